@@ -1,0 +1,29 @@
+# Foundation and AppKit for Objective-C and Objective-C++ sources.
+# On Linux they come from GNUstep (gnustep-config); on macOS from the system frameworks.
+# Targets link `platform_foundation` or `platform_appkit` and get the right flags.
+
+add_library(platform_foundation INTERFACE)
+add_library(platform_appkit INTERFACE)
+
+if(APPLE)
+  target_link_libraries(platform_foundation INTERFACE "-framework Foundation" "-framework CoreFoundation")
+  target_link_libraries(platform_appkit INTERFACE platform_foundation "-framework AppKit")
+  target_compile_options(platform_foundation INTERFACE $<$<COMPILE_LANGUAGE:OBJC,OBJCXX>:-fobjc-exceptions>)
+else()
+  find_program(GNUSTEP_CONFIG gnustep-config REQUIRED)
+  execute_process(COMMAND ${GNUSTEP_CONFIG} --objc-flags OUTPUT_VARIABLE _gs_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${GNUSTEP_CONFIG} --base-libs OUTPUT_VARIABLE _gs_base OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${GNUSTEP_CONFIG} --gui-libs OUTPUT_VARIABLE _gs_gui OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(_gs_flags UNIX_COMMAND "${_gs_flags}")
+  separate_arguments(_gs_base UNIX_COMMAND "${_gs_base}")
+  separate_arguments(_gs_gui UNIX_COMMAND "${_gs_gui}")
+  # gnustep-config adds -MMD/-MP and -O2/-g of its own; CMake handles those.
+  list(REMOVE_ITEM _gs_flags -MMD -MP -O2 -g -I.)
+  target_compile_options(platform_foundation INTERFACE
+    $<$<COMPILE_LANGUAGE:OBJC,OBJCXX>:${_gs_flags}>
+    $<$<COMPILE_LANGUAGE:OBJCXX>:-Wno-subobject-linkage>)
+  target_link_options(platform_foundation INTERFACE ${_gs_base})
+  target_link_libraries(platform_foundation INTERFACE gnustep-base objc m)
+  target_link_options(platform_appkit INTERFACE ${_gs_gui})
+  target_link_libraries(platform_appkit INTERFACE platform_foundation gnustep-gui)
+endif()

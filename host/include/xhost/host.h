@@ -1,0 +1,315 @@
+// A host runtime that loads REAL plug-ins and drives them as the Xojo runtime
+// does. Tests, the listing tool and the script runner use it.
+//
+// One Host per process: plug-ins keep process-wide state, so a test that needs
+// other settings runs in a process of its own (every test case does).
+//
+// Calling convention of plug-in functions, as the host calls them:
+//   method                   R fn(REALobject self, args...)
+//   shared method            R fn(args...)
+//   property getter          T fn(REALobject self, intptr_t param)
+//   property setter          void fn(REALobject self, intptr_t param, T value)
+//   shared property getter   T fn(void)
+//   shared property setter   void fn(T value)
+//   assignable method        getter R fn(self, args...); setter void fn(self, args..., value)
+//   record ctor / dtor       void fn(REALobject self)
+//   event handler            R fn(REALobject self, args...)
+// Integer and Int64 are 64-bit, Int32 32-bit, UInt64 unsigned 64-bit, Single
+// float, Double double, Boolean one byte; String, objects, arrays,
+// MemoryBlock, FolderItem, Variant and Dictionary are handles; ByRef
+// parameters are pointers.
+#pragma once
+
+#include "real_plugin.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xhost {
+
+// ---------------------------------------------------------------- settings
+
+struct Settings {
+  double version = 2023.0;          // what "REALGetRBVersion" answers
+  std::set<std::string> hidden;     // entry points, global-method and object-method
+                                    // declarations the host does not answer
+  bool broken_array_layout = false; // arrays whose upper-bound field is not where
+                                    // a plug-in's layout self-test looks
+  int64_t memoryblock_shortfall = 0; // "Constructor(bytes as Integer)" makes
+                                     // this many bytes fewer than asked
+};
+
+// ------------------------------------------------------------ declarations
+
+struct Param {
+  std::string name;
+  std::string type;      // "String", "Integer", "NSUUIDZRV", "String()" ...
+  bool byref = false;
+  bool has_default = false;
+  std::string default_value;  // the literal as written
+};
+
+struct Declaration {
+  std::string name;
+  std::vector<Param> params;
+  std::string result;    // empty for a Sub
+};
+
+// Parses "name(a as T, ByRef b as U = 1) as R"; throws std::invalid_argument
+// with a message naming what was expected.
+Declaration parse_declaration(std::string_view text);
+
+// ----------------------------------------------------------- class records
+
+enum class MemberKind { Method, SharedMethod, Property, SharedProperty, Event, Constant };
+
+struct Member {
+  MemberKind kind;
+  Declaration decl;                 // properties: name and result type only
+  std::string text;                 // the declaration as written in the record
+  uint32_t flags = 0;
+  void *function = nullptr;         // getter for properties and assignables
+  void *setter = nullptr;
+  intptr_t param = 0;               // direct-field offset
+  bool direct_field() const;
+  std::vector<REALattribute> attributes;
+  const REALevent *event = nullptr; // Event: the record
+  std::string constant_value;       // Constant: the literal
+};
+
+struct ClassInfo {
+  std::string name;
+  const ClassInfo *super = nullptr;
+  REALclassDefinition *record = nullptr; // null for built-in and script classes
+  size_t data_offset = 48;               // of this class's own data
+  size_t data_size = 0;                  // after rounding
+  std::vector<Member> members;           // in record order: properties, methods,
+                                         // events, constants, shared properties,
+                                         // shared methods
+  bool builtin = false;
+  std::string plugin;                    // path of the plug-in that registered it
+  // Script or test subclasses: event name -> handler.
+  std::map<std::string, void *> handlers;
+};
+
+// ------------------------------------------------------------ owned handles
+
+class Host;
+
+// Owns one host reference. Copying adds one; destruction drops one.
+class Obj {
+ public:
+  Obj() = default;
+  static Obj adopt(REALobject o);   // takes over a reference the caller owns
+  static Obj retain(REALobject o);  // adds a reference
+  Obj(const Obj &);
+  Obj(Obj &&) noexcept;
+  Obj &operator=(Obj);
+  ~Obj();
+  REALobject get() const { return p_; }
+  REALobject release();             // hands the reference back to the caller
+  explicit operator bool() const { return p_ != nullptr; }
+ private:
+  REALobject p_ = nullptr;
+};
+
+class Str {
+ public:
+  Str() = default;
+  static Str adopt(REALstring s);
+  static Str retain(REALstring s);
+  Str(const Str &);
+  Str(Str &&) noexcept;
+  Str &operator=(Str);
+  ~Str();
+  REALstring get() const { return p_; }
+  REALstring release();
+  explicit operator bool() const { return p_ != nullptr; }
+ private:
+  REALstring p_ = nullptr;
+};
+
+// A host exception delivered to the caller of a plug-in function.
+struct HostException : std::runtime_error {
+  HostException(Obj e, std::string cls, std::string msg, int64_t number);
+  Obj object;
+  std::string class_name;
+  std::string message;
+  int64_t error_number;
+};
+
+// A host-side error: unknown class or member, a type that does not fit, an
+// extra unlock. Never a crash.
+struct HostError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// ----------------------------------------------------------------- the host
+
+class Host {
+ public:
+  // Starts the host of this process with the settings; a second call throws.
+  static Host &start(Settings settings = {});
+  static Host &get();
+
+  const Settings &settings() const;
+
+  // dlopen a plug-in and call its REALPluginMain with the resolver.
+  void load(const std::string &path);
+  // The resolver handed to plug-ins, for tests that call it directly.
+  REALResolver resolver() const;
+
+  // What registration left behind.
+  uint32_t announced_version() const;   // from "RegisterPluginVersion"; 0 if none
+  const ClassInfo *find_class(std::string_view name) const;  // case-insensitive
+  const ClassInfo &cls(std::string_view name) const;         // throws HostError
+  std::vector<const ClassInfo *> classes() const;            // registration order
+  // Problems found in records at registration (superclass missing, direct
+  // field outside the instance data, declaration that does not parse).
+  const std::vector<std::string> &record_errors() const;
+
+  // Finds a member by kind and declaration (overloads differ by declaration)
+  // or by name alone when the name is unique; walks the superclass chain.
+  const Member &member(std::string_view cls, MemberKind kind, std::string_view decl_or_name) const;
+  // All members of a name, for overload resolution by the script runner.
+  std::vector<const Member *> members_named(std::string_view cls, std::string_view name) const;
+
+  // ---- objects
+  Obj new_object(std::string_view cls);   // "PluginNewInstance": record ctors, no Constructor method
+  bool is_a(REALobject o, std::string_view cls) const;
+  std::string class_of(REALobject o) const;
+  // Instance data of a plug-in class inside o (48 bytes in for the first class).
+  void *instance_data(REALobject o, std::string_view cls) const;
+
+  // Script or test subclass of a registered class, with event handlers by
+  // event name. "GetEventInstance" answers them.
+  void define_subclass(std::string_view name, std::string_view super,
+                       std::map<std::string, void *> handlers = {});
+
+  // ---- calls; each runs inside an autorelease pool and throws HostException
+  // when the plug-in raised one. Argument types: int64_t, int32_t, uint64_t,
+  // double, float, bool, REALobject, REALstring, Obj, Str, and pointers for
+  // ByRef. Result types: void, those scalars, Obj, Str (owning the reference
+  // the plug-in handed back).
+  template <class R = void, class... A>
+  R call(const Obj &self, std::string_view decl, A... args);
+  template <class R = void, class... A>
+  R call_shared(std::string_view cls, std::string_view decl, A... args);
+  // New object, then its "Constructor" method of that declaration.
+  template <class... A>
+  Obj construct(std::string_view cls, std::string_view decl, A... args);
+  template <class T>
+  T get(const Obj &self, std::string_view property);
+  template <class T>
+  void set(const Obj &self, std::string_view property, T value);
+  template <class T>
+  T get_shared(std::string_view cls, std::string_view property);
+  template <class T>
+  void set_shared(std::string_view cls, std::string_view property, T value);
+  // The assigning half of an assignable method: d.integerForKey("k") = 5.
+  template <class V, class... A>
+  void assign(const Obj &self, std::string_view decl, V value, A... args);
+  std::string constant(std::string_view cls, std::string_view name) const;
+
+  // Runs fn(args) inside a pool, then delivers a pending exception.
+  void invoke(const std::function<void()> &fn);
+  // Takes the exception a plug-in raised and not yet delivered (null if none).
+  Obj take_pending_exception();
+
+  // ---- strings, in any encoding of the encodings table; converted with iconv
+  Str str(std::string_view utf8, uint32_t encoding = kREALEncodingUTF8);
+  Str str_bytes(const void *bytes, size_t length, uint32_t encoding);
+  std::string utf8(REALstring s) const;          // converted to UTF-8; "" for null
+  std::string bytes(REALstring s) const;         // raw bytes
+  uint32_t encoding(REALstring s) const;
+  std::string utf8(const Str &s) const { return utf8(s.get()); }
+
+  // ---- built-in classes
+  Obj memoryblock(size_t size);
+  std::string memoryblock_bytes(const Obj &mb) const;
+  Obj folderitem(const std::string &native_path);
+  std::string native_path(const Obj &folderitem) const;
+  Obj dictionary();
+  Obj variant_string(std::string_view utf8);
+  Obj variant_integer(int64_t);
+  Obj variant_double(double);
+  Obj variant_boolean(bool);
+  Obj variant_object(const Obj &);
+  // Records of the FolderItem requests plug-ins made: "global" (through
+  // GetTrueFolderItem) or "constructor", with the path text and mode.
+  struct FolderItemRequest { std::string via, path; int64_t mode; };
+  const std::vector<FolderItemRequest> &folderitem_requests() const;
+
+  // ---- arrays (element kinds kREALArrayOf...)
+  Obj new_array(int kind, int64_t upper_bound = -1);
+  Obj string_array(const std::vector<std::string> &utf8);
+  Obj integer_array(const std::vector<int64_t> &values);
+  std::vector<std::string> strings_of(const Obj &array) const;
+  std::vector<int64_t> integers_of(const Obj &array) const;
+  std::vector<Obj> objects_of(const Obj &array) const;
+  int64_t ubound(const Obj &array) const;
+  int array_kind(const Obj &array) const;   // -1 when not an array
+  // How many arrays were created through "RuntimeArrayCreateSingleDimBoundedArray".
+  int64_t arrays_created() const;
+
+  // ---- reference tracking
+  std::map<std::string, int64_t> live_objects() const;  // class -> count
+  int64_t live_strings() const;
+  // Errors such as an unlock of a handle that has no reference left.
+  const std::vector<std::string> &reference_errors() const;
+  // Human-readable report of what is alive, for test failure messages.
+  std::string leak_report() const;
+
+  // ---- platform
+  // Runs the platform run loop for the given seconds so callbacks arrive.
+  void run_loop(double seconds);
+
+  // Dynamic calls for the script runner: arguments and result in a tagged
+  // form; the host converts them by the member's declared types with libffi.
+  struct Value {
+    enum Kind { Nil, Integer, Double, Boolean, String, Object } kind = Nil;
+    int64_t i = 0;
+    double d = 0;
+    bool b = false;
+    Str s;
+    Obj o;
+    Value *ref = nullptr;   // ByRef: written back after the call
+  };
+  Value call_member(const Member &m, const Obj *self, std::vector<Value> &args);
+  Value get_member(const Member &m, const Obj *self);            // properties
+  void set_member(const Member &m, const Obj *self, Value value); // properties, assignables
+                                                                  // (args first for assignables)
+  void set_assignable(const Member &m, const Obj &self, std::vector<Value> &args, Value value);
+
+  ~Host();
+  Host(const Host &) = delete;
+  Host &operator=(const Host &) = delete;
+
+  struct Impl;
+  Impl &impl() const { return *impl_; }
+
+ private:
+  explicit Host(Settings);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Captures NSLog output while alive (GNUstep's printf handler on Linux).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  std::vector<std::string> lines() const;  // message text, without the date prefix
+  std::string text() const;
+  void clear();
+};
+
+}  // namespace xhost
+
+#include "xhost/host_calls.h"  // the call templates
