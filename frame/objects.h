@@ -1,0 +1,167 @@
+// The wrapper object model: a host object whose instance data (48 bytes into
+// the host object) begins with one retained platform object; the instance
+// dictionary of the core part maps platform objects to their host objects.
+#pragma once
+
+#include "real_plugin.h"
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <CoreText/CoreText.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#ifdef __OBJC__
+#import <Foundation/Foundation.h>
+#endif
+
+// Platform object -> host object, owned by the core part; null without it.
+extern CFMutableDictionaryRef instances;
+extern unsigned char CocoaInited;
+extern unsigned char ExceptionsInitialized;
+
+// The value a CoreFoundation wrapper of the family holds at offset 16.
+constexpr uint64_t kCFWrapperMarker = 0x52424346;
+constexpr size_t kInstanceDataOffset = 48;
+
+// The first instance field of a host object; readable and writable.
+inline void **FirstFieldOf(REALobject object) {
+  return reinterpret_cast<void **>(reinterpret_cast<char *>(object) + kInstanceDataOffset);
+}
+
+// Runs once per process: fetches the instance dictionary and prepares the
+// core part's exception support.
+void CocoaInit(void);
+
+// The standard record constructor (CocoaInit) and destructor (unregisters
+// and releases the first field, inside the per-call guard).
+void StandardConstructorZRV(REALobject self);
+void StandardDestructorZRV(REALobject self);
+// Defines <Platform>Constructor and <Platform>Destructor for a class record:
+// STANDARD_LIFECYCLE(NSUUID) -> NSUUIDConstructor, NSUUIDDestructor.
+#define STANDARD_LIFECYCLE(platformName)                                                \
+  static void platformName##Constructor(REALobject self) { StandardConstructorZRV(self); } \
+  static void platformName##Destructor(REALobject self) { StandardDestructorZRV(self); }
+
+// Hidden members (flags 0x84): a do-nothing "Constructor" and
+// "_exception as NSExceptionZRV", which answers nil.
+void DummyConstructor(REALobject self);
+REALobject HiddenExceptionMember(REALobject self);
+#define HIDDEN_CONSTRUCTOR_METHOD RB_METHOD_FLAGS(DummyConstructor, "Constructor", 0x84)
+#define HIDDEN_EXCEPTION_METHOD \
+  RB_METHOD_FLAGS(HiddenExceptionMember, "_exception as NSExceptionZRV", 0x84)
+
+// The constructor check: answers true when the first field is still empty;
+// otherwise raises "UnsupportedOperationException" and answers false.
+bool ConstructorCheckZRV(REALobject self);
+
+#ifdef __OBJC__
+// The wrapped platform object of a host object; nil for a nil host object.
+inline id WrappedObject(REALobject object) {
+  return object ? (id)*FirstFieldOf(object) : nil;
+}
+
+// Records the pair platformObject -> hostObject in the instance dictionary.
+void RegisterInstance(REALobject hostObject, id platformObject);
+
+// For the constructors that fill the field without the constructor check:
+// stores newObject (already owned: alloc/init, copy or retained) in the
+// field, releases what the field held and drops that object's entry when it
+// pointed at self; registers the new pair when registerIt is set.
+void ReplaceInstanceObject(REALobject self, id newObject, bool registerIt);
+
+// The find-or-create factory of one fixed host class: the registered host
+// object of platformObject with one more reference, or a new host object of
+// the class holding platformObject retained and registered; nil for nil.
+// Members that wrap into another fixed class call this with its name.
+REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject);
+
+inline REALobject NewNSLocaleZRV(NSLocale *p) { return NewWrapperOfClassZRV("NSLocaleZRV", p); }
+inline REALobject NewNSCharacterSetZRV(NSCharacterSet *p) { return NewWrapperOfClassZRV("NSCharacterSetZRV", p); }
+inline REALobject NewNSBundleZRV(NSBundle *p) { return NewWrapperOfClassZRV("NSBundleZRV", p); }
+inline REALobject NewNSInputStreamZRV(NSInputStream *p) { return NewWrapperOfClassZRV("NSInputStreamZRV", p); }
+inline REALobject NewNSOutputStreamZRV(NSOutputStream *p) { return NewWrapperOfClassZRV("NSOutputStreamZRV", p); }
+inline REALobject NewNSUUIDZRV(NSUUID *p) { return NewWrapperOfClassZRV("NSUUIDZRV", p); }
+@class NSSound;
+inline REALobject NewNSSoundZRV(NSSound *p) { return NewWrapperOfClassZRV("NSSoundZRV", (id)p); }
+
+// Wraps an index set in the host class of its nearest platform class that
+// has one (NSMutableIndexSetZRV, NSIndexSetZRV, ...); nil for nil or a
+// non-index-set.
+REALobject NewNSIndexSetZRV(NSIndexSet *platformObject);
+#endif
+
+// CoreFoundation wrappers of the family: a new host object of the class (or
+// of "CFObjectZRV") holding the object with CFRetain; nil when neither class
+// exists or the object lacks the wrapper marker. Never registered.
+REALobject NewCFObjectWithClassNameZRV(CFTypeRef object, const char *hostClassName);
+
+// name, CF type, class tried first
+#define TESSIK_CF_FACTORIES(X)                                   \
+  X(NewCFNumberZRV, CFNumberRef, "CFNumberZRV")                  \
+  X(NewCFArrayZRV, CFArrayRef, "CFArrayZRV")                     \
+  X(NewCFBooleanZRV, CFBooleanRef, "CFBooleanZRV")               \
+  X(NewCFBinaryZRV, CFDataRef, "CFBinaryDataZRV")                \
+  X(NewCFCharacterSetZRV, CFCharacterSetRef, "CFCharacterSetZRV") \
+  X(NewCFBundleZRV, CFBundleRef, "CFBundleZRV")                  \
+  X(NewCFSetZRV, CFSetRef, "CFSetZRV")                           \
+  X(NewCFBagZRV, CFBagRef, "CFBagZRV")                           \
+  X(NewCFUUIDZRV, CFUUIDRef, "CFUUIDZRV")                        \
+  X(NewCFTimeZoneZRV, CFTimeZoneRef, "CFTimeZoneZRV")            \
+  X(NewCFDateZRV, CFDateRef, "CFDateZRV")                        \
+  X(NewCFAttributedStringZRV, CFAttributedStringRef, "CFAttributedStringZRV") \
+  X(NewCFErrorZRV, CFErrorRef, "CFErrorZRV")                     \
+  X(NewCTFontZRV, CTFontRef, "CTFontZRV")                        \
+  X(NewCTFontCollectionZRV, CTFontCollectionRef, "CTFontCollectionZRV") \
+  X(NewCTFrameZRV, CTFrameRef, "CTFrameZRV")                     \
+  X(NewCTFramesetterZRV, CTFramesetterRef, "CTFramesetterZRV")   \
+  X(NewCTGlyphInfoZRV, CTGlyphInfoRef, "CTGlyphInfoZRV")         \
+  X(NewCTLineZRV, CTLineRef, "CTLineZRV")                        \
+  X(NewCTParagraphStyleZRV, CTParagraphStyleRef, "CTParagraphStyleZRV") \
+  X(NewCTRunZRV, CTRunRef, "CTRunZRV")                           \
+  X(NewCTTypesetterZRV, CTTypesetterRef, "CTTypesetterZRV")      \
+  X(NewCTRunDelegateZRV, CTRunDelegateRef, "CTRunDelegateZRV")
+
+#define TESSIK_DECLARE_CF_FACTORY(name, type, hostClass) \
+  inline REALobject name(type object) { return NewCFObjectWithClassNameZRV(object, hostClass); }
+TESSIK_CF_FACTORIES(TESSIK_DECLARE_CF_FACTORY)
+#undef TESSIK_DECLARE_CF_FACTORY
+
+// Scope guards: release on scope exit, also while an exception passes.
+
+// Unlocks the host object and string held in the variables, then nulls them.
+class rbFreeLater {
+ public:
+  rbFreeLater(REALobject *object, REALstring *string) : object_(object), string_(string) {}
+  ~rbFreeLater();
+  rbFreeLater(const rbFreeLater &) = delete;
+  rbFreeLater &operator=(const rbFreeLater &) = delete;
+ private:
+  REALobject *object_;
+  REALstring *string_;
+};
+
+// CFRelease of the held object, if any.
+class fmCFReleaseLater {
+ public:
+  explicit fmCFReleaseLater(CFTypeRef object) : object(object) {}
+  ~fmCFReleaseLater() {
+    if (object) CFRelease(object);
+    object = nullptr;
+  }
+  fmCFReleaseLater(const fmCFReleaseLater &) = delete;
+  fmCFReleaseLater &operator=(const fmCFReleaseLater &) = delete;
+  CFTypeRef object;
+};
+
+// free of the held memory, if any.
+class fmFreeMemoryLater {
+ public:
+  explicit fmFreeMemoryLater(void *memory) : memory(memory) {}
+  ~fmFreeMemoryLater() {
+    free(memory);
+    memory = nullptr;
+  }
+  fmFreeMemoryLater(const fmFreeMemoryLater &) = delete;
+  fmFreeMemoryLater &operator=(const fmFreeMemoryLater &) = delete;
+  void *memory;
+};
