@@ -1,0 +1,137 @@
+// CFObjectZRV and its CoreFoundation and CoreText subclasses: the CF object
+// in the first field, the wrapper marker in the third.
+#import "core_frame.h"
+#import "quorvel_core.h"
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <stdbool.h>
+
+static CFObjectZRVData *CFData(REALobject self) {
+  return CoreInstanceData(self, &CFObjectZRVClass);
+}
+
+static void CFObjectConstructor(REALobject self) {
+  CFData(self)->marker = QUORVEL_CF_WRAPPER_MARKER;
+}
+
+static void CFObjectDestructor(REALobject self) {
+  CFObjectZRVData *data = CFData(self);
+  if (!data->object) return;
+  @try {
+    CFRelease(data->object);
+  } @catch (NSException *exception) {
+    CoreRaisePlatformException(exception);
+  }
+  data->object = NULL;
+}
+
+static intptr_t CFObjectGetHandle(REALobject self, intptr_t param) {
+  (void)param;
+  return (intptr_t)CFData(self)->object;
+}
+
+static int64_t CFObjectTypeID(REALobject self) {
+  const void *object = CFData(self)->object;
+  @try {
+    return object ? (int64_t)CFGetTypeID(object) : 0;
+  } @catch (NSException *exception) {
+    CoreRaisePlatformException(exception);
+  }
+  return 0;
+}
+
+static REALstring CFObjectDescription(REALobject self) {
+  @try {
+    return CoreHostString([(id)CFData(self)->object description]);
+  } @catch (NSException *exception) {
+    CoreRaisePlatformException(exception);
+  }
+  return NULL;
+}
+
+static REALobject CFObjectValue(REALobject self) {
+  @try {
+    return [NSDictionary ZRV_NewVariantFromNSObject:(id)CFData(self)->object];
+  } @catch (NSException *exception) {
+    CoreRaisePlatformException(exception);
+  }
+  return NULL;
+}
+
+static bool CFObjectEquals(REALobject self, REALobject other) {
+  id mine = (id)CFData(self)->object;
+  id theirs = (other && CoreObjectIsA(other, "CFObjectZRV")) ? (id)CFData(other)->object : nil;
+  @try {
+    return mine == theirs || [mine isEqual:theirs];
+  } @catch (NSException *exception) {
+    CoreRaisePlatformException(exception);
+  }
+  return false;
+}
+
+static REALproperty CFObjectProperties[] = {
+  {.name = "Handle", .type = "Integer", .flags = 0x6, .getter = (void *)CFObjectGetHandle},
+};
+
+static REALmethodDefinition CFObjectMethods[] = {
+  {.function = (void *)CFObjectTypeID, .declaration = "TypeID as Integer", .mFlags = 0x4},
+  {.function = (void *)CFObjectDescription, .declaration = "Description as String", .mFlags = 0x4},
+  {.function = (void *)CFObjectValue, .declaration = "Value as Variant", .mFlags = 0x4},
+  {.function = (void *)CFObjectEquals, .declaration = "Equals(other as CFObjectZRV) as Boolean", .mFlags = 0x4},
+};
+
+REALclassDefinition CFObjectZRVClass = {
+  .version = 15,
+  .name = "CFObjectZRV",
+  .dataSize = sizeof(CFObjectZRVData),
+  .constructor = CFObjectConstructor,
+  .destructor = CFObjectDestructor,
+  .properties = CFObjectProperties,
+  .propertyCount = sizeof CFObjectProperties / sizeof CFObjectProperties[0],
+  .methods = CFObjectMethods,
+  .methodCount = sizeof CFObjectMethods / sizeof CFObjectMethods[0],
+  .mFlags = 0x4,
+};
+
+// The subclasses name the CF type they hold and work on CFObjectZRV's data.
+#define CF_WRAPPER_SUBCLASS(className) \
+  static REALclassDefinition className##Class = { \
+      .version = 15, .name = #className, .superName = "CFObjectZRV", .mFlags = 0x4}
+
+CF_WRAPPER_SUBCLASS(CFURLZRV);
+CF_WRAPPER_SUBCLASS(CFDictionaryZRV);
+CF_WRAPPER_SUBCLASS(CFStringZRV);
+CF_WRAPPER_SUBCLASS(CFNumberZRV);
+CF_WRAPPER_SUBCLASS(CFArrayZRV);
+CF_WRAPPER_SUBCLASS(CFBooleanZRV);
+CF_WRAPPER_SUBCLASS(CFBinaryDataZRV);
+CF_WRAPPER_SUBCLASS(CFCharacterSetZRV);
+CF_WRAPPER_SUBCLASS(CFBundleZRV);
+CF_WRAPPER_SUBCLASS(CFSetZRV);
+CF_WRAPPER_SUBCLASS(CFBagZRV);
+CF_WRAPPER_SUBCLASS(CFUUIDZRV);
+CF_WRAPPER_SUBCLASS(CFTimeZoneZRV);
+CF_WRAPPER_SUBCLASS(CFDateZRV);
+CF_WRAPPER_SUBCLASS(CFAttributedStringZRV);
+CF_WRAPPER_SUBCLASS(CFErrorZRV);
+CF_WRAPPER_SUBCLASS(CTFontZRV);
+CF_WRAPPER_SUBCLASS(CTFontCollectionZRV);
+CF_WRAPPER_SUBCLASS(CTFrameZRV);
+CF_WRAPPER_SUBCLASS(CTFramesetterZRV);
+CF_WRAPPER_SUBCLASS(CTGlyphInfoZRV);
+CF_WRAPPER_SUBCLASS(CTLineZRV);
+CF_WRAPPER_SUBCLASS(CTParagraphStyleZRV);
+CF_WRAPPER_SUBCLASS(CTRunZRV);
+CF_WRAPPER_SUBCLASS(CTTypesetterZRV);
+CF_WRAPPER_SUBCLASS(CTRunDelegateZRV);
+
+REALclassDefinition *const kCFWrapperSubclasses[] = {
+  &CFURLZRVClass, &CFDictionaryZRVClass, &CFStringZRVClass, &CFNumberZRVClass,
+  &CFArrayZRVClass, &CFBooleanZRVClass, &CFBinaryDataZRVClass, &CFCharacterSetZRVClass,
+  &CFBundleZRVClass, &CFSetZRVClass, &CFBagZRVClass, &CFUUIDZRVClass,
+  &CFTimeZoneZRVClass, &CFDateZRVClass, &CFAttributedStringZRVClass, &CFErrorZRVClass,
+  &CTFontZRVClass, &CTFontCollectionZRVClass, &CTFrameZRVClass, &CTFramesetterZRVClass,
+  &CTGlyphInfoZRVClass, &CTLineZRVClass, &CTParagraphStyleZRVClass, &CTRunZRVClass,
+  &CTTypesetterZRVClass, &CTRunDelegateZRVClass,
+};
+const size_t kCFWrapperSubclassCount = sizeof kCFWrapperSubclasses / sizeof kCFWrapperSubclasses[0];

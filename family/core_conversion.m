@@ -1,0 +1,382 @@
+// The conversion half of the core part: platform objects to host Variants and
+// Dictionaries and back. The mapping is written down in quorvel_core.h.
+#import "core_frame.h"
+#import "quorvel_core.h"
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <string.h>
+
+// Tessik and the family place the first instance field of a root class here.
+enum { kFirstFieldOffset = 48 };
+
+static REALobject VariantFromObject(id object);
+static id ObjectFromVariant(REALobject variant);
+
+// ------------------------------------------------------ platform -> host
+
+static REALobject NewVariantHolding(REALobject object) {
+  REALobject (*newVariant)(REALobject) = CoreEntryPoint(kEntryNewVariantObject);
+  REALobject variant = (object && newVariant) ? newVariant(object) : NULL;
+  CoreUnlockObject(object);
+  return variant;
+}
+
+static REALobject MemoryBlockFromData(NSData *data) {
+  void *(*loadMethod)(REALobject, const char *) = CoreEntryPoint(kEntryLoadObjectMethod);
+  void *(*blockPtr)(REALobject) = CoreEntryPoint(kEntryMemoryBlockPtr);
+  int64_t (*blockSize)(REALobject) = CoreEntryPoint(kEntryMemoryBlockSize);
+  int64_t length = (int64_t)[data length];
+  REALobject block = CoreNewInstance("MemoryBlock");
+  if (!block) return NULL;
+  void (*construct)(REALobject, int64_t) =
+      loadMethod ? loadMethod(block, "Constructor(bytes as Integer)") : NULL;
+  if (construct) construct(block, length);
+  void *bytes = blockPtr ? blockPtr(block) : NULL;
+  if (!construct || !blockSize || blockSize(block) < length || (length && !bytes)) {
+    CoreUnlockObject(block);
+    return NULL;
+  }
+  if (length) memcpy(bytes, [data bytes], (size_t)length);
+  return block;
+}
+
+static REALobject HostArrayFromArray(NSArray *array) {
+  REALobject (*create)(int, int64_t) = CoreEntryPoint(kEntryArrayCreate);
+  REALobject hostArray = create ? create(kREALArrayOfObject, -1) : NULL;
+  if (!hostArray) return NULL;
+  @try {
+    [NSDictionary ZRV_FillVariantArray:hostArray toArray:array];
+  } @catch (NSException *exception) {
+    CoreUnlockObject(hostArray);
+    @throw;
+  }
+  return hostArray;
+}
+
+static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary) {
+  REALobject (*newDictionary)(void) = CoreEntryPoint(kEntryNewDictionary);
+  void (*setValue)(REALobject, REALobject, REALobject) = CoreEntryPoint(kEntryDictionarySetValue);
+  REALobject hostDictionary = newDictionary ? newDictionary() : NULL;
+  if (!hostDictionary || !setValue) return hostDictionary;
+  @try {
+    for (id key in dictionary) {
+      REALobject hostKey = VariantFromObject(key);
+      REALobject hostValue = NULL;
+      @try {
+        hostValue = VariantFromObject([dictionary objectForKey:key]);
+        setValue(hostDictionary, hostKey, hostValue);
+      } @finally {
+        CoreUnlockObject(hostKey);
+        CoreUnlockObject(hostValue);
+      }
+    }
+  } @catch (NSException *exception) {
+    CoreUnlockObject(hostDictionary);
+    @throw;
+  }
+  return hostDictionary;
+}
+
+static BOOL IsBooleanNumber(NSNumber *number) {
+  return number == [NSNumber numberWithBool:YES] || number == [NSNumber numberWithBool:NO];
+}
+
+static REALobject VariantFromNumber(NSNumber *number) {
+  REALobject (*newInteger)(int64_t) = CoreEntryPoint(kEntryNewVariantInteger);
+  REALobject (*newDouble)(double) = CoreEntryPoint(kEntryNewVariantDouble);
+  REALobject (*newBoolean)(int) = CoreEntryPoint(kEntryNewVariantBoolean);
+  if (IsBooleanNumber(number)) return newBoolean ? newBoolean([number boolValue] ? 1 : 0) : NULL;
+  const char *type = [number objCType];
+  BOOL floating = type && (type[0] == 'f' || type[0] == 'd');
+  BOOL wideUnsigned = type && type[0] == 'Q' && [number unsignedLongLongValue] > (unsigned long long)INT64_MAX;
+  if (floating || wideUnsigned) return newDouble ? newDouble([number doubleValue]) : NULL;
+  return newInteger ? newInteger([number longLongValue]) : NULL;
+}
+
+static REALobject GeometryObjectFromValue(NSValue *value) {
+  const char *type = [value objCType];
+  REALobject object = NULL;
+  if (!strcmp(type, @encode(NSRange))) {
+    NSRange range = [value rangeValue];
+    if ((object = CoreNewInstance("NSRangeZRV"))) {
+      NSRangeZRVData *data = CoreInstanceData(object, &NSRangeZRVClass);
+      data->location = (int64_t)range.location;
+      data->length = (int64_t)range.length;
+    }
+  } else if (!strcmp(type, @encode(NSPoint))) {
+    NSPoint point = [value pointValue];
+    if ((object = CoreNewInstance("NSPointZRV"))) {
+      NSPointZRVData *data = CoreInstanceData(object, &NSPointZRVClass);
+      data->x = point.x;
+      data->y = point.y;
+    }
+  } else if (!strcmp(type, @encode(NSSize))) {
+    NSSize size = [value sizeValue];
+    if ((object = CoreNewInstance("NSSizeZRV"))) {
+      NSSizeZRVData *data = CoreInstanceData(object, &NSSizeZRVClass);
+      data->width = size.width;
+      data->height = size.height;
+    }
+  } else if (!strcmp(type, @encode(NSRect))) {
+    NSRect rect = [value rectValue];
+    if ((object = CoreNewInstance("NSRectZRV"))) {
+      NSRectZRVData *data = CoreInstanceData(object, &NSRectZRVClass);
+      data->x = rect.origin.x;
+      data->y = rect.origin.y;
+      data->width = rect.size.width;
+      data->height = rect.size.height;
+    }
+  } else {
+    return CoreNewObjectHolder(value);
+  }
+  return object;
+}
+
+// The registered wrapper of a platform object, with one more reference.
+static REALobject RegisteredWrapper(id object) {
+  REALobject wrapper = (REALobject)CFDictionaryGetValue([NSException GetInstancesDictionaryZRV], object);
+  CoreLockObject(wrapper);
+  return wrapper;
+}
+
+static REALobject VariantFromObject(id object) {
+  REALobject (*newString)(REALstring) = CoreEntryPoint(kEntryNewVariantString);
+  REALobject (*newDate)(double) = CoreEntryPoint(kEntryNewVariantDate);
+  if (!object || object == [NSNull null]) return NULL;
+  if ([object isKindOfClass:[NSString class]]) {
+    REALstring text = CoreHostString(object);
+    REALobject variant = newString ? newString(text) : NULL;
+    CoreUnlockString(text);
+    return variant;
+  }
+  if ([object isKindOfClass:[NSNumber class]]) return VariantFromNumber(object);
+  if ([object isKindOfClass:[NSDate class]])
+    return newDate ? newDate([object timeIntervalSince1970]) : NULL;
+  if ([object isKindOfClass:[NSData class]]) return NewVariantHolding(MemoryBlockFromData(object));
+  if ([object isKindOfClass:[NSArray class]]) return NewVariantHolding(HostArrayFromArray(object));
+  if ([object isKindOfClass:[NSDictionary class]])
+    return NewVariantHolding(HostDictionaryFromDictionary(object));
+  if ([object isKindOfClass:[ZRVREALobjectWrapper class]]) {
+    REALobject held = [(ZRVREALobjectWrapper *)object hostObject];
+    CoreLockObject(held);
+    return NewVariantHolding(held);
+  }
+  REALobject wrapper = RegisteredWrapper(object);
+  if (wrapper) return NewVariantHolding(wrapper);
+  if ([object isKindOfClass:[NSValue class]]) return NewVariantHolding(GeometryObjectFromValue(object));
+  return NewVariantHolding(CoreNewObjectHolder(object));
+}
+
+// ------------------------------------------------------ host -> platform
+
+static NSException *UnconvertibleException(NSString *reason) {
+  return [NSException exceptionWithName:NSInvalidArgumentException reason:reason userInfo:nil];
+}
+
+static NSData *DataFromMemoryBlock(REALobject block) {
+  void *(*blockPtr)(REALobject) = CoreEntryPoint(kEntryMemoryBlockPtr);
+  int64_t (*blockSize)(REALobject) = CoreEntryPoint(kEntryMemoryBlockSize);
+  void *bytes = blockPtr ? blockPtr(block) : NULL;
+  int64_t size = blockSize ? blockSize(block) : 0;
+  if (!bytes || size < 0) size = 0;
+  return [NSData dataWithBytes:bytes length:(NSUInteger)size];
+}
+
+static NSDictionary *DictionaryFromHost(REALobject hostDictionary) {
+  int64_t (*count)(REALobject) = CoreEntryPoint(kEntryDictionaryCount);
+  REALobject (*keyAt)(REALobject, int64_t) = CoreEntryPoint(kEntryDictionaryKey);
+  REALobject (*valueOf)(REALobject, REALobject) = CoreEntryPoint(kEntryDictionaryValue);
+  int64_t n = count ? count(hostDictionary) : 0;
+  NSMutableDictionary *result = [NSMutableDictionary dictionaryWithCapacity:(NSUInteger)(n > 0 ? n : 0)];
+  if (!keyAt || !valueOf) return result;
+  for (int64_t i = 0; i < n; i++) {
+    REALobject key = keyAt(hostDictionary, i);
+    REALobject value = NULL;
+    @try {
+      value = valueOf(hostDictionary, key);
+      id platformKey = ObjectFromVariant(key);
+      id platformValue = ObjectFromVariant(value);
+      [result setObject:(platformValue ? platformValue : [NSNull null])
+                 forKey:(platformKey ? platformKey : [NSNull null])];
+    } @finally {
+      CoreUnlockObject(key);
+      CoreUnlockObject(value);
+    }
+  }
+  return result;
+}
+
+static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
+  int64_t (*ubound)(REALobject) = CoreEntryPoint(kEntryArrayUBound);
+  REALobject (*objectAt)(REALobject, int64_t) = CoreEntryPoint(kEntryArrayObjectGet);
+  REALstring (*stringAt)(REALobject, int64_t) = CoreEntryPoint(kEntryArrayStringGet);
+  void *(*integerGetter)(REALobject) = CoreEntryPoint(kEntryIntegerArrayGet);
+  int64_t (*integerAt)(REALobject, int64_t) = integerGetter ? integerGetter(hostArray) : NULL;
+  int64_t last = ubound ? ubound(hostArray) : -1;
+  NSMutableArray *result = [NSMutableArray arrayWithCapacity:(NSUInteger)(last >= 0 ? last + 1 : 0)];
+  for (int64_t i = 0; i <= last; i++) {
+    if (kind == kREALArrayOfString) {
+      REALstring text = stringAt ? stringAt(hostArray, i) : NULL;
+      [result addObject:CoreNSString(text)];
+      CoreUnlockString(text);
+    } else if (kind == kREALArrayOfInteger) {
+      [result addObject:[NSNumber numberWithLongLong:(integerAt ? integerAt(hostArray, i) : 0)]];
+    } else if (kind == kREALArrayOfObject) {
+      REALobject element = objectAt ? objectAt(hostArray, i) : NULL;
+      @try {
+        id value = ObjectFromVariant(element);
+        [result addObject:(value ? value : [NSNull null])];
+      } @finally {
+        CoreUnlockObject(element);
+      }
+    } else {
+      @throw UnconvertibleException(
+          [NSString stringWithFormat:@"Cannot convert an array of element kind %d to a platform object", kind]);
+    }
+  }
+  return result;
+}
+
+// The first field of a "...ZRV" object of another part, when the instance
+// dictionary confirms that it holds a platform object wrapped by `object`.
+static id RegisteredPlatformObject(REALobject object) {
+  const char *name = CoreClassNameOf(object);
+  size_t length = strlen(name);
+  if (length < 3 || strcmp(name + length - 3, "ZRV")) return nil;
+  void *first = *(void **)((char *)object + kFirstFieldOffset);
+  if (!first || CFDictionaryGetValue([NSException GetInstancesDictionaryZRV], first) != object) return nil;
+  return (id)first;
+}
+
+static id ObjectFromHostObject(REALobject object) {
+  int (*elementKind)(REALobject) = CoreEntryPoint(kEntryArrayElementKind);
+  if (!object) return nil;
+  int kind = elementKind ? elementKind(object) : -1;
+  if (kind >= 0) return ArrayFromHostArray(object, kind);
+  const char *name = CoreClassNameOf(object);
+  if (!strcmp(name, "Dictionary")) return DictionaryFromHost(object);
+  if (!strcmp(name, "MemoryBlock")) return DataFromMemoryBlock(object);
+  id value = nil;
+  if (CoreFamilyObjectValue(object, &value)) return value;
+  value = RegisteredPlatformObject(object);
+  if (value) return value;
+  return [ZRVREALobjectWrapper wrap:object];
+}
+
+static id ObjectFromVariant(REALobject variant) {
+  int32_t (*typeOf)(REALobject) = CoreEntryPoint(kEntryVariantType);
+  int64_t (*integerOf)(REALobject) = CoreEntryPoint(kEntryVariantInteger);
+  double (*doubleOf)(REALobject) = CoreEntryPoint(kEntryVariantDouble);
+  int (*booleanOf)(REALobject) = CoreEntryPoint(kEntryVariantBoolean);
+  REALstring (*stringOf)(REALobject) = CoreEntryPoint(kEntryVariantString);
+  REALobject (*objectOf)(REALobject) = CoreEntryPoint(kEntryVariantObject);
+  if (!variant) return nil;
+  // Object arrays may hold plain objects as well as Variants.
+  if (strcmp(CoreClassNameOf(variant), "Variant")) return ObjectFromHostObject(variant);
+  int32_t type = typeOf ? typeOf(variant) : kREALVariantNil;
+  switch (type) {
+    case kREALVariantNil:
+      return nil;
+    case kREALVariantInt32:
+    case kREALVariantInt64:
+      return [NSNumber numberWithLongLong:(integerOf ? integerOf(variant) : 0)];
+    case kREALVariantDouble:
+      return [NSNumber numberWithDouble:(doubleOf ? doubleOf(variant) : 0)];
+    case kREALVariantBoolean:
+      return [NSNumber numberWithBool:(booleanOf && booleanOf(variant))];
+    case kREALVariantDate:
+      return [NSDate dateWithTimeIntervalSince1970:(doubleOf ? doubleOf(variant) : 0)];
+    case kREALVariantString: {
+      REALstring text = stringOf ? stringOf(variant) : NULL;
+      NSString *result = CoreNSString(text);
+      CoreUnlockString(text);
+      return result;
+    }
+    default:
+      break;
+  }
+  if (type == kREALVariantObject || type >= kREALVariantArray) {
+    REALobject object = objectOf ? objectOf(variant) : NULL;
+    @try {
+      return ObjectFromHostObject(object);
+    } @finally {
+      CoreUnlockObject(object);
+    }
+  }
+  @throw UnconvertibleException(
+      [NSString stringWithFormat:@"Cannot convert a Variant of type %d to a platform object", (int)type]);
+}
+
+// -------------------------------------------------------- the selectors
+
+@implementation NSDictionary (QuorvelCore)
+
++ (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary {
+  if (!dictionary) return NULL;
+  if (![dictionary isKindOfClass:[NSDictionary class]])
+    @throw UnconvertibleException(
+        [NSString stringWithFormat:@"Cannot convert a %@ to a Dictionary", [dictionary class]]);
+  return HostDictionaryFromDictionary(dictionary);
+}
+
++ (NSDictionary *)ZRV_NewNSDictionary:(REALobject)dictionary {
+  return dictionary ? DictionaryFromHost(dictionary) : nil;
+}
+
++ (REALobject)ZRV_NewVariantFromNSObject:(id)object {
+  return VariantFromObject(object);
+}
+
++ (id)ZRV_GetVariantAsNSObject:(REALobject)variant {
+  return ObjectFromVariant(variant);
+}
+
++ (void)ZRV_FillVariantArray:(REALobject)hostArray toArray:(NSArray *)array {
+  int64_t (*ubound)(REALobject) = CoreEntryPoint(kEntryArrayUBound);
+  void *(*inserter)(REALobject) = CoreEntryPoint(kEntryObjectArrayInsert);
+  void (*insert)(REALobject, int64_t, REALobject) = (hostArray && inserter) ? inserter(hostArray) : NULL;
+  if (!insert || !ubound) return;
+  int64_t next = ubound(hostArray) + 1;
+  for (id element in array) {
+    REALobject variant = VariantFromObject(element);
+    insert(hostArray, next++, variant);
+    CoreUnlockObject(variant);
+  }
+}
+
++ (NSArray *)ZRV_CreateVariantArray:(REALobject)hostArray ReturnNilOnZeroCount:(BOOL)nilOnZero {
+  NSArray *result = hostArray ? ArrayFromHostArray(hostArray, kREALArrayOfObject) : [NSArray array];
+  return (nilOnZero && [result count] == 0) ? nil : result;
+}
+
+@end
+
+// ------------------------------------------------------ family objects
+
+BOOL CoreFamilyObjectValue(REALobject object, id *value) {
+  *value = nil;
+  if (CoreObjectIsA(object, "CFObjectZRV")) {
+    *value = (id)((CFObjectZRVData *)CoreInstanceData(object, &CFObjectZRVClass))->object;
+  } else if (CoreObjectIsA(object, "NSObjectZRV")) {
+    *value = CoreHeldObject(object, &NSObjectZRVClass);
+  } else if (CoreObjectIsA(object, "NSErrorZRV")) {
+    *value = CoreHeldObject(object, &NSErrorZRVClass);
+  } else if (CoreObjectIsA(object, "NSExceptionZRV")) {
+    *value = CoreHeldObject(object, &NSExceptionZRVClass);
+  } else if (CoreObjectIsA(object, "NSRangeZRV")) {
+    NSRangeZRVData *data = CoreInstanceData(object, &NSRangeZRVClass);
+    *value = [NSValue valueWithRange:NSMakeRange((NSUInteger)data->location, (NSUInteger)data->length)];
+  } else if (CoreObjectIsA(object, "NSPointZRV")) {
+    NSPointZRVData *data = CoreInstanceData(object, &NSPointZRVClass);
+    *value = [NSValue valueWithPoint:NSMakePoint(data->x, data->y)];
+  } else if (CoreObjectIsA(object, "NSSizeZRV")) {
+    NSSizeZRVData *data = CoreInstanceData(object, &NSSizeZRVClass);
+    *value = [NSValue valueWithSize:NSMakeSize(data->width, data->height)];
+  } else if (CoreObjectIsA(object, "NSRectZRV")) {
+    NSRectZRVData *data = CoreInstanceData(object, &NSRectZRVClass);
+    *value = [NSValue valueWithRect:NSMakeRect(data->x, data->y, data->width, data->height)];
+  } else {
+    return NO;
+  }
+  return YES;
+}

@@ -1,0 +1,115 @@
+/* The core part's own frame: host entry points, class registration, host
+   strings and instance data. Internal to QuorvelCore. */
+#ifndef QUORVEL_CORE_FRAME_H
+#define QUORVEL_CORE_FRAME_H
+
+#import <Foundation/Foundation.h>
+
+#include "real_plugin.h"
+
+/* Host entry points, looked up by name on first use and cached. */
+typedef enum CoreEntry {
+  kEntryRegisterClass,
+  kEntryGetVersion,
+  kEntryRegisterVersion,
+  kEntryNewInstance,
+  kEntryLockObject,
+  kEntryUnlockObject,
+  kEntryLockString,
+  kEntryUnlockString,
+  kEntryObjectType,
+  kEntryObjectIsa,
+  kEntryRaiseException,
+  kEntrySetPropString,
+  kEntryBuildString,
+  kEntryGetStringData,
+  kEntryDisposeStringData,
+  kEntryLoadObjectMethod,
+  kEntryMemoryBlockPtr,
+  kEntryMemoryBlockSize,
+  kEntryArrayCreate,
+  kEntryArrayUBound,
+  kEntryObjectArrayInsert,
+  kEntryIntegerArrayGet,
+  kEntryNewDictionary,
+  kEntryDictionaryCount,
+  kEntryDictionaryKey,
+  kEntryDictionaryValue,
+  kEntryDictionarySetValue,
+  kEntryNewVariantString,
+  kEntryNewVariantInteger,
+  kEntryNewVariantDouble,
+  kEntryNewVariantBoolean,
+  kEntryNewVariantDate,
+  kEntryNewVariantObject,
+  kEntryVariantType,
+  kEntryVariantInteger,
+  kEntryVariantDouble,
+  kEntryVariantBoolean,
+  kEntryVariantString,
+  kEntryVariantObject,
+  kEntryObjectClassName,
+  kEntryArrayObjectGet,
+  kEntryArrayStringGet,
+  kEntryArrayElementKind,
+  kEntryCount
+} CoreEntry;
+
+void CoreSetResolver(REALResolver resolver);
+/* The entry point, or null when the host lacks it (tried again next time). */
+void *CoreEntryPoint(CoreEntry entry);
+
+/* Registers a class record after filling its version and rounding its size. */
+void CoreRegisterClass(REALclassDefinition *record);
+void CoreSetRecordVersion(uint32_t version);
+
+/* Host object references; each skips its work when the host lacks the entry. */
+REALobject CoreNewInstance(const char *className);
+void CoreLockObject(REALobject object);
+void CoreUnlockObject(REALobject object);
+void CoreUnlockString(REALstring string);
+/* Non-zero when `object` is of the host class `className` or a subclass. */
+int CoreObjectIsA(REALobject object, const char *className);
+/* The host class name of any host object ("" when unknown). */
+const char *CoreClassNameOf(REALobject object);
+
+/* Instance data of a family class inside a host object. */
+void *CoreInstanceData(REALobject object, const REALclassDefinition *record);
+
+/* Host strings: a new UTF-8 host string (null for nil or empty) and back
+   (@"" for null). */
+REALstring CoreHostString(NSString *text);
+NSString *CoreNSString(REALstring text);
+
+/* Raises a host exception of the class (RuntimeException when the host lacks
+   it) with the message. */
+void CoreRaiseException(const char *className, const char *message);
+/* Raises a host exception for a platform exception caught by a member. */
+void CoreRaisePlatformException(NSException *exception);
+
+/* The retained platform object of a holder class (NSObjectZRV, NSErrorZRV,
+   NSExceptionZRV): the getter, the replacement (retains the new one,
+   releases the old one), and the standard holder destructor. */
+id CoreHeldObject(REALobject object, const REALclassDefinition *record);
+void CoreSetHeldObject(REALobject object, const REALclassDefinition *record, id value);
+void CoreReleaseHeldObject(REALobject object, const REALclassDefinition *record);
+
+/* The family's class records, in registration order. */
+extern REALclassDefinition NSExceptionZRVClass;
+extern REALclassDefinition CFObjectZRVClass;
+extern REALclassDefinition *const kCFWrapperSubclasses[];
+extern const size_t kCFWrapperSubclassCount;
+extern REALclassDefinition NSErrorZRVClass;
+extern REALclassDefinition NSRangeZRVClass;
+extern REALclassDefinition NSPointZRVClass;
+extern REALclassDefinition NSSizeZRVClass;
+extern REALclassDefinition NSRectZRVClass;
+extern REALclassDefinition NSObjectZRVClass;
+
+/* YES for a family object, with the platform object it stands for (nil when
+   it holds none); NO for any other host object. */
+BOOL CoreFamilyObjectValue(REALobject object, id *value);
+/* A new NSObjectZRV holding `object`, one reference for the caller. */
+REALobject CoreNewObjectHolder(id object);
+
+#endif
