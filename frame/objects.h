@@ -4,6 +4,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/records.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreText/CoreText.h>

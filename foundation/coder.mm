@@ -1,0 +1,32 @@
+// NSCoderZRV and its subclasses: keyed archiving and coding.
+#include "frame/failure.h"
+#include "frame/objects.h"
+#include "frame/records.h"
+
+#import <Foundation/Foundation.h>
+
+STANDARD_LIFECYCLE(NSCoder)
+
+static REALproperty NSCoderProperties[] = {
+    HANDLE_PROPERTY(0x6),
+};
+
+static REALmethodDefinition NSCoderMethods[] = {
+    HIDDEN_CONSTRUCTOR_METHOD,
+};
+
+REALclassDefinition NSCoderZRVClass =
+    RB_CLASS("NSCoderZRV", nullptr, 8, 0x4, NSCoderConstructor, NSCoderDestructor,
+             RB_TABLE(NSCoderProperties), RB_TABLE(NSCoderMethods), RB_NONE, RB_NONE, RB_NONE,
+             RB_NONE);
+
+static REALattribute HiddenAttribute[] = {{"Hidden", ""}};
+
+static REALproperty NSKeyedArchiverSharedProperties[] = {
+    RB_PROPERTY_RECORD("Debugging", "Boolean", 0x26, getDebugging, setDebugging, 0,
+                       HiddenAttribute, 1),
+};
+
+REALclassDefinition NSKeyedArchiverZRVClass =
+    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, 0x4, nullptr, nullptr, RB_NONE, RB_NONE,
+             RB_NONE, RB_NONE, RB_TABLE(NSKeyedArchiverSharedProperties), RB_NONE);
