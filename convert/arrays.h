@@ -17,6 +17,10 @@ void FillNSBundleArray(REALarrayObject array, NSArray *bundles);
 NSMutableArray *CreateNSStringArray(REALarrayString array, bool unused = false);
 #endif
 
+// Element `index` of a host String array with one reference for the caller;
+// null for the empty string or when it cannot be read (an index beyond the
+// upper bound also raises OutOfBoundsException).
+REALstring ReadStringArrayElement(REALarrayString array, int64_t index);
 // Element `index` of a host Integer array; 0 when it cannot be read (an index
 // beyond the upper bound also raises OutOfBoundsException).
 int64_t ReadIntegerArrayElement(REALarrayInteger array, int64_t index);

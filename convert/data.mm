@@ -1,0 +1,128 @@
+// Raw bytes of host strings and MemoryBlocks, and MemoryBlocks made from bytes.
+#include "convert/data.h"
+
+#include "frame/entry_points.h"
+#include "frame/failure.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <new>
+
+namespace {
+
+typedef int64_t (*LenBFn)(REALstring text);
+typedef void (*MemoryBlockConstructorFn)(REALobject block, int64_t size);
+
+constexpr size_t kMessageBufferSize = 200;
+
+// The host's global method LenB, cached once found.
+int64_t ByteLengthOf(REALstring text) {
+  static LenBFn lenB;
+  if (!lenB)
+    if (auto load = HOST_ENTRY(REALLoadGlobalMethod))
+      lenB = reinterpret_cast<LenBFn>(load(nullptr, "LenB( s as string ) as integer"));
+  return lenB ? lenB(text) : 0;
+}
+
+void RaiseMemoryBlockFailure(int64_t size) {
+  char message[kMessageBufferSize] = {};
+  snprintf(message, sizeof message, "Failed to allocate a memoryblock with %lld bytes in size.",
+           (long long)size);
+  RaiseException("OutOfMemoryException", message);
+}
+
+REALmemoryBlock NewFilledMemoryBlock(const void *bytes, int64_t size) {
+  MemoryBlockWork work = {size, nullptr};
+  if (auto callWithHandler = HOST_ENTRY(PluginCallFunctionWithExceptionHandler))
+    UnlockObjectZRV(callWithHandler(REALNewMemoryBlockWork, &work));
+  else
+    REALNewMemoryBlockWork(&work);
+  if (work.result) {
+    auto getPtr = HOST_ENTRY(memoryBlockGetPtr);
+    if (void *data = getPtr ? getPtr(work.result) : nullptr) {
+      memcpy(data, bytes, size);
+      return work.result;
+    }
+    UnlockObjectZRV(reinterpret_cast<REALobject>(work.result));
+  }
+  DEBUG_LINE(" %lld", "Error: Failed to allocate memoryblock", (long long)size);
+  RaiseMemoryBlockFailure(size);
+  return nullptr;
+}
+
+}  // namespace
+
+void REALGetStringContents(REALstring text, const void **bytes, int64_t *length) {
+  auto getCString = HOST_ENTRY(StringGetCString);
+  *bytes = getCString ? getCString(text) : nullptr;
+  *length = ByteLengthOf(text);
+}
+
+rbData::rbData(REALstring text) : string(nullptr), memoryBlock(nullptr), data(nullptr), length(0) {
+  if (!text) return;
+  string = text;
+  LockStringZRV(string);
+  REALGetStringContents(string, &data, &length);
+  if (!data && length != 0) {
+    length = 0;
+    DEBUG_LINE("", "data is NULL, so size fixed to zero.");
+  }
+  if (length < 0) length = 0;
+}
+
+rbData::rbData(REALmemoryBlock block) : string(nullptr), memoryBlock(nullptr), data(nullptr), length(0) {
+  if (!block) return;
+  memoryBlock = block;
+  LockObjectZRV(reinterpret_cast<REALobject>(memoryBlock));
+  auto getSize = HOST_ENTRY(memoryBlockGetSize);
+  int64_t size = getSize ? getSize(memoryBlock) : 0;
+  auto getPtr = HOST_ENTRY(memoryBlockGetPtr);
+  if (void *bytes = getPtr ? getPtr(memoryBlock) : nullptr) {
+    data = bytes;
+    length = size < 0 ? 0 : size;
+  }
+}
+
+rbData::~rbData() {
+  UnlockStringZRV(string);
+  UnlockObjectZRV(reinterpret_cast<REALobject>(memoryBlock));
+  string = nullptr;
+  memoryBlock = nullptr;
+  data = nullptr;
+  length = 0;
+}
+
+REALmemoryBlock REALBuildMemoryblock(const void *bytes, int64_t size) {
+  if (!bytes || size < 1) return nullptr;
+  try {
+    return NewFilledMemoryBlock(bytes, size);
+  } catch (const std::bad_alloc &error) {
+    DEBUG_LINE(" %s", "Got C++ exception in REALBuildMemoryblock: ", error.what());
+    RaiseMemoryBlockFailure(size);
+  }
+  return nullptr;
+}
+
+void REALNewMemoryBlockWork(void *context) {
+  MemoryBlockWork *work = static_cast<MemoryBlockWork *>(context);
+  REALobject block = NewInstanceZRV("MemoryBlock");
+  if (!block) return;
+  static bool constructorLookedUp;
+  static MemoryBlockConstructorFn constructor;
+  if (!constructorLookedUp) {
+    constructorLookedUp = true;
+    if (auto load = HOST_ENTRY(REALLoadObjectMethod))
+      constructor = reinterpret_cast<MemoryBlockConstructorFn>(load(block, "Constructor(bytes as Integer)"));
+  }
+  if (constructor) {
+    constructor(block, work->size);
+    auto getSize = HOST_ENTRY(memoryBlockGetSize);
+    REALmemoryBlock made = reinterpret_cast<REALmemoryBlock>(block);
+    if (getSize && getSize(made) >= work->size) {
+      work->result = made;
+      return;
+    }
+  }
+  UnlockObjectZRV(block);
+}

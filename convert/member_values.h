@@ -1,0 +1,25 @@
+// The steps that wrapper members share around the conversions: string and
+// FolderItem arguments as platform values, paths as FolderItem results, and
+// the empty host arrays that array results are filled into.
+#pragma once
+
+#include "real_plugin.h"
+
+#include <stdint.h>
+
+#ifdef __OBJC__
+@class NSString;
+
+// A string argument as an autoreleased platform string; nil for the empty string.
+NSString *NSStringOrNil(REALstring text);
+// The POSIX path of a FolderItem (through its URL), autoreleased; nil for a
+// nil FolderItem or when it gives no URL or path.
+NSString *PathOfFolderItem(REALfolderItem folder);
+// The FolderItem of a path (through its file URL), one reference for the
+// caller; nil for a nil path.
+REALfolderItem FolderItemOfPath(NSString *path);
+#endif
+
+// "RuntimeArrayCreateSingleDimBoundedArray" with the element kind
+// (kREALArrayOf...) and upper bound -1; null when the host lacks it.
+REALobject NewEmptyHostArray(int32_t elementKind);

@@ -1,0 +1,115 @@
+// Host strings from bytes and from platform strings.
+#include "convert/strings.h"
+
+#include "frame/entry_points.h"
+#include "frame/failure.h"
+#include "frame/objects.h"
+
+#include <string.h>
+
+#include <exception>
+
+namespace {
+
+constexpr int64_t kMaxBuildLength = int64_t(1) << 31;
+constexpr CFIndex kStackBufferUnits = 99;
+constexpr CFIndex kStackBufferCapacity = 600;
+constexpr CFIndex kBytesPerUnit = 6;
+
+bool AllBelow0x80(const void *bytes, int64_t length) {
+  const unsigned char *p = static_cast<const unsigned char *>(bytes);
+  for (int64_t i = 0; i < length; i++)
+    if (p[i] >= 0x80) return false;
+  return true;
+}
+
+bool HostBuildsWithEncoding() { return rbversion_rbversion >= 2012.0; }
+
+// A host string of the bytes in the encoding, as the host's version allows.
+REALstring BuildHostString(const void *bytes, int64_t length, uint32_t encoding) {
+  if (HostBuildsWithEncoding()) {
+    auto build = HOST_ENTRY(REALBuildStringWithEncoding);
+    return build ? build(bytes, length, encoding) : nullptr;
+  }
+  auto build = HOST_ENTRY(REALBuildString);
+  REALstring s = build ? build(bytes, length) : nullptr;
+  if (s)
+    if (auto setEncoding = HOST_ENTRY(REALSetStringEncoding)) setEncoding(s, encoding);
+  return s;
+}
+
+// UTF-16 bytes become a UTF-8 host string.
+REALstring BuildFromUTF16(const void *bytes, int64_t length) {
+  REALstring s = nullptr;
+  if (HostBuildsWithEncoding()) {
+    s = BuildHostString(bytes, length, kREALEncodingUTF16);
+  } else {
+    auto build = HOST_ENTRY(REALBuildString);
+    s = build ? build(bytes, length) : nullptr;
+    if (!s) {
+      DEBUG_LINE("", "Out of memory in REALBuildUnicodeStringUTF16.");
+      return nullptr;
+    }
+    if (auto setEncoding = HOST_ENTRY(REALSetStringEncoding)) setEncoding(s, kREALEncodingUTF16);
+  }
+  auto convert = HOST_ENTRY(REALConvertString);
+  REALstring utf8 = (s && convert) ? convert(s, kREALEncodingUTF8) : nullptr;
+  UnlockStringZRV(s);
+  return utf8;
+}
+
+REALstring BuildUnicodeString(const void *bytes, int64_t length, uint32_t encoding) {
+  switch (encoding) {
+    case kREALEncodingUTF16:
+      return BuildFromUTF16(bytes, length);
+    case kREALEncodingMacRoman:
+    case kREALEncodingISOLatin1:
+    case kREALEncodingWindowsLatin1:
+    case kREALEncodingNone:
+      if (AllBelow0x80(bytes, length)) encoding = kREALEncodingASCII;
+      break;
+    case kREALEncodingUTF8:
+    case kREALEncodingASCII:
+      break;
+    default:
+      DEBUG_LINE(" %u", "Unknown encoding in REALBuildUnicodeString", encoding);
+      break;
+  }
+  return BuildHostString(bytes, length, encoding);
+}
+
+}  // namespace
+
+REALstring REALBuildUnicodeString(const void *bytes, int64_t length, uint32_t encoding) {
+  if (!bytes || length < 1) return nullptr;
+  if (length >= kMaxBuildLength) {
+    DEBUG_LINE("", "Count too big for REALBuildUnicodeString.");
+    return nullptr;
+  }
+  try {
+    return BuildUnicodeString(bytes, length, encoding);
+  } catch (const std::exception &error) {
+    RaiseRuntimeException(error);
+  } catch (...) {
+    DEBUG_LINE("", "Unnamed C++ Exception.");
+    RaiseException("RuntimeException", "Sorry, but there was an unnamed C++ Exception.");
+  }
+  return nullptr;
+}
+
+REALstring CFString2RBString(CFStringRef text) {
+  if (!text) return nullptr;
+  CFIndex units = CFStringGetLength(text);
+  if (units < 1) return nullptr;
+  if (units <= kStackBufferUnits) {
+    char buffer[kStackBufferCapacity + 1] = {};
+    if (!CFStringGetCString(text, buffer, kStackBufferCapacity, kCFStringEncodingUTF8)) return nullptr;
+    return REALBuildUnicodeString(buffer, strlen(buffer), kREALEncodingUTF8);
+  }
+  CFIndex capacity = units * kBytesPerUnit;
+  char *buffer = static_cast<char *>(calloc(capacity, 1));
+  if (!buffer) return nullptr;
+  fmFreeMemoryLater freeBuffer(buffer);
+  if (!CFStringGetCString(text, buffer, capacity, kCFStringEncodingUTF8)) return nullptr;
+  return REALBuildUnicodeString(buffer, strlen(buffer), kREALEncodingUTF8);
+}

@@ -1,0 +1,208 @@
+// Host strings as platform strings and as NUL-terminated UTF-8 views.
+#include "convert/text.h"
+
+#include "convert/data.h"
+#include "convert/strings.h"
+#include "frame/entry_points.h"
+#include "frame/failure.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+constexpr uint64_t kGuardTag = 0x7262546578745A52ull;  // "rbTextZR"
+constexpr size_t kCopyPadding = 4;
+
+// Every empty view points here, so that a view is never null.
+const char EmptyBuffer[16] = {};
+// Keeps "REALBuildUnicodeString failed" to one line per process.
+bool FailedAlready;
+
+bool IsWideEncoding(uint32_t encoding) {
+  switch (encoding) {
+    case kREALEncodingUTF16:
+    case kREALEncodingUTF16BE:
+    case kREALEncodingUTF16LE:
+    case kREALEncodingUTF32:
+    case kREALEncodingUTF32BE:
+    case kREALEncodingUTF32LE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PlatformReadsEncodingAsBytes(uint32_t encoding) {
+  switch (encoding) {
+    case kREALEncodingMacRoman:
+    case kREALEncodingISOLatin1:
+    case kREALEncodingWindowsLatin1:
+    case kREALEncodingUTF8:
+    case kREALEncodingUTF32:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CFStringRef PlatformStringOfBytes(const rbData &raw, uint32_t encoding) {
+  return CFStringCreateWithBytes(kCFAllocatorDefault, static_cast<const UInt8 *>(raw.data),
+                                 raw.length, encoding, true);
+}
+
+// The platform string of the raw bytes when the host offers none.
+CFStringRef PlatformStringFromRawBytes(REALstring text, uint32_t encoding) {
+  rbData raw(text);
+  if (encoding == kREALEncodingUTF16)
+    return CFStringCreateWithCharacters(kCFAllocatorDefault, static_cast<const UniChar *>(raw.data),
+                                        raw.length / 2);
+  if (!PlatformReadsEncodingAsBytes(encoding)) DEBUG_LINE(" %u", "other encoding", encoding);
+  return PlatformStringOfBytes(raw, encoding);
+}
+
+}  // namespace
+
+CFStringRef RBString2CFString(REALstring text) {
+  if (!text) return nullptr;
+  uint32_t encoding = kREALEncodingMacRoman;
+  if (auto getEncoding = HOST_ENTRY(REALGetStringEncoding)) {
+    encoding = getEncoding(text);
+    if (encoding == kREALEncodingNone) {
+      rbData raw(text);
+      return PlatformStringOfBytes(raw, kREALEncodingMacRoman);
+    }
+  }
+  if (auto getCFString = HOST_ENTRY(REALGetStringCFString))
+    if (const void *platformString = getCFString(text, 0)) return static_cast<CFStringRef>(platformString);
+  return PlatformStringFromRawBytes(text, encoding);
+}
+
+void rbText::Reset() {
+  startGuard = kGuardTag;
+  text = nullptr;
+  encoding = kREALEncodingASCII;
+  asciiState = kPureASCII;
+  utf8Length = 0;
+  utf8 = EmptyBuffer;
+  utf8Copy = nullptr;
+  memset(&record, 0, sizeof record);
+  recordHeld = 0;
+  endGuard = kGuardTag;
+}
+
+rbText::rbText(REALstring string) {
+  Reset();
+  if (!string) return;
+  text = string;
+  LockStringZRV(text);
+  auto getEncoding = HOST_ENTRY(REALGetStringEncoding);
+  if (!getEncoding) {
+    encoding = kREALEncodingMacRoman;
+    asciiState = kNotScanned;
+    utf8Length = -1;
+    return;
+  }
+  encoding = getEncoding(text);
+  utf8Length = -1;
+  if (encoding == kREALEncodingUTF8 || encoding == kREALEncodingASCII) {
+    asciiState = kNotScanned;
+    const void *bytes;
+    int64_t length;
+    REALGetStringContents(text, &bytes, &length);
+    if (bytes) {
+      utf8 = static_cast<const char *>(bytes);
+      utf8Length = length < 0 ? 0 : length;
+    }
+  } else if (IsWideEncoding(encoding)) {
+    asciiState = kNotASCII;
+  } else if (encoding == kREALEncodingNone) {
+    asciiState = kNotScanned;
+    CheckASCII();
+    if (asciiState == kPureASCII) return;
+    REALstring macRoman;
+    {
+      rbData raw(text);
+      macRoman = REALBuildUnicodeString(raw.data, raw.length, kREALEncodingMacRoman);
+    }
+    UnlockStringZRV(text);
+    text = macRoman;
+    if (!text) {
+      if (!FailedAlready) DEBUG_LINE("", "REALBuildUnicodeString failed");
+      FailedAlready = true;
+      return;
+    }
+    // The creation reference becomes the reader's one lock.
+    encoding = getEncoding(text);
+    asciiState = kNotASCII;
+  } else {
+    asciiState = kNotScanned;
+  }
+}
+
+void rbText::CheckASCII() {
+  if (asciiState != kNotScanned) return;
+  {
+    rbData raw(text);
+    const unsigned char *bytes = static_cast<const unsigned char *>(raw.data);
+    for (int64_t i = 0; i < raw.length; i++) {
+      if (bytes[i] >= 0x80) {
+        asciiState = kNotASCII;
+        return;
+      }
+    }
+  }
+  asciiState = kPureASCII;
+  const void *bytes;
+  int64_t length;
+  REALGetStringContents(text, &bytes, &length);
+  utf8 = bytes ? static_cast<const char *>(bytes) : EmptyBuffer;
+  utf8Length = (bytes && length > 0) ? length : 0;
+}
+
+const char *rbText::GetUTF8() {
+  if (utf8Length >= 0) return utf8;
+  utf8Length = 0;
+  utf8 = EmptyBuffer;
+  if (!text) return utf8;
+  CheckASCII();
+  if (asciiState == kPureASCII) return utf8;
+  auto getStringData = HOST_ENTRY(PluginGetStringData);
+  if (getStringData && getStringData(text, kREALEncodingUTF8, &record)) {
+    recordHeld = 1;
+    // A host answering success without data leaves the view empty.
+    if (!record.data) return utf8;
+    utf8 = static_cast<const char *>(record.data);
+    utf8Length = record.length < 0 ? 0 : record.length;
+  } else {
+    DEBUG_LINE("", "REALGetStringData failed.");
+  }
+  if (utf8Length >= 1 && utf8[utf8Length] != 0) {
+    DEBUG_LINE("", "String is not zero terminated. Fixed.");
+    utf8Copy = static_cast<char *>(calloc(utf8Length + kCopyPadding, 1));
+    if (utf8Copy) {
+      memcpy(utf8Copy, utf8, utf8Length);
+      utf8 = utf8Copy;
+    } else {
+      DEBUG_LINE("", "Out of memory");
+      utf8 = EmptyBuffer;
+      utf8Length = 0;
+    }
+  }
+  return utf8;
+}
+
+rbText::~rbText() {
+  if (startGuard != kGuardTag) DEBUG_LINE(" %lu", "Check1 in rbText invalid", (unsigned long)startGuard);
+  if (endGuard != kGuardTag) DEBUG_LINE(" %lu", "Check2 in rbText invalid", (unsigned long)endGuard);
+  UnlockStringZRV(text);
+  if (recordHeld)
+    if (auto dispose = HOST_ENTRY(PluginDisposeStringData)) dispose(&record);
+  free(utf8Copy);
+  Reset();
+}
+
+void LogMessage(const char *label, REALstring string) {
+  rbText text(string);
+  LogMessageX("%s%s %p: %s", ZRV_DEBUG_PREFIX, label, (void *)string, text.GetUTF8());
+}
