@@ -47,10 +47,70 @@ CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, CFStringRef URLString, 
   return (CFURLRef)url;
 }
 
+// RFC 3986 remove_dot_segments over a path's text.
+static NSString *RemoveDotSegments(NSString *path) {
+  NSMutableArray *kept = [NSMutableArray array];
+  NSArray *segments = [path componentsSeparatedByString:@"/"];
+  NSUInteger count = [segments count];
+  for (NSUInteger i = 0; i < count; i++) {
+    NSString *segment = [segments objectAtIndex:i];
+    bool last = i + 1 == count;
+    if ([segment isEqualToString:@"."] || [segment isEqualToString:@".."]) {
+      // Never above the root: the leading empty segment of "/a" stays.
+      if ([segment isEqualToString:@".."] && [kept count] > 1) [kept removeLastObject];
+      if (last) [kept addObject:@""];  // "a/b/.." names the folder "a/"
+    } else {
+      [kept addObject:segment];
+    }
+  }
+  return [kept componentsJoinedByString:@"/"];
+}
+
+// The platform resolves a reference against its base but keeps the base's
+// query and fragment and the dot segments; the reference's own query and
+// fragment replace the base's (a reference without a path keeps the base's
+// query) and the merged path loses its dot segments.
+static NSURL *ResolvedURL(NSURL *url) {
+  NSURL *resolved = [url absoluteURL];
+  NSURL *base = [url baseURL];
+  if (!base || !resolved) return resolved;
+  NSString *reference = [url relativeString];
+  NSString *referenceFragment = nil, *referenceQuery = nil;
+  NSRange mark = [reference rangeOfString:@"#"];
+  if (mark.location != NSNotFound) {
+    referenceFragment = [reference substringFromIndex:NSMaxRange(mark)];
+    reference = [reference substringToIndex:mark.location];
+  }
+  mark = [reference rangeOfString:@"?"];
+  if (mark.location != NSNotFound) {
+    referenceQuery = [reference substringFromIndex:NSMaxRange(mark)];
+    reference = [reference substringToIndex:mark.location];
+  }
+  NSString *query = referenceQuery ? referenceQuery : ([reference length] == 0 ? [base query] : nil);
+
+  // scheme://authority, then the path up to the query or fragment.
+  NSString *text = [resolved absoluteString];
+  NSRange end = [text rangeOfCharacterFromSet:[NSCharacterSet characterSetWithCharactersInString:@"?#"]];
+  if (end.location != NSNotFound) text = [text substringToIndex:end.location];
+  NSRange authority = [text rangeOfString:@"://"];
+  NSUInteger pathStart = authority.location == NSNotFound ? [text rangeOfString:@":"].location + 1
+                                                           : NSMaxRange(authority);
+  if (authority.location != NSNotFound) {
+    NSRange slash = [text rangeOfString:@"/" options:0 range:NSMakeRange(pathStart, [text length] - pathStart)];
+    pathStart = slash.location == NSNotFound ? [text length] : slash.location;
+  }
+  NSMutableString *fixed = [NSMutableString stringWithString:[text substringToIndex:pathStart]];
+  [fixed appendString:RemoveDotSegments([text substringFromIndex:pathStart])];
+  if (query) [fixed appendFormat:@"?%@", query];
+  if (referenceFragment) [fixed appendFormat:@"#%@", referenceFragment];
+  NSURL *result = [NSURL URLWithString:fixed];
+  return result ? result : resolved;
+}
+
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
   if (!relativeURL) return NULL;
   NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
-  NSURL *absolute = [[(NSURL *)relativeURL absoluteURL] retain];
+  NSURL *absolute = [ResolvedURL((NSURL *)relativeURL) retain];
   [pool release];
   return (CFURLRef)absolute;
 }

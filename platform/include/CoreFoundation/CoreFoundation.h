@@ -96,7 +96,8 @@ typedef struct __CFWriteStream *CFWriteStreamRef;
 /* The default allocator is the only one. */
 #define kCFAllocatorDefault ((CFAllocatorRef)NULL)
 
-/* Objects in general */
+/* Objects in general: retain and release of the Foundation object; a null
+ * reference is left alone. */
 
 CF_EXPORT CFTypeRef CFRetain(CFTypeRef cf);
 CF_EXPORT void CFRelease(CFTypeRef cf);
