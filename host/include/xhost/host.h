@@ -18,6 +18,44 @@
 // float, Double double, Boolean one byte; String, objects, arrays,
 // MemoryBlock, FolderItem, Variant and Dictionary are handles; ByRef
 // parameters are pointers.
+//
+// Entry points the resolver answers (C signatures; handles as in real_plugin.h):
+//   double  REALGetRBVersion(void)
+//   void    RegisterPluginVersion(uint32_t version)
+//   void    PluginRegisterClass(REALclassDefinition *)
+//   REALobject PluginNewInstance(const char *className)    one reference, or null
+//   void    REALLockObject(REALobject) / REALUnlockObject(REALobject)
+//   void    REALLockString(REALstring) / REALUnlockString(REALstring)
+//   REALclassRef pluginObjectType(const char *className)
+//   int     RuntimeObjectIsa(REALobject, REALclassRef)
+//   int     REALSetPropValueString(REALobject, const char *name, REALstring)
+//   int     REALSetPropValueInteger(REALobject, const char *name, int64_t)
+//   int     REALGetPropValueString(REALobject, const char *name, REALstring *out)  out: one reference
+//   void    RuntimeRaiseException(REALobject)
+//   REALobject PluginCallFunctionWithExceptionHandler(void (*fn)(void *), void *arg)  one reference
+//   void   *REALLoadGlobalMethod(const char *module, const char *declaration)
+//   void   *REALLoadObjectMethod(REALobject, const char *declaration)
+//   void   *GetEventInstance(REALobject, void *eventKey)
+//   REALstring REALBuildString(const void *bytes, int64_t length)       encoding none
+//   REALstring REALBuildStringWithEncoding(const void *bytes, int64_t length, uint32_t encoding)
+//   uint32_t REALGetStringEncoding(REALstring)
+//   void    REALSetStringEncoding(REALstring, uint32_t encoding)
+//   REALstring REALConvertString(REALstring, uint32_t encoding)
+//   void   *REALGetStringCFString(REALstring, int)       an NSString/CFString owned by the caller
+//   const char *StringGetCString(REALstring)             NUL-terminated bytes; null for null
+//   int     PluginGetStringData(REALstring, uint32_t encoding, REALstringData *)
+//   void    PluginDisposeStringData(REALstringData *)
+//   void   *memoryBlockGetPtr(REALmemoryBlock) / int64_t memoryBlockGetSize(REALmemoryBlock)
+//   REALobject RuntimeArrayCreateSingleDimBoundedArray(int32_t kind, int64_t upperBound)
+//   int64_t RuntimeUBound(REALobject array)
+//   REALstring RuntimeDirectReadStringArray(REALobject array, int64_t index)  one reference
+//   int64_t (*PluginIntegerArrayGetProc(REALobject))(REALobject, int64_t index)
+//   void    (*PluginIntegerArraySetProc(REALobject))(REALobject, int64_t value, int64_t index)
+//   void    (*PluginIntegerArrayInsertProc(REALobject))(REALobject, int64_t index, int64_t value)
+//   void    (*PluginStringArrayInsertProc(REALobject))(REALobject, int64_t index, REALstring)
+//   void    (*PluginObjectArrayInsertProc(REALobject))(REALobject, int64_t index, REALobject)
+//   and the "XH..." entry points listed in real_plugin.h.
+// Null handles are accepted everywhere and mean nothing / the empty string.
 #pragma once
 
 #include "real_plugin.h"
@@ -31,6 +69,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Objective-C defines Nil as a macro; Value::Nil below is an enumerator.
+#pragma push_macro("Nil")
+#undef Nil
 
 namespace xhost {
 
@@ -82,6 +124,7 @@ struct Member {
   std::vector<REALattribute> attributes;
   const REALevent *event = nullptr; // Event: the record
   std::string constant_value;       // Constant: the literal
+  const struct ClassInfo *owner = nullptr;  // the class that declares it
 };
 
 struct ClassInfo {
@@ -178,6 +221,9 @@ class Host {
   // Finds a member by kind and declaration (overloads differ by declaration)
   // or by name alone when the name is unique; walks the superclass chain.
   const Member &member(std::string_view cls, MemberKind kind, std::string_view decl_or_name) const;
+  // A property by name, or else an assignable method of that name without
+  // parameters (`volume`); shared members when `shared`. Throws HostError.
+  const Member &readable(std::string_view cls, std::string_view name, bool shared) const;
   // All members of a name, for overload resolution by the script runner.
   std::vector<const Member *> members_named(std::string_view cls, std::string_view name) const;
 
@@ -280,7 +326,8 @@ class Host {
     bool b = false;
     Str s;
     Obj o;
-    Value *ref = nullptr;   // ByRef: written back after the call
+    Value *ref = nullptr;   // ByRef: the final value is written to *ref after
+                            // the call (into the argument itself when null)
   };
   Value call_member(const Member &m, const Obj *self, std::vector<Value> &args);
   Value get_member(const Member &m, const Obj *self);            // properties
@@ -313,3 +360,5 @@ class LogCapture {
 }  // namespace xhost
 
 #include "xhost/host_calls.h"  // the call templates
+
+#pragma pop_macro("Nil")

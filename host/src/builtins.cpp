@@ -1,0 +1,843 @@
+// The host's own classes: exceptions, MemoryBlock, FolderItem, Dictionary,
+// Variant and arrays, their entry points, and the global methods.
+#include "internal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstring>
+
+namespace xhost {
+
+namespace {
+using Value = Host::Value;
+
+const char kMessage[] = "Message";
+
+template <class T>
+T &data(REALobject o, size_t offset = 0) {
+  return *reinterpret_cast<T *>(reinterpret_cast<char *>(o) + sizeof(ObjectHeader) + offset);
+}
+
+bool is_class(REALobject o, const char *name) { return impl().valid(o) && Host::get().is_a(o, name); }
+
+void raise(const char *cls, const std::string &msg) { impl().raise_new(cls, msg); }
+
+// ------------------------------------------------------------- exceptions
+
+void exception_destructor(REALobject self) { impl().unlock(data<REALstring>(self, 0)); }
+
+// ------------------------------------------------------------ MemoryBlock
+
+struct MemoryData {
+  uint8_t *bytes;
+  int64_t size;
+};
+
+void memoryblock_destructor(REALobject self) {
+  std::free(data<MemoryData>(self).bytes);
+  data<MemoryData>(self) = {};
+}
+
+bool memoryblock_fill(REALobject self, int64_t size) {
+  MemoryData &m = data<MemoryData>(self);
+  auto *bytes = static_cast<uint8_t *>(std::calloc(1, size_t(size > 0 ? size : 1)));
+  if (!bytes) return false;
+  std::free(m.bytes);
+  m = {bytes, size};
+  return true;
+}
+
+void memoryblock_constructor(REALobject self, int64_t bytes) {
+  if (bytes < 0) return raise("OutOfBoundsException", "A MemoryBlock cannot have a negative size");
+  int64_t size = std::max<int64_t>(0, bytes - impl().settings.memoryblock_shortfall);
+  if (!memoryblock_fill(self, size))
+    raise("OutOfMemoryException", "Cannot allocate a MemoryBlock of " + std::to_string(bytes) + " bytes");
+}
+
+int64_t memoryblock_size(REALobject self, intptr_t) { return data<MemoryData>(self).size; }
+
+void *memoryblock_ptr_entry(REALmemoryBlock mb) {
+  auto o = reinterpret_cast<REALobject>(mb);
+  return is_class(o, "MemoryBlock") ? data<MemoryData>(o).bytes : nullptr;
+}
+
+int64_t memoryblock_size_entry(REALmemoryBlock mb) {
+  auto o = reinterpret_cast<REALobject>(mb);
+  return is_class(o, "MemoryBlock") ? data<MemoryData>(o).size : 0;
+}
+
+// ------------------------------------------------------------- FolderItem
+
+std::string percent_decode(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string percent_encode(std::string_view s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The native path a request names: mode 2 is URL text (file URLs only);
+// the other modes are native paths, relative ones taken from the working folder.
+std::optional<std::string> native_from(const std::string &text, int64_t mode) {
+  if (text.empty()) return std::nullopt;
+  if (mode == 2) {
+    if (lower(text.substr(0, 7)) != "file://") return std::nullopt;
+    std::string rest = text.substr(7);
+    if (lower(rest.substr(0, 9)) == "localhost") rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return std::nullopt;
+    return percent_decode(rest);
+  }
+  if (text[0] == '/') return text;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
+  return std::string(cwd) + "/" + text;
+}
+
+void folderitem_destructor(REALobject self) {
+  delete data<std::string *>(self);
+  data<std::string *>(self) = nullptr;
+}
+
+const std::string &folder_path(REALobject self) {
+  static const std::string kEmpty;
+  std::string *p = data<std::string *>(self);
+  return p ? *p : kEmpty;
+}
+
+void folderitem_set(REALobject self, std::string path) {
+  delete data<std::string *>(self);
+  data<std::string *>(self) = new std::string(std::move(path));
+}
+
+void folderitem_request(const char *via, REALstring path, int64_t mode) {
+  impl().folder_requests.push_back({via, Host::get().utf8(path), mode});
+}
+
+void folderitem_construct(REALobject self, REALstring path, int64_t mode) {
+  folderitem_request("constructor", path, mode);
+  auto native = native_from(Host::get().utf8(path), mode);
+  if (!native) return raise("UnsupportedOperationException", "Not a path of a file: " + Host::get().utf8(path));
+  folderitem_set(self, *native);
+}
+
+void folderitem_constructor_alias(REALobject self, REALstring path, int64_t mode, bool) {
+  folderitem_construct(self, path, mode);
+}
+
+void folderitem_constructor(REALobject self, REALstring path, int64_t mode) {
+  folderitem_construct(self, path, mode);
+}
+
+REALstring utf8_string(const std::string &text) {
+  return impl().new_string(text.data(), text.size(), kREALEncodingUTF8);
+}
+
+REALstring folderitem_native_path(REALobject self, intptr_t) { return utf8_string(folder_path(self)); }
+
+REALstring folderitem_url_path(REALobject self, intptr_t) {
+  std::string path = folder_path(self);
+  struct stat st;
+  if (!path.empty() && path.back() != '/' && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) path += '/';
+  return utf8_string("file://" + percent_encode(path));
+}
+
+REALstring folderitem_name(REALobject self, intptr_t) {
+  std::string path = folder_path(self);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return utf8_string(path.substr(path.find_last_of('/') + 1));
+}
+
+bool folderitem_exists(REALobject self, intptr_t) {
+  struct stat st;
+  return !folder_path(self).empty() && stat(folder_path(self).c_str(), &st) == 0;
+}
+
+REALobject get_true_folder_item(REALstring path, int64_t mode) {
+  folderitem_request("global", path, mode);
+  auto native = native_from(Host::get().utf8(path), mode);
+  if (!native) return nullptr;
+  REALobject f = impl().new_object(&Host::get().cls("FolderItem"));
+  folderitem_set(f, *native);
+  return f;
+}
+
+int64_t lenb(REALstring s) { return s ? int64_t(record(s)->bytes.size()) : 0; }
+
+// ---------------------------------------------------------------- Variant
+
+struct VariantData {
+  int32_t type = kREALVariantNil;
+  Value value;
+};
+
+void variant_constructor(REALobject self) { data<VariantData *>(self) = new VariantData; }
+void variant_destructor(REALobject self) {
+  delete data<VariantData *>(self);
+  data<VariantData *>(self) = nullptr;
+}
+
+int array_kind_of(REALobject o);
+
+// VarType of any handle: a Variant's own, or that of a bare object.
+int32_t variant_type(REALobject v) {
+  if (!v || !impl().valid(v)) return kREALVariantNil;
+  if (!is_class(v, "Variant")) {
+    switch (array_kind_of(v)) {
+      case kREALArrayOfString: return kREALVariantArray + kREALVariantString;
+      case kREALArrayOfInteger: return kREALVariantArray + kREALVariantInt64;
+      case kREALArrayOfObject: return kREALVariantArray + kREALVariantObject;
+      default: return kREALVariantObject;
+    }
+  }
+  VariantData *d = data<VariantData *>(v);
+  if (d->type == kREALVariantObject) return variant_type(d->value.o.get());
+  return d->type;
+}
+
+const Value *variant_value(REALobject v) {
+  static const Value kNil;
+  if (!is_class(v, "Variant")) return &kNil;
+  return &data<VariantData *>(v)->value;
+}
+
+REALobject new_variant(int32_t type, Value value) {
+  REALobject v = impl().new_object(&Host::get().cls("Variant"));
+  VariantData *d = data<VariantData *>(v);
+  d->type = type;
+  d->value = std::move(value);
+  return v;
+}
+
+int64_t variant_integer(REALobject v) {
+  if (v && impl().valid(v) && !is_class(v, "Variant")) return 0;
+  const Value &x = *variant_value(v);
+  switch (x.kind) {
+    case Value::Integer: return x.i;
+    case Value::Double: return static_cast<int64_t>(x.d);
+    case Value::Boolean: return x.b ? 1 : 0;
+    case Value::String: return std::strtoll(Host::get().utf8(x.s).c_str(), nullptr, 10);
+    default: return 0;
+  }
+}
+
+double variant_double(REALobject v) {
+  const Value &x = *variant_value(v);
+  switch (x.kind) {
+    case Value::Integer: return static_cast<double>(x.i);
+    case Value::Double: return x.d;
+    case Value::Boolean: return x.b ? 1 : 0;
+    case Value::String: return std::strtod(Host::get().utf8(x.s).c_str(), nullptr);
+    default: return 0;
+  }
+}
+
+bool variant_boolean(REALobject v) {
+  const Value &x = *variant_value(v);
+  switch (x.kind) {
+    case Value::Integer: return x.i != 0;
+    case Value::Double: return x.d != 0;
+    case Value::Boolean: return x.b;
+    case Value::String: return same_name(Host::get().utf8(x.s), "true");
+    default: return false;
+  }
+}
+
+// One reference for the caller; null for Nil.
+REALstring variant_string(REALobject v) {
+  const Value &x = *variant_value(v);
+  char buffer[64];
+  switch (x.kind) {
+    case Value::String:
+      impl().lock(x.s.get());
+      return x.s.get();
+    case Value::Integer: return utf8_string(std::to_string(x.i));
+    case Value::Double:
+      std::snprintf(buffer, sizeof buffer, "%.15g", x.d);
+      return utf8_string(buffer);
+    case Value::Boolean: return utf8_string(x.b ? "True" : "False");
+    default: return nullptr;
+  }
+}
+
+// One reference for the caller; a bare object stands for itself.
+REALobject variant_object(REALobject v) {
+  if (v && impl().valid(v) && !is_class(v, "Variant")) {
+    impl().lock(v);
+    return v;
+  }
+  const Value &x = *variant_value(v);
+  if (x.kind != Value::Object) return nullptr;
+  impl().lock(x.o.get());
+  return x.o.get();
+}
+
+bool variant_equal(REALobject a, REALobject b) {
+  int32_t ta = variant_type(a), tb = variant_type(b);
+  auto numeric = [](int32_t t) {
+    return t == kREALVariantInt32 || t == kREALVariantInt64 || t == kREALVariantDouble;
+  };
+  if (numeric(ta) && numeric(tb)) return variant_double(a) == variant_double(b);
+  if (ta != tb) return false;
+  switch (ta) {
+    case kREALVariantNil: return true;
+    case kREALVariantBoolean: return variant_boolean(a) == variant_boolean(b);
+    case kREALVariantString:
+    case kREALVariantDate: {
+      Str sa = Str::adopt(variant_string(a)), sb = Str::adopt(variant_string(b));
+      return Host::get().utf8(sa) == Host::get().utf8(sb);
+    }
+    default: {
+      Obj oa = Obj::adopt(variant_object(a)), ob = Obj::adopt(variant_object(b));
+      return oa.get() == ob.get();
+    }
+  }
+}
+
+REALobject xh_variant_string(REALstring s) {
+  Value v;
+  v.kind = Value::String;
+  v.s = Str::retain(s);
+  return new_variant(kREALVariantString, std::move(v));
+}
+REALobject xh_variant_integer(int64_t i) {
+  Value v;
+  v.kind = Value::Integer;
+  v.i = i;
+  return new_variant(kREALVariantInt64, std::move(v));
+}
+REALobject xh_variant_double(double d) {
+  Value v;
+  v.kind = Value::Double;
+  v.d = d;
+  return new_variant(kREALVariantDouble, std::move(v));
+}
+REALobject xh_variant_boolean(int b) {
+  Value v;
+  v.kind = Value::Boolean;
+  v.b = b != 0;
+  return new_variant(kREALVariantBoolean, std::move(v));
+}
+REALobject xh_variant_date(double seconds) {
+  Value v;
+  v.kind = Value::Double;
+  v.d = seconds;
+  return new_variant(kREALVariantDate, std::move(v));
+}
+REALobject xh_variant_object(REALobject o) {
+  if (is_class(o, "Variant")) {
+    impl().lock(o);
+    return o;
+  }
+  Value v;
+  if (o) {
+    v.kind = Value::Object;
+    v.o = Obj::retain(o);
+  }
+  return new_variant(o ? kREALVariantObject : kREALVariantNil, std::move(v));
+}
+
+int64_t variant_type_member(REALobject self, intptr_t) { return variant_type(self); }
+REALstring variant_string_member(REALobject self, intptr_t) { return variant_string(self); }
+int64_t variant_integer_member(REALobject self, intptr_t) { return variant_integer(self); }
+double variant_double_member(REALobject self, intptr_t) { return variant_double(self); }
+bool variant_boolean_member(REALobject self, intptr_t) { return variant_boolean(self); }
+REALobject variant_object_member(REALobject self, intptr_t) { return variant_object(self); }
+
+// ------------------------------------------------------------- Dictionary
+
+struct DictionaryData {
+  std::vector<std::pair<Obj, Obj>> entries;  // key, value; insertion order
+};
+
+void dictionary_constructor(REALobject self) { data<DictionaryData *>(self) = new DictionaryData; }
+void dictionary_destructor(REALobject self) {
+  delete data<DictionaryData *>(self);
+  data<DictionaryData *>(self) = nullptr;
+}
+
+DictionaryData *dictionary_of(REALobject d) {
+  return is_class(d, "Dictionary") ? data<DictionaryData *>(d) : nullptr;
+}
+
+std::pair<Obj, Obj> *dictionary_find(REALobject d, REALobject key) {
+  DictionaryData *dd = dictionary_of(d);
+  if (!dd) return nullptr;
+  for (auto &e : dd->entries)
+    if (variant_equal(e.first.get(), key)) return &e;
+  return nullptr;
+}
+
+int64_t xh_dictionary_count(REALobject d) {
+  DictionaryData *dd = dictionary_of(d);
+  return dd ? int64_t(dd->entries.size()) : 0;
+}
+
+REALobject xh_dictionary_key(REALobject d, int64_t index) {
+  DictionaryData *dd = dictionary_of(d);
+  if (!dd || index < 0 || index >= int64_t(dd->entries.size())) return nullptr;
+  return Obj(dd->entries[size_t(index)].first).release();
+}
+
+REALobject xh_dictionary_value(REALobject d, REALobject key) {
+  auto *e = dictionary_find(d, key);
+  return e ? Obj(e->second).release() : nullptr;
+}
+
+void xh_dictionary_set_value(REALobject d, REALobject key, REALobject value) {
+  DictionaryData *dd = dictionary_of(d);
+  if (!dd) return;
+  if (auto *e = dictionary_find(d, key)) {
+    e->second = Obj::retain(value);
+    return;
+  }
+  dd->entries.emplace_back(Obj::retain(key), Obj::retain(value));
+}
+
+REALobject xh_new_dictionary() { return impl().new_object(&Host::get().cls("Dictionary")); }
+
+int64_t dictionary_count_member(REALobject self, intptr_t) { return xh_dictionary_count(self); }
+bool dictionary_has_key(REALobject self, REALobject key) { return dictionary_find(self, key) != nullptr; }
+REALobject dictionary_value(REALobject self, REALobject key) {
+  REALobject v = xh_dictionary_value(self, key);
+  if (!v && !dictionary_find(self, key)) raise("KeyNotFoundException", "The key was not found in the Dictionary");
+  return v;
+}
+REALobject dictionary_key(REALobject self, int64_t index) {
+  if (index < 0 || index >= xh_dictionary_count(self))
+    raise("OutOfBoundsException", "Dictionary index " + std::to_string(index) + " is out of range");
+  return xh_dictionary_key(self, index);
+}
+void dictionary_remove(REALobject self, REALobject key) {
+  DictionaryData *dd = dictionary_of(self);
+  for (size_t i = 0; dd && i < dd->entries.size(); ++i)
+    if (variant_equal(dd->entries[i].first.get(), key)) {
+      dd->entries.erase(dd->entries.begin() + long(i));
+      return;
+    }
+  raise("KeyNotFoundException", "The key was not found in the Dictionary");
+}
+
+// ----------------------------------------------------------------- arrays
+
+// Array objects: [48] the elements' owner, [56] element data, [64] number of
+// dimensions (8 bytes on 2021.0 and later, 4 before), [84] or [76] upper bound.
+struct ArrayData {
+  int kind;
+  std::vector<int64_t> slots;  // Integers, or string or object handles (each locked)
+};
+constexpr size_t kArrayObjectSize = 96;
+
+const char *array_class_name(int kind) {
+  switch (kind) {
+    case kREALArrayOfString: return "String()";
+    case kREALArrayOfObject: return "Object()";
+    case kREALArrayOfInteger: return "Integer()";
+  }
+  return nullptr;
+}
+
+ArrayData *array_of(REALobject a) {
+  if (!impl().valid(a)) return nullptr;
+  const ClassInfo *c = header(a)->cls;
+  for (int kind : {kREALArrayOfString, kREALArrayOfObject, kREALArrayOfInteger})
+    if (c->name == array_class_name(kind)) return data<ArrayData *>(a);
+  return nullptr;
+}
+
+int array_kind_of(REALobject o) {
+  ArrayData *d = array_of(o);
+  return d ? d->kind : -1;
+}
+
+void array_sync(REALobject a) {
+  ArrayData *d = data<ArrayData *>(a);
+  char *base = reinterpret_cast<char *>(a);
+  std::memset(base + 56, 0, kArrayObjectSize - 56);
+  int64_t *slots = d->slots.data();
+  std::memcpy(base + 56, &slots, 8);
+  bool recent = impl().settings.version >= 2021.0;
+  int64_t dims = 1;
+  std::memcpy(base + 64, &dims, recent ? 8 : 4);
+  int32_t ubound = int32_t(int64_t(d->slots.size()) - 1);
+  size_t at = impl().settings.broken_array_layout ? 88 : (recent ? 84 : 76);
+  std::memcpy(base + at, &ubound, 4);
+}
+
+template <int Kind>
+void array_constructor(REALobject self) {
+  data<ArrayData *>(self) = new ArrayData{Kind, {}};
+  array_sync(self);
+}
+
+void array_destructor(REALobject self) {
+  ArrayData *d = data<ArrayData *>(self);
+  if (!d) return;
+  for (int64_t slot : d->slots) {
+    if (d->kind == kREALArrayOfString) impl().unlock(reinterpret_cast<REALstring>(slot));
+    if (d->kind == kREALArrayOfObject) impl().unlock(reinterpret_cast<REALobject>(slot));
+  }
+  delete d;
+  data<ArrayData *>(self) = nullptr;
+}
+
+REALobject new_array(int kind, int64_t upper_bound) {
+  const char *name = array_class_name(kind);
+  if (!name || upper_bound < -1) return nullptr;
+  REALobject a = impl().new_object(&Host::get().cls(name));
+  data<ArrayData *>(a)->slots.assign(size_t(upper_bound + 1), 0);
+  array_sync(a);
+  return a;
+}
+
+REALobject array_create_entry(int32_t kind, int64_t upper_bound) {
+  REALobject a = new_array(kind, upper_bound);
+  if (a) impl().arrays_created++;
+  return a;
+}
+
+// The array of that kind, or null after raising.
+ArrayData *checked_array(REALobject a, int kind) {
+  ArrayData *d = array_of(a);
+  if (!a) raise("NilObjectException", "The array is Nil");
+  else if (!d || (kind >= 0 && d->kind != kind)) raise("IllegalCastException", "Not an array of this kind");
+  else return d;
+  return nullptr;
+}
+
+bool check_index(ArrayData *d, int64_t index, int64_t extra) {
+  int64_t count = int64_t(d->slots.size()) + extra;
+  if (index >= 0 && index < count) return true;
+  raise("OutOfBoundsException",
+        "Index " + std::to_string(index) + " is outside the range 0 to " + std::to_string(count - 1));
+  return false;
+}
+
+int64_t array_ubound(REALobject a) {
+  ArrayData *d = checked_array(a, -1);
+  return d ? int64_t(d->slots.size()) - 1 : -1;
+}
+
+int64_t integer_get(REALobject a, int64_t index) {
+  ArrayData *d = checked_array(a, kREALArrayOfInteger);
+  return d && check_index(d, index, 0) ? d->slots[size_t(index)] : 0;
+}
+
+void integer_set(REALobject a, int64_t value, int64_t index) {
+  ArrayData *d = checked_array(a, kREALArrayOfInteger);
+  if (d && check_index(d, index, 0)) d->slots[size_t(index)] = value;
+}
+
+void insert_slot(REALobject a, ArrayData *d, int64_t index, int64_t value) {
+  d->slots.insert(d->slots.begin() + long(index), value);
+  array_sync(a);
+}
+
+void integer_insert(REALobject a, int64_t index, int64_t value) {
+  ArrayData *d = checked_array(a, kREALArrayOfInteger);
+  if (d && check_index(d, index, 1)) insert_slot(a, d, index, value);
+}
+
+void string_insert(REALobject a, int64_t index, REALstring s) {
+  ArrayData *d = checked_array(a, kREALArrayOfString);
+  if (!d || !check_index(d, index, 1)) return;
+  impl().lock(s);
+  insert_slot(a, d, index, reinterpret_cast<int64_t>(s));
+}
+
+void object_insert(REALobject a, int64_t index, REALobject o) {
+  ArrayData *d = checked_array(a, kREALArrayOfObject);
+  if (!d || !check_index(d, index, 1)) return;
+  impl().lock(o);
+  insert_slot(a, d, index, reinterpret_cast<int64_t>(o));
+}
+
+REALstring string_read(REALobject a, int64_t index) {
+  ArrayData *d = checked_array(a, kREALArrayOfString);
+  if (!d || !check_index(d, index, 0)) return nullptr;
+  auto s = reinterpret_cast<REALstring>(d->slots[size_t(index)]);
+  impl().lock(s);
+  return s;
+}
+
+REALobject object_read(REALobject a, int64_t index) {
+  ArrayData *d = checked_array(a, kREALArrayOfObject);
+  if (!d || !check_index(d, index, 0)) return nullptr;
+  auto o = reinterpret_cast<REALobject>(d->slots[size_t(index)]);
+  impl().lock(o);
+  return o;
+}
+
+void *integer_get_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfInteger ? (void *)&integer_get : nullptr; }
+void *integer_set_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfInteger ? (void *)&integer_set : nullptr; }
+void *integer_insert_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfInteger ? (void *)&integer_insert : nullptr; }
+void *string_insert_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfString ? (void *)&string_insert : nullptr; }
+void *object_insert_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfObject ? (void *)&object_insert : nullptr; }
+
+int32_t xh_array_element_kind(REALobject a) { return array_kind_of(a); }
+const char *xh_object_class_name(REALobject o) {
+  const ClassInfo *c = impl().class_of(o);
+  return c ? c->name.c_str() : nullptr;
+}
+
+// ---------------------------------------------------------------- tables
+
+struct BuiltinMember {
+  MemberKind kind;
+  const char *text;  // declaration, or "Name As Type" for properties
+  void *function;
+  void *setter;
+  intptr_t param;
+};
+
+#define FN(f) reinterpret_cast<void *>(&f)
+const BuiltinMember kExceptionMembers[] = {
+    {MemberKind::Property, "Message As String", REAL_DIRECT_FIELD, REAL_DIRECT_FIELD, 0},
+    {MemberKind::Property, "ErrorNumber As Integer", REAL_DIRECT_FIELD, REAL_DIRECT_FIELD, 8},
+};
+const BuiltinMember kMemoryBlockMembers[] = {
+    {MemberKind::Method, "Constructor(bytes as Integer)", FN(memoryblock_constructor), nullptr, 0},
+    {MemberKind::Property, "Size As Integer", FN(memoryblock_size), nullptr, 0},
+};
+const BuiltinMember kFolderItemMembers[] = {
+    {MemberKind::Method, "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)",
+     FN(folderitem_constructor_alias), nullptr, 0},
+    {MemberKind::Method, "Constructor(path As String, pathMode As Integer = 0)", FN(folderitem_constructor), nullptr, 0},
+    {MemberKind::Property, "NativePath As String", FN(folderitem_native_path), nullptr, 0},
+    {MemberKind::Property, "URLPath As String", FN(folderitem_url_path), nullptr, 0},
+    {MemberKind::Property, "Name As String", FN(folderitem_name), nullptr, 0},
+    {MemberKind::Property, "Exists As Boolean", FN(folderitem_exists), nullptr, 0},
+};
+const BuiltinMember kDictionaryMembers[] = {
+    {MemberKind::Property, "Count As Integer", FN(dictionary_count_member), nullptr, 0},
+    {MemberKind::Method, "HasKey(key As Variant) As Boolean", FN(dictionary_has_key), nullptr, 0},
+    {MemberKind::Method, "Value(key As Variant) As Variant", FN(dictionary_value), FN(xh_dictionary_set_value), 0},
+    {MemberKind::Method, "Key(index As Integer) As Variant", FN(dictionary_key), nullptr, 0},
+    {MemberKind::Method, "Remove(key As Variant)", FN(dictionary_remove), nullptr, 0},
+};
+const BuiltinMember kVariantMembers[] = {
+    {MemberKind::Property, "Type As Integer", FN(variant_type_member), nullptr, 0},
+    {MemberKind::Property, "StringValue As String", FN(variant_string_member), nullptr, 0},
+    {MemberKind::Property, "IntegerValue As Integer", FN(variant_integer_member), nullptr, 0},
+    {MemberKind::Property, "DoubleValue As Double", FN(variant_double_member), nullptr, 0},
+    {MemberKind::Property, "BooleanValue As Boolean", FN(variant_boolean_member), nullptr, 0},
+    {MemberKind::Property, "ObjectValue As Object", FN(variant_object_member), nullptr, 0},
+};
+
+struct BuiltinClass {
+  const char *name;
+  const char *super;
+  size_t data_size;
+  ClassHooks hooks;
+  const BuiltinMember *members;
+  size_t member_count;
+};
+
+#define MEMBERS(t) t, sizeof(t) / sizeof(t[0])
+const BuiltinClass kBuiltinClasses[] = {
+    {"RuntimeException", nullptr, 16, {nullptr, exception_destructor, 0}, MEMBERS(kExceptionMembers)},
+    {"OutOfBoundsException", "RuntimeException", 0, {}, nullptr, 0},
+    {"NilObjectException", "RuntimeException", 0, {}, nullptr, 0},
+    {"OutOfMemoryException", "RuntimeException", 0, {}, nullptr, 0},
+    {"UnsupportedOperationException", "RuntimeException", 0, {}, nullptr, 0},
+    {"IllegalCastException", "RuntimeException", 0, {}, nullptr, 0},
+    {"KeyNotFoundException", "RuntimeException", 0, {}, nullptr, 0},
+    {"MemoryBlock", nullptr, 16, {nullptr, memoryblock_destructor, 0}, MEMBERS(kMemoryBlockMembers)},
+    {"FolderItem", nullptr, 8, {nullptr, folderitem_destructor, 0}, MEMBERS(kFolderItemMembers)},
+    {"Dictionary", nullptr, 8, {dictionary_constructor, dictionary_destructor, 0}, MEMBERS(kDictionaryMembers)},
+    {"Variant", nullptr, 8, {variant_constructor, variant_destructor, 0}, MEMBERS(kVariantMembers)},
+    {"String()", nullptr, kArrayObjectSize - 48, {array_constructor<kREALArrayOfString>, array_destructor, 0}, nullptr, 0},
+    {"Integer()", nullptr, kArrayObjectSize - 48, {array_constructor<kREALArrayOfInteger>, array_destructor, 0}, nullptr, 0},
+    {"Object()", nullptr, kArrayObjectSize - 48, {array_constructor<kREALArrayOfObject>, array_destructor, 0}, nullptr, 0},
+};
+
+const GlobalMethod kGlobalMethods[] = {
+    {"LenB( s as string ) as integer", FN(lenb)},
+    {"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem", FN(get_true_folder_item)},
+};
+}  // namespace
+
+// Entry points of the built-in classes; the resolver looks here after its own.
+extern const std::pair<const char *, void *> kBuiltinEntries[];
+const std::pair<const char *, void *> kBuiltinEntries[] = {
+    {"memoryBlockGetPtr", FN(memoryblock_ptr_entry)},
+    {"memoryBlockGetSize", FN(memoryblock_size_entry)},
+    {"RuntimeArrayCreateSingleDimBoundedArray", FN(array_create_entry)},
+    {"RuntimeUBound", FN(array_ubound)},
+    {"RuntimeDirectReadStringArray", FN(string_read)},
+    {"PluginIntegerArrayGetProc", FN(integer_get_proc)},
+    {"PluginIntegerArraySetProc", FN(integer_set_proc)},
+    {"PluginIntegerArrayInsertProc", FN(integer_insert_proc)},
+    {"PluginStringArrayInsertProc", FN(string_insert_proc)},
+    {"PluginObjectArrayInsertProc", FN(object_insert_proc)},
+    {"XHNewDictionary", FN(xh_new_dictionary)},
+    {"XHDictionaryCount", FN(xh_dictionary_count)},
+    {"XHDictionaryKey", FN(xh_dictionary_key)},
+    {"XHDictionaryValue", FN(xh_dictionary_value)},
+    {"XHDictionarySetValue", FN(xh_dictionary_set_value)},
+    {"XHNewVariantString", FN(xh_variant_string)},
+    {"XHNewVariantInteger", FN(xh_variant_integer)},
+    {"XHNewVariantDouble", FN(xh_variant_double)},
+    {"XHNewVariantBoolean", FN(xh_variant_boolean)},
+    {"XHNewVariantDate", FN(xh_variant_date)},
+    {"XHNewVariantObject", FN(xh_variant_object)},
+    {"XHVariantType", FN(variant_type)},
+    {"XHVariantInteger", FN(variant_integer)},
+    {"XHVariantDouble", FN(variant_double)},
+    {"XHVariantBoolean", FN(variant_boolean)},
+    {"XHVariantString", FN(variant_string)},
+    {"XHVariantObject", FN(variant_object)},
+    {"XHObjectClassName", FN(xh_object_class_name)},
+    {"XHArrayObjectGet", FN(object_read)},
+    {"XHArrayStringGet", FN(string_read)},
+    {"XHArrayElementKind", FN(xh_array_element_kind)},
+    {nullptr, nullptr},
+};
+
+void Host::Impl::register_builtins() {
+  for (auto &b : kBuiltinClasses) {
+    ClassInfo info;
+    info.name = b.name;
+    info.builtin = true;
+    info.super = b.super ? by_name.at(b.super) : nullptr;
+    info.data_offset = info.super ? info.super->data_offset + info.super->data_size : 48;
+    info.data_size = b.data_size;
+    for (size_t i = 0; i < b.member_count; ++i) {
+      const BuiltinMember &bm = b.members[i];
+      Member m;
+      m.kind = bm.kind;
+      m.text = bm.text;
+      m.decl = parse_declaration(bm.text);
+      m.function = bm.function;
+      m.setter = bm.setter;
+      m.param = bm.param;
+      info.members.push_back(std::move(m));
+    }
+    add_class(std::move(info), b.hooks);
+  }
+}
+
+const GlobalMethod *Host::Impl::global_method(std::string_view declaration) const {
+  std::string wanted = normal_declaration(declaration);
+  for (auto &g : kGlobalMethods)
+    if (normal_declaration(g.declaration) == wanted) return &g;
+  return nullptr;
+}
+
+void Host::Impl::raise_new(const char *cls, const std::string &msg) {
+  const ClassInfo *c = Host::get().find_class(cls);
+  if (!c) c = &Host::get().cls("RuntimeException");
+  Obj e = Obj::adopt(new_object(c));
+  Value text;
+  text.kind = Value::String;
+  text.s = Host::get().str(msg);
+  write_property(*find_member(c, MemberKind::Property, kMessage), e.get(), std::move(text));
+  raise(e.get());
+}
+
+// ----------------------------------------------------- the host's helpers
+
+Obj Host::memoryblock(size_t size) {
+  Obj mb = new_object("MemoryBlock");
+  if (!memoryblock_fill(mb.get(), int64_t(size))) throw HostError("cannot allocate a MemoryBlock");
+  return mb;
+}
+
+std::string Host::memoryblock_bytes(const Obj &mb) const {
+  if (!is_class(mb.get(), "MemoryBlock")) throw HostError("not a MemoryBlock");
+  const MemoryData &m = data<MemoryData>(mb.get());
+  return m.bytes ? std::string(reinterpret_cast<const char *>(m.bytes), size_t(m.size)) : std::string();
+}
+
+Obj Host::folderitem(const std::string &native_path) {
+  Obj f = new_object("FolderItem");
+  folderitem_set(f.get(), native_path);
+  return f;
+}
+
+std::string Host::native_path(const Obj &f) const {
+  if (!is_class(f.get(), "FolderItem")) throw HostError("not a FolderItem");
+  return folder_path(f.get());
+}
+
+const std::vector<Host::FolderItemRequest> &Host::folderitem_requests() const { return impl_->folder_requests; }
+
+Obj Host::dictionary() { return Obj::adopt(xh_new_dictionary()); }
+Obj Host::variant_string(std::string_view text) { return Obj::adopt(xh_variant_string(str(text).get())); }
+Obj Host::variant_integer(int64_t i) { return Obj::adopt(xh_variant_integer(i)); }
+Obj Host::variant_double(double d) { return Obj::adopt(xh_variant_double(d)); }
+Obj Host::variant_boolean(bool b) { return Obj::adopt(xh_variant_boolean(b)); }
+Obj Host::variant_object(const Obj &o) { return Obj::adopt(xh_variant_object(o.get())); }
+
+Obj Host::new_array(int kind, int64_t upper_bound) {
+  Obj a = Obj::adopt(xhost::new_array(kind, upper_bound));
+  if (!a) throw HostError("no array of kind " + std::to_string(kind) + " with upper bound " + std::to_string(upper_bound));
+  return a;
+}
+
+Obj Host::string_array(const std::vector<std::string> &texts) {
+  Obj a = new_array(kREALArrayOfString);
+  for (size_t i = 0; i < texts.size(); ++i) string_insert(a.get(), int64_t(i), str(texts[i]).get());
+  return a;
+}
+
+Obj Host::integer_array(const std::vector<int64_t> &values) {
+  Obj a = new_array(kREALArrayOfInteger);
+  for (size_t i = 0; i < values.size(); ++i) integer_insert(a.get(), int64_t(i), values[i]);
+  return a;
+}
+
+namespace {
+ArrayData &array_or_throw(const Obj &a, int kind) {
+  ArrayData *d = array_of(a.get());
+  if (!d || d->kind != kind) throw HostError(std::string("not an array of kind ") + std::to_string(kind));
+  return *d;
+}
+}  // namespace
+
+std::vector<std::string> Host::strings_of(const Obj &a) const {
+  std::vector<std::string> out;
+  for (int64_t s : array_or_throw(a, kREALArrayOfString).slots) out.push_back(utf8(reinterpret_cast<REALstring>(s)));
+  return out;
+}
+
+std::vector<int64_t> Host::integers_of(const Obj &a) const { return array_or_throw(a, kREALArrayOfInteger).slots; }
+
+std::vector<Obj> Host::objects_of(const Obj &a) const {
+  std::vector<Obj> out;
+  for (int64_t o : array_or_throw(a, kREALArrayOfObject).slots) out.push_back(Obj::retain(reinterpret_cast<REALobject>(o)));
+  return out;
+}
+
+int64_t Host::ubound(const Obj &a) const {
+  ArrayData *d = array_of(a.get());
+  if (!d) throw HostError("not an array");
+  return int64_t(d->slots.size()) - 1;
+}
+
+int Host::array_kind(const Obj &a) const { return array_kind_of(a.get()); }
+int64_t Host::arrays_created() const { return impl_->arrays_created; }
+
+}  // namespace xhost

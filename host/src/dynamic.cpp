@@ -1,0 +1,430 @@
+// Calls by declared types: arguments in tagged form are converted to the
+// native types of the member's declaration and the function is called
+// through libffi. The typed templates of host_calls.h come through here too.
+#include "internal.h"
+
+#include <ffi.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace xhost {
+
+namespace {
+using Value = Host::Value;
+
+const char *kind_name(Value::Kind k) {
+  switch (k) {
+    case Value::Nil: return "Nil";
+    case Value::Integer: return "Integer";
+    case Value::Double: return "Double";
+    case Value::Boolean: return "Boolean";
+    case Value::String: return "String";
+    case Value::Object: return "Object";
+  }
+  return "?";
+}
+
+ffi_type *ffi_of(const TypeInfo &t) {
+  switch (t.kind) {
+    case TypeKind::Void: return &ffi_type_void;
+    case TypeKind::Int8: return t.is_unsigned ? &ffi_type_uint8 : &ffi_type_sint8;
+    case TypeKind::Int16: return t.is_unsigned ? &ffi_type_uint16 : &ffi_type_sint16;
+    case TypeKind::Int32: return t.is_unsigned ? &ffi_type_uint32 : &ffi_type_sint32;
+    case TypeKind::Int64: return t.is_unsigned ? &ffi_type_uint64 : &ffi_type_sint64;
+    case TypeKind::Single: return &ffi_type_float;
+    case TypeKind::Double: return &ffi_type_double;
+    case TypeKind::Boolean: return &ffi_type_uint8;
+    case TypeKind::String:
+    case TypeKind::Handle: return &ffi_type_pointer;
+  }
+  return &ffi_type_void;
+}
+
+// Storage for one native argument or result.
+union Slot {
+  int8_t i8;
+  int16_t i16;
+  int32_t i32;
+  int64_t i64;
+  uint8_t u8;
+  float f;
+  double d;
+  void *p;
+  ffi_arg widened;
+};
+
+// Where a call goes wrong before it is made: the member and what did not fit.
+[[noreturn]] void mismatch(const Member &m, const std::string &what) {
+  std::string owner = m.owner ? m.owner->name + "." : "";
+  throw HostError(owner + m.text + ": " + what);
+}
+
+Value literal_value(const Param &p) {
+  Value v;
+  const std::string &t = p.default_value;
+  TypeInfo ti = type_info(p.type);
+  if (ti.kind == TypeKind::String) {
+    v.kind = Value::String;
+    std::string body = t.size() >= 2 && t.front() == '"' ? t.substr(1, t.size() - 2) : t;
+    v.s = Host::get().str(body);
+  } else if (ti.kind == TypeKind::Boolean) {
+    v.kind = Value::Boolean;
+    v.b = same_name(t, "true");
+  } else if (ti.kind == TypeKind::Single || ti.kind == TypeKind::Double) {
+    v.kind = Value::Double;
+    v.d = std::strtod(t.c_str(), nullptr);
+  } else if (ti.kind == TypeKind::Handle && !ti.is_variant) {
+    v.kind = Value::Nil;
+  } else {
+    v.kind = Value::Integer;
+    if (t.size() > 2 && t[0] == '&' && (t[1] == 'h' || t[1] == 'H')) v.i = std::strtoll(t.c_str() + 2, nullptr, 16);
+    else v.i = std::strtoll(t.c_str(), nullptr, 10);
+  }
+  return v;
+}
+
+Obj variant_of(Host &h, const Value &v) {
+  switch (v.kind) {
+    case Value::Nil: return Obj();
+    case Value::Integer: return h.variant_integer(v.i);
+    case Value::Double: return h.variant_double(v.d);
+    case Value::Boolean: return h.variant_boolean(v.b);
+    case Value::String: return h.variant_string(h.utf8(v.s));
+    case Value::Object: return h.is_a(v.o.get(), "Variant") ? v.o : h.variant_object(v.o);
+  }
+  return Obj();
+}
+
+// Converts v for a parameter of type `type`; objects made on the way are
+// kept in `keep` until the call returns.
+void to_native(const Member &m, size_t index, const std::string &type, const Value &v, Slot &slot,
+               std::vector<Obj> &keep) {
+  Host &h = Host::get();
+  TypeInfo t = type_info(type);
+  auto wrong = [&]() {
+    mismatch(m, "argument " + std::to_string(index + 1) + " must be " + type + ", not " + kind_name(v.kind));
+  };
+  std::memset(&slot, 0, sizeof slot);
+  switch (t.kind) {
+    case TypeKind::Int8:
+    case TypeKind::Int16:
+    case TypeKind::Int32:
+    case TypeKind::Int64: {
+      int64_t i;
+      if (v.kind == Value::Integer) i = v.i;
+      else if (v.kind == Value::Double && std::floor(v.d) == v.d) i = static_cast<int64_t>(v.d);
+      else wrong();
+      if (t.kind == TypeKind::Int8) slot.i8 = static_cast<int8_t>(i);
+      else if (t.kind == TypeKind::Int16) slot.i16 = static_cast<int16_t>(i);
+      else if (t.kind == TypeKind::Int32) slot.i32 = static_cast<int32_t>(i);
+      else slot.i64 = i;
+      return;
+    }
+    case TypeKind::Single:
+    case TypeKind::Double: {
+      double d;
+      if (v.kind == Value::Double) d = v.d;
+      else if (v.kind == Value::Integer) d = static_cast<double>(v.i);
+      else wrong();
+      if (t.kind == TypeKind::Single) slot.f = static_cast<float>(d);
+      else slot.d = d;
+      return;
+    }
+    case TypeKind::Boolean:
+      if (v.kind != Value::Boolean) wrong();
+      slot.u8 = v.b ? 1 : 0;
+      return;
+    case TypeKind::String:
+      if (v.kind == Value::String) slot.p = v.s.get();
+      else if (v.kind != Value::Nil) wrong();
+      return;
+    case TypeKind::Handle:
+      if (t.is_variant) {
+        keep.push_back(variant_of(h, v));
+        slot.p = keep.back().get();
+        return;
+      }
+      if (v.kind == Value::Nil) return;
+      if (v.kind != Value::Object) wrong();
+      if (!v.o) return;
+      if (h.find_class(type) && !h.is_a(v.o.get(), type))
+        mismatch(m, "argument " + std::to_string(index + 1) + " must be " + type + ", not " +
+                        h.class_of(v.o.get()));
+      slot.p = v.o.get();
+      return;
+    case TypeKind::Void: wrong();
+  }
+}
+
+// The result of a call, or the value of a ByRef slot, in tagged form.
+Value from_native(const TypeInfo &t, const Slot &slot, bool owned) {
+  Value v;
+  switch (t.kind) {
+    case TypeKind::Void: break;
+    case TypeKind::Int8:
+      v.kind = Value::Integer;
+      v.i = t.is_unsigned ? int64_t(uint8_t(slot.widened)) : int64_t(int8_t(slot.widened));
+      break;
+    case TypeKind::Int16:
+      v.kind = Value::Integer;
+      v.i = t.is_unsigned ? int64_t(uint16_t(slot.widened)) : int64_t(int16_t(slot.widened));
+      break;
+    case TypeKind::Int32:
+      v.kind = Value::Integer;
+      v.i = t.is_unsigned ? int64_t(uint32_t(slot.widened)) : int64_t(int32_t(slot.widened));
+      break;
+    case TypeKind::Int64:
+      v.kind = Value::Integer;
+      v.i = slot.i64;
+      break;
+    case TypeKind::Single:
+      v.kind = Value::Double;
+      v.d = slot.f;
+      break;
+    case TypeKind::Double:
+      v.kind = Value::Double;
+      v.d = slot.d;
+      break;
+    case TypeKind::Boolean:
+      v.kind = Value::Boolean;
+      v.b = uint8_t(slot.widened) != 0;
+      break;
+    case TypeKind::String:
+      v.kind = Value::String;
+      v.s = owned ? Str::adopt(static_cast<REALstring>(slot.p)) : Str::retain(static_cast<REALstring>(slot.p));
+      break;
+    case TypeKind::Handle:
+      if (!slot.p) break;
+      v.kind = Value::Object;
+      v.o = owned ? Obj::adopt(static_cast<REALobject>(slot.p)) : Obj::retain(static_cast<REALobject>(slot.p));
+      break;
+  }
+  return v;
+}
+
+// A ByRef slot read back: narrow widths are widened first.
+Value from_slot(const TypeInfo &t, const Slot &slot) {
+  Slot wide;
+  std::memset(&wide, 0, sizeof wide);
+  switch (t.kind) {
+    case TypeKind::Int8:
+    case TypeKind::Boolean: wide.widened = slot.u8; break;
+    case TypeKind::Int16: wide.widened = uint16_t(slot.i16); break;
+    case TypeKind::Int32: wide.widened = uint32_t(slot.i32); break;
+    default: wide = slot;
+  }
+  return from_native(t, wide, false);
+}
+
+struct Call {
+  std::vector<ffi_type *> types;
+  std::vector<Slot> slots;   // native argument values
+  std::vector<Slot> refs;    // ByRef storage, pointed at by slots
+  std::vector<void *> args;  // what ffi_call reads
+  std::vector<Obj> keep;
+  void reserve(size_t n) {
+    slots.reserve(n);
+    refs.reserve(n);
+    types.reserve(n);
+  }
+  void add_pointer(void *p) {
+    types.push_back(&ffi_type_pointer);
+    slots.push_back(Slot{});
+    slots.back().p = p;
+  }
+  void add_integer(intptr_t i) {
+    types.push_back(&ffi_type_sint64);
+    slots.push_back(Slot{});
+    slots.back().i64 = i;
+  }
+};
+
+// Prepares the declared parameters from args (defaults fill missing ones).
+void add_params(Call &call, const Member &m, std::vector<Value> &args, std::vector<Value> &filled) {
+  const auto &params = m.decl.params;
+  if (args.size() > params.size())
+    mismatch(m, "takes " + std::to_string(params.size()) + " arguments, got " + std::to_string(args.size()));
+  filled.clear();
+  for (size_t i = args.size(); i < params.size(); ++i) {
+    if (!params[i].has_default)
+      mismatch(m, "takes " + std::to_string(params.size()) + " arguments, got " + std::to_string(args.size()));
+    filled.push_back(literal_value(params[i]));
+  }
+  for (size_t i = 0; i < params.size(); ++i) {
+    Value &v = i < args.size() ? args[i] : filled[i - args.size()];
+    Slot s;
+    to_native(m, i, params[i].type, v, s, call.keep);
+    if (params[i].byref) {
+      call.refs.push_back(s);
+      call.add_pointer(&call.refs.back());
+    } else {
+      call.types.push_back(ffi_of(type_info(params[i].type)));
+      call.slots.push_back(s);
+    }
+  }
+}
+
+// Writes ByRef slots back into the arguments.
+void write_back(const Member &m, std::vector<Value> &args, const Call &call) {
+  size_t r = 0;
+  for (size_t i = 0; i < m.decl.params.size(); ++i) {
+    if (!m.decl.params[i].byref) continue;
+    const Slot &s = call.refs[r++];
+    if (i >= args.size()) continue;
+    Value v = from_slot(type_info(m.decl.params[i].type), s);
+    if (args[i].ref) *args[i].ref = std::move(v);
+    else args[i] = std::move(v);
+  }
+}
+
+Value ffi_invoke(const Member &m, void *fn, Call &call, const TypeInfo &result) {
+  if (!fn) mismatch(m, "has no function");
+  ffi_cif cif;
+  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, unsigned(call.types.size()), ffi_of(result), call.types.data()) != FFI_OK)
+    mismatch(m, "cannot be called (libffi refused the signature)");
+  call.args.clear();
+  for (auto &s : call.slots) call.args.push_back(&s);
+  Slot out;
+  std::memset(&out, 0, sizeof out);
+  Host::get().invoke([&] { ffi_call(&cif, FFI_FN(fn), &out, call.args.data()); });
+  return from_native(result, out, true);
+}
+
+REALobject self_of(const Member &m, const Obj *self) {
+  bool shared = m.kind == MemberKind::SharedMethod || m.kind == MemberKind::SharedProperty;
+  if (shared) return nullptr;
+  if (!self || !*self) mismatch(m, "needs an object (Nil given)");
+  if (m.owner && !Host::get().is_a(self->get(), m.owner->name))
+    mismatch(m, "called on a " + Host::get().class_of(self->get()));
+  return self->get();
+}
+
+char *field_of(const Member &m, REALobject self) {
+  return reinterpret_cast<char *>(self) + m.owner->data_offset + m.param;
+}
+}  // namespace
+
+Value Host::call_member(const Member &m, const Obj *self, std::vector<Value> &args) {
+  if (m.kind != MemberKind::Method && m.kind != MemberKind::SharedMethod)
+    mismatch(m, "is not a method");
+  REALobject me = self_of(m, self);
+  Call call;
+  call.reserve(m.decl.params.size() + 1);
+  if (me) call.add_pointer(me);
+  std::vector<Value> filled;
+  add_params(call, m, args, filled);
+  Value result = ffi_invoke(m, m.function, call, type_info(m.decl.result));
+  write_back(m, args, call);
+  return result;
+}
+
+void Host::set_assignable(const Member &m, const Obj &self, std::vector<Value> &args, Value value) {
+  if (!m.setter) mismatch(m, "cannot be assigned");
+  REALobject me = self_of(m, &self);
+  Call call;
+  call.reserve(m.decl.params.size() + 2);
+  if (me) call.add_pointer(me);
+  std::vector<Value> filled;
+  add_params(call, m, args, filled);
+  Slot s;
+  to_native(m, m.decl.params.size(), m.decl.result, value, s, call.keep);
+  call.types.push_back(ffi_of(type_info(m.decl.result)));
+  call.slots.push_back(s);
+  ffi_invoke(m, m.setter, call, TypeInfo{});
+}
+
+Value Host::get_member(const Member &m, const Obj *self) {
+  if (m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) {
+    std::vector<Value> none;
+    return call_member(m, self, none);
+  }
+  if (m.kind != MemberKind::Property && m.kind != MemberKind::SharedProperty) mismatch(m, "is not a property");
+  REALobject me = self_of(m, self);
+  if (m.direct_field()) return impl_->read_property(m, me);
+  if (!m.function) mismatch(m, "cannot be read");
+  Call call;
+  if (me) {
+    call.add_pointer(me);
+    call.add_integer(m.param);
+  }
+  return ffi_invoke(m, m.function, call, type_info(m.decl.result));
+}
+
+void Host::set_member(const Member &m, const Obj *self, Value value) {
+  if (m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) {
+    std::vector<Value> none;
+    if (!self) mismatch(m, "needs an object (Nil given)");
+    return set_assignable(m, *self, none, std::move(value));
+  }
+  if (m.kind != MemberKind::Property && m.kind != MemberKind::SharedProperty) mismatch(m, "is not a property");
+  REALobject me = self_of(m, self);
+  if (m.direct_field()) return impl_->write_property(m, me, std::move(value));
+  if (!m.setter) mismatch(m, "is read-only");
+  Call call;
+  if (me) {
+    call.add_pointer(me);
+    call.add_integer(m.param);
+  }
+  Slot s;
+  to_native(m, 0, m.decl.result, value, s, call.keep);
+  call.types.push_back(ffi_of(type_info(m.decl.result)));
+  call.slots.push_back(s);
+  ffi_invoke(m, m.setter, call, TypeInfo{});
+}
+
+// Direct fields: the host reads and writes them at their offset, locking
+// the strings and objects it stores.
+Value Host::Impl::read_property(const Member &m, REALobject self) {
+  if (!m.direct_field()) {
+    Obj me = Obj::retain(self);
+    return Host::get().get_member(m, &me);
+  }
+  TypeInfo t = type_info(m.decl.result);
+  Slot s;
+  std::memset(&s, 0, sizeof s);
+  const char *field = field_of(m, self);
+  switch (t.kind) {
+    case TypeKind::Int8:
+    case TypeKind::Boolean: std::memcpy(&s.u8, field, 1); break;
+    case TypeKind::Int16: std::memcpy(&s.i16, field, 2); break;
+    case TypeKind::Int32:
+    case TypeKind::Single: std::memcpy(&s.i32, field, 4); break;
+    default: std::memcpy(&s.i64, field, 8); break;
+  }
+  return from_slot(t, s);
+}
+
+void Host::Impl::write_property(const Member &m, REALobject self, Value v) {
+  TypeInfo t = type_info(m.decl.result);
+  Slot s;
+  std::vector<Obj> keep;
+  to_native(m, 0, m.decl.result, v, s, keep);
+  char *field = field_of(m, self);
+  switch (t.kind) {
+    case TypeKind::Int8:
+    case TypeKind::Boolean: std::memcpy(field, &s.u8, 1); break;
+    case TypeKind::Int16: std::memcpy(field, &s.i16, 2); break;
+    case TypeKind::Int32:
+    case TypeKind::Single: std::memcpy(field, &s.i32, 4); break;
+    case TypeKind::String: {
+      REALstring old;
+      std::memcpy(&old, field, 8);
+      lock(static_cast<REALstring>(s.p));
+      std::memcpy(field, &s.p, 8);
+      unlock(old);
+      break;
+    }
+    case TypeKind::Handle: {
+      REALobject old;
+      std::memcpy(&old, field, 8);
+      lock(static_cast<REALobject>(s.p));
+      std::memcpy(field, &s.p, 8);
+      unlock(old);
+      break;
+    }
+    default: std::memcpy(field, &s.i64, 8); break;
+  }
+}
+
+}  // namespace xhost

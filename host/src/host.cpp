@@ -1,0 +1,690 @@
+// The host: loading, class registration, objects and their references,
+// member lookup and the delivery of host exceptions.
+#include "internal.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace xhost {
+
+namespace {
+Host *g_host = nullptr;
+constexpr size_t kGraveyardSize = 4096;
+
+std::string text_of(const char *p) { return p ? p : ""; }
+
+size_t align8(size_t n) { return (n + 7) & ~size_t(7); }
+
+size_t field_width(const std::string &type) {
+  switch (type_info(type).kind) {
+    case TypeKind::Int8:
+    case TypeKind::Boolean: return 1;
+    case TypeKind::Int16: return 2;
+    case TypeKind::Int32:
+    case TypeKind::Single: return 4;
+    default: return 8;
+  }
+}
+}  // namespace
+
+// ------------------------------------------------------------------ names
+
+bool NameLess::operator()(const std::string &a, const std::string &b) const {
+  return lower(a) < lower(b);
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (auto &c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && lower(a) == lower(b);
+}
+
+std::string normal_declaration(std::string_view text) {
+  std::string out;
+  bool space = false;
+  auto punct = [](char c) { return c == '(' || c == ')' || c == ',' || c == '=' || c == '.'; };
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      space = true;
+      continue;
+    }
+    if (space && !out.empty() && !punct(out.back()) && !punct(c)) out += ' ';
+    space = false;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+bool Member::direct_field() const {
+  return function == REAL_DIRECT_FIELD && setter == REAL_DIRECT_FIELD;
+}
+
+// ------------------------------------------------------------- exceptions
+
+HostException::HostException(Obj e, std::string cls, std::string msg, int64_t number)
+    : std::runtime_error(cls + ": " + msg),
+      object(std::move(e)),
+      class_name(std::move(cls)),
+      message(std::move(msg)),
+      error_number(number) {}
+
+// ------------------------------------------------------------ owned handles
+
+Obj Obj::adopt(REALobject o) {
+  Obj r;
+  r.p_ = o;
+  return r;
+}
+Obj Obj::retain(REALobject o) {
+  if (o) impl().lock(o);
+  return adopt(o);
+}
+Obj::Obj(const Obj &other) : p_(other.p_) {
+  if (p_) impl().lock(p_);
+}
+Obj::Obj(Obj &&other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+Obj &Obj::operator=(Obj other) {
+  std::swap(p_, other.p_);
+  return *this;
+}
+Obj::~Obj() {
+  if (p_) impl().unlock(p_);
+}
+REALobject Obj::release() {
+  REALobject r = p_;
+  p_ = nullptr;
+  return r;
+}
+
+Str Str::adopt(REALstring s) {
+  Str r;
+  r.p_ = s;
+  return r;
+}
+Str Str::retain(REALstring s) {
+  if (s) impl().lock(s);
+  return adopt(s);
+}
+Str::Str(const Str &other) : p_(other.p_) {
+  if (p_) impl().lock(p_);
+}
+Str::Str(Str &&other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+Str &Str::operator=(Str other) {
+  std::swap(p_, other.p_);
+  return *this;
+}
+Str::~Str() {
+  if (p_) impl().unlock(p_);
+}
+REALstring Str::release() {
+  REALstring r = p_;
+  p_ = nullptr;
+  return r;
+}
+
+// ---------------------------------------------------------------- the host
+
+Host::Impl &impl() {
+  if (!g_host) {
+    std::fprintf(stderr, "xhost: no host started\n");
+    std::abort();
+  }
+  return g_host->impl();
+}
+
+Host::Host(Settings settings) : impl_(new Impl) { impl_->settings = std::move(settings); }
+Host::~Host() = default;
+
+Host &Host::start(Settings settings) {
+  if (g_host) throw HostError("the host of this process is already started");
+  g_host = new Host(std::move(settings));  // lives as long as the process
+  g_host->impl_->register_builtins();
+  return *g_host;
+}
+
+Host &Host::get() {
+  if (!g_host) throw HostError("no host started");
+  return *g_host;
+}
+
+const Settings &Host::settings() const { return impl_->settings; }
+
+void Host::load(const std::string &path) {
+  void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) throw HostError("cannot load plug-in " + path + ": " + text_of(dlerror()));
+  auto entry = reinterpret_cast<void (*)(REALResolver)>(dlsym(lib, "REALPluginMain"));
+  if (!entry) throw HostError("plug-in " + path + " does not export REALPluginMain");
+  impl_->libraries.push_back(lib);
+  impl_->loading_plugin = path;
+  impl_->loading_version = 0;
+  struct Reset {
+    Impl &i;
+    ~Reset() {
+      i.loading_plugin.clear();
+      i.loading_version = 0;
+    }
+  } reset{*impl_};
+  invoke([&] { entry(&resolve_entry); });
+}
+
+REALResolver Host::resolver() const { return &resolve_entry; }
+
+uint32_t Host::announced_version() const { return impl_->announced_version; }
+
+const ClassInfo *Host::find_class(std::string_view name) const {
+  auto it = impl_->by_name.find(std::string(name));
+  return it == impl_->by_name.end() ? nullptr : it->second;
+}
+
+const ClassInfo &Host::cls(std::string_view name) const {
+  const ClassInfo *c = find_class(name);
+  if (!c) throw HostError("no class named \"" + std::string(name) + "\"");
+  return *c;
+}
+
+std::vector<const ClassInfo *> Host::classes() const {
+  return {impl_->order.begin(), impl_->order.end()};
+}
+
+const std::vector<std::string> &Host::record_errors() const { return impl_->record_errors; }
+
+// ---------------------------------------------------------- registration
+
+ClassInfo &Host::Impl::add_class(ClassInfo info, ClassHooks class_hooks) {
+  classes.push_back(std::move(info));
+  ClassInfo &c = classes.back();
+  for (auto &m : c.members) m.owner = &c;
+  if (!class_hooks.object_size) class_hooks.object_size = c.data_offset + c.data_size;
+  hooks[&c] = class_hooks;
+  order.push_back(&c);
+  by_name[c.name] = &c;
+  return c;
+}
+
+namespace {
+// One member from its record text; a declaration that does not parse is
+// reported and kept under the text before its parenthesis.
+Member make_member(MemberKind kind, const std::string &text, std::string &error) {
+  Member m;
+  m.kind = kind;
+  m.text = text;
+  try {
+    if (kind == MemberKind::Constant) {
+      size_t eq = text.find('=');
+      if (eq == std::string::npos) throw std::invalid_argument("expected \"Name = value\"");
+      m.decl = parse_declaration(text.substr(0, eq));
+      if (!m.decl.params.empty()) throw std::invalid_argument("a constant takes no parameters");
+      std::string value = text.substr(eq + 1);
+      size_t b = value.find_first_not_of(" \t"), e = value.find_last_not_of(" \t");
+      if (b == std::string::npos) throw std::invalid_argument("expected a value after \"=\"");
+      m.constant_value = value.substr(b, e - b + 1);
+    } else {
+      m.decl = parse_declaration(text);
+    }
+  } catch (const std::invalid_argument &e) {
+    error = e.what();
+    m.decl.name = text.substr(0, text.find('('));
+  }
+  return m;
+}
+
+const char *kind_word(MemberKind k) {
+  switch (k) {
+    case MemberKind::Method: return "method";
+    case MemberKind::SharedMethod: return "shared method";
+    case MemberKind::Property: return "property";
+    case MemberKind::SharedProperty: return "shared property";
+    case MemberKind::Event: return "event";
+    case MemberKind::Constant: return "constant";
+  }
+  return "member";
+}
+}  // namespace
+
+void Host::Impl::register_record(REALclassDefinition *rec) {
+  if (!rec || !rec->name || !*rec->name) {
+    record_errors.push_back("a class record without a name was registered");
+    return;
+  }
+  std::string name = rec->name;
+  if (by_name.count(name)) {
+    record_errors.push_back("class " + name + ": registered twice");
+    return;
+  }
+  ClassInfo info;
+  info.name = name;
+  info.record = rec;
+  info.plugin = loading_plugin;
+  if (rec->superName && *rec->superName) {
+    auto it = by_name.find(rec->superName);
+    if (it == by_name.end())
+      record_errors.push_back("class " + name + ": superclass " + rec->superName +
+                              " is not registered before it");
+    else
+      info.super = it->second;
+  }
+  info.data_offset = info.super ? align8(info.super->data_offset + info.super->data_size) : 48;
+  info.data_size = rec->dataSize;
+  if (loading_version && rec->version != loading_version)
+    record_errors.push_back("class " + name + ": record version " + std::to_string(rec->version) +
+                            " differs from the announced version " +
+                            std::to_string(loading_version));
+
+  auto add = [&](MemberKind kind, const std::string &text) -> Member & {
+    std::string error;
+    info.members.push_back(make_member(kind, text, error));
+    if (!error.empty())
+      record_errors.push_back("class " + name + ": " + kind_word(kind) + " \"" + text +
+                              "\" does not parse: " + error);
+    return info.members.back();
+  };
+  auto add_properties = [&](REALproperty *table, size_t count, MemberKind kind) {
+    for (size_t i = 0; table && i < count; ++i) {
+      REALproperty &p = table[i];
+      Member &m = add(kind, text_of(p.name) + " As " + text_of(p.type));
+      m.flags = p.flags;
+      m.function = p.getter;
+      m.setter = p.setter;
+      m.param = p.param;
+      for (intptr_t a = 0; p.attributes && a < p.attributeCount; ++a) m.attributes.push_back(p.attributes[a]);
+      if (m.direct_field()) {
+        if (kind == MemberKind::SharedProperty)
+          record_errors.push_back("class " + name + ": shared property " + m.decl.name +
+                                  " cannot be a direct field");
+        else if (p.param < 0 || size_t(p.param) + field_width(m.decl.result) > info.data_size)
+          record_errors.push_back("class " + name + ": direct field " + m.decl.name + " at offset " +
+                                  std::to_string(p.param) + " lies outside the " +
+                                  std::to_string(info.data_size) + " bytes of instance data");
+      }
+    }
+  };
+  auto add_methods = [&](REALmethodDefinition *table, size_t count, MemberKind kind) {
+    for (size_t i = 0; table && i < count; ++i) {
+      Member &m = add(kind, text_of(table[i].declaration));
+      m.flags = table[i].mFlags;
+      m.function = table[i].function;
+      m.setter = table[i].setterFunction;
+    }
+  };
+  add_properties(rec->properties, rec->propertyCount, MemberKind::Property);
+  add_methods(rec->methods, rec->methodCount, MemberKind::Method);
+  for (size_t i = 0; rec->events && i < rec->eventCount; ++i) {
+    Member &m = add(MemberKind::Event, text_of(rec->events[i].declaration));
+    m.event = &rec->events[i];
+  }
+  for (size_t i = 0; rec->constants && i < rec->constantCount; ++i)
+    add(MemberKind::Constant, text_of(rec->constants[i].declaration));
+  add_properties(rec->sharedProperties, rec->sharedPropertyCount, MemberKind::SharedProperty);
+  add_methods(rec->sharedMethods, rec->sharedMethodCount, MemberKind::SharedMethod);
+
+  rec->dataOffset = info.data_offset;
+  ClassInfo &c = add_class(std::move(info), ClassHooks{rec->constructor, rec->destructor, 0});
+  for (auto &m : c.members) {
+    if (m.kind != MemberKind::Event) continue;
+    event_keys.push_back(EventKey{&c, m.decl.name});
+    void *key = &event_keys.back();
+    REALevent *ev = const_cast<REALevent *>(m.event);
+    if (rec->version == 9) {
+      event_blocks.push_back({ev, key, nullptr, nullptr});
+      ev->key = event_blocks.back().data();
+    } else {
+      ev->key = key;
+    }
+  }
+}
+
+void Host::define_subclass(std::string_view name, std::string_view super,
+                           std::map<std::string, void *> handlers) {
+  if (find_class(name)) throw HostError("class " + std::string(name) + " already exists");
+  const ClassInfo &base = cls(super);
+  ClassInfo info;
+  info.name = std::string(name);
+  info.super = &base;
+  info.data_offset = align8(base.data_offset + base.data_size);
+  for (auto &h : handlers) info.handlers[lower(h.first)] = h.second;
+  impl_->add_class(std::move(info), ClassHooks{});
+}
+
+void *Host::Impl::event_handler(REALobject o, void *key) const {
+  const ClassInfo *c = class_of(o);
+  if (!c || !key) return nullptr;
+  const EventKey *found = nullptr;
+  for (auto &k : event_keys)
+    if (&k == key) found = &k;
+  if (!found) return nullptr;
+  for (; c && c != found->owner; c = c->super) {
+    auto it = c->handlers.find(lower(found->name));
+    if (it != c->handlers.end()) return it->second;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- members
+
+const Member *Host::Impl::find_member(const ClassInfo *cls, MemberKind kind,
+                                      std::string_view decl_or_name) const {
+  bool by_declaration = decl_or_name.find('(') != std::string_view::npos ||
+                        lower(decl_or_name).find(" as ") != std::string_view::npos;
+  std::string wanted = normal_declaration(decl_or_name);
+  std::optional<Declaration> parsed;
+  if (by_declaration) {
+    try {
+      parsed = parse_declaration(decl_or_name);
+    } catch (const std::invalid_argument &) {
+    }
+  }
+  auto same_signature = [&](const Member &m) {
+    if (!parsed || !same_name(m.decl.name, parsed->name) || !same_name(m.decl.result, parsed->result) ||
+        m.decl.params.size() != parsed->params.size())
+      return false;
+    for (size_t i = 0; i < m.decl.params.size(); ++i)
+      if (!same_name(m.decl.params[i].type, parsed->params[i].type) ||
+          m.decl.params[i].byref != parsed->params[i].byref)
+        return false;
+    return true;
+  };
+  for (const ClassInfo *c = cls; c; c = c->super) {
+    std::vector<const Member *> named;
+    for (auto &m : c->members) {
+      if (m.kind != kind) continue;
+      if (by_declaration) {
+        if (normal_declaration(m.text) == wanted) return &m;
+      } else if (same_name(m.decl.name, decl_or_name)) {
+        named.push_back(&m);
+      }
+    }
+    if (by_declaration) {
+      for (auto &m : c->members)
+        if (m.kind == kind && same_signature(m)) return &m;
+    }
+    if (named.size() == 1) return named.front();
+    if (named.size() > 1) {
+      std::string list;
+      for (auto *m : named) list += "\n  " + m->text;
+      throw HostError(c->name + "." + std::string(decl_or_name) +
+                      " is overloaded; name one declaration:" + list);
+    }
+  }
+  return nullptr;
+}
+
+const Member &Host::member(std::string_view cls_name, MemberKind kind,
+                           std::string_view decl_or_name) const {
+  std::string key = lower(cls_name) + '\n' + std::to_string(int(kind)) + '\n' + std::string(decl_or_name);
+  {
+    std::lock_guard<std::recursive_mutex> g(impl_->mutex);
+    auto it = impl_->member_cache.find(key);
+    if (it != impl_->member_cache.end()) return *it->second;
+  }
+  const Member *m = impl_->find_member(&cls(cls_name), kind, decl_or_name);
+  if (!m)
+    throw HostError("class " + std::string(cls_name) + " has no " + kind_word(kind) + " \"" +
+                    std::string(decl_or_name) + "\"");
+  std::lock_guard<std::recursive_mutex> g(impl_->mutex);
+  impl_->member_cache[key] = m;
+  return *m;
+}
+
+const Member &Host::readable(std::string_view cls_name, std::string_view name, bool shared) const {
+  const ClassInfo &c = cls(cls_name);
+  if (auto *m = impl_->find_member(&c, shared ? MemberKind::SharedProperty : MemberKind::Property, name)) return *m;
+  if (auto *m = impl_->find_member(&c, shared ? MemberKind::SharedMethod : MemberKind::Method, name))
+    if (m->decl.params.empty()) return *m;
+  throw HostError("class " + std::string(cls_name) + " has no " + (shared ? "shared " : "") + "property \"" +
+                  std::string(name) + "\"");
+}
+
+std::vector<const Member *> Host::members_named(std::string_view cls_name, std::string_view name) const {
+  std::vector<const Member *> out;
+  for (const ClassInfo *c = &cls(cls_name); c; c = c->super)
+    for (auto &m : c->members)
+      if (same_name(m.decl.name, name)) out.push_back(&m);
+  return out;
+}
+
+std::string Host::constant(std::string_view cls_name, std::string_view name) const {
+  return member(cls_name, MemberKind::Constant, name).constant_value;
+}
+
+// ---------------------------------------------------------------- objects
+
+void Host::Impl::reference_error(std::string text) {
+  std::lock_guard<std::recursive_mutex> g(mutex);
+  reference_errors.push_back(std::move(text));
+}
+
+bool Host::Impl::valid(REALobject o) const { return o && live_objects.count(o); }
+
+const ClassInfo *Host::Impl::class_of(REALobject o) const {
+  std::lock_guard<std::recursive_mutex> g(const_cast<std::recursive_mutex &>(mutex));
+  return valid(o) ? header(o)->cls : nullptr;
+}
+
+REALobject Host::Impl::new_object(const ClassInfo *cls) {
+  const ClassHooks &h = hooks.at(cls);
+  auto *o = static_cast<REALobject>(std::calloc(1, std::max(h.object_size, sizeof(ObjectHeader))));
+  if (!o) return nullptr;
+  ObjectHeader *hd = header(o);
+  hd->magic = kLiveObject;
+  hd->cls = cls;
+  hd->refs = 1;
+  {
+    std::lock_guard<std::recursive_mutex> g(mutex);
+    hd->serial = next_serial++;
+    live_objects.insert(o);
+    dead_handles.erase(o);
+    object_counts[cls->name]++;
+  }
+  std::vector<const ClassInfo *> chain;
+  for (const ClassInfo *c = cls; c; c = c->super) chain.push_back(c);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    auto ctor = hooks.at(*it).constructor;
+    if (ctor) run_plugin([&] { ctor(o); });
+  }
+  return o;
+}
+
+void Host::Impl::lock(REALobject o) {
+  if (!o) return;
+  std::lock_guard<std::recursive_mutex> g(mutex);
+  if (!valid(o)) {
+    reference_error(std::string("lock of ") + (dead_handles.count(o) ? "a released object" : "an unknown object handle"));
+    return;
+  }
+  header(o)->refs++;
+}
+
+void Host::Impl::unlock(REALobject o) {
+  if (!o) return;
+  {
+    std::lock_guard<std::recursive_mutex> g(mutex);
+    if (!valid(o)) {
+      reference_error(std::string("unlock of ") +
+                      (dead_handles.count(o) ? "a released object" : "an unknown object handle"));
+      return;
+    }
+    ObjectHeader *h = header(o);
+    if (--h->refs > 0 || h->destroying) {
+      if (h->refs < 0) reference_error("unlock of " + h->cls->name + " during its destruction");
+      return;
+    }
+    h->destroying = 1;
+  }
+  destroy(o);
+}
+
+void Host::Impl::destroy(REALobject o) {
+  const ClassInfo *cls = header(o)->cls;
+  // Exceptions raised by destructors reach nobody; the caller's own stays.
+  REALobject outer = take_pending();
+  for (const ClassInfo *c = cls; c; c = c->super) {
+    const Member *dtor = nullptr;
+    for (auto &m : c->members)
+      if (m.kind == MemberKind::Method && same_name(m.decl.name, "Destructor") && m.decl.params.empty())
+        dtor = &m;
+    auto record_dtor = hooks.at(c).destructor;
+    try {
+      if (dtor && dtor->function)
+        run_plugin([&] { reinterpret_cast<void (*)(REALobject)>(dtor->function)(o); });
+      if (record_dtor) run_plugin([&] { record_dtor(o); });
+    } catch (const std::exception &e) {
+      reference_error("destruction of " + cls->name + ": " + e.what());
+    }
+    if (REALobject raised = take_pending()) {
+      std::fprintf(stderr, "xhost: exception raised while destroying %s was dropped\n", cls->name.c_str());
+      unlock(raised);
+    }
+  }
+  pending = outer;
+  std::lock_guard<std::recursive_mutex> g(mutex);
+  header(o)->magic = kDeadObject;
+  live_objects.erase(o);
+  dead_handles.insert(o);
+  if (--object_counts[cls->name] == 0) object_counts.erase(cls->name);
+  bury(o);
+}
+
+void Host::Impl::bury(void *handle) {
+  graveyard.push_back(handle);
+  while (graveyard.size() > kGraveyardSize) {
+    void *old = graveyard.front();
+    graveyard.pop_front();
+    dead_handles.erase(old);
+    if (*static_cast<uint64_t *>(old) == kDeadString) delete static_cast<StringRec *>(old);
+    else std::free(old);
+  }
+}
+
+Obj Host::new_object(std::string_view cls_name) {
+  return Obj::adopt(impl_->new_object(&cls(cls_name)));
+}
+
+bool Host::is_a(REALobject o, std::string_view cls_name) const {
+  for (const ClassInfo *c = impl_->class_of(o); c; c = c->super)
+    if (same_name(c->name, cls_name)) return true;
+  return false;
+}
+
+std::string Host::class_of(REALobject o) const {
+  const ClassInfo *c = impl_->class_of(o);
+  if (!c) throw HostError("not a live host object");
+  return c->name;
+}
+
+void *Host::instance_data(REALobject o, std::string_view cls_name) const {
+  if (!is_a(o, cls_name)) throw HostError("object is not a " + std::string(cls_name));
+  return reinterpret_cast<char *>(o) + cls(cls_name).data_offset;
+}
+
+// ------------------------------------------------------- calls and raising
+
+namespace {
+struct Pool {
+  void *p = platform_pool_push();
+  ~Pool() { platform_pool_pop(p); }
+};
+void run_function(void *ctx) { (*static_cast<const std::function<void()> *>(ctx))(); }
+}  // namespace
+
+void Host::Impl::run_plugin(const std::function<void()> &fn) {
+  Pool pool;
+  char *name = nullptr, *reason = nullptr;
+  struct Depth {
+    int &d;
+    Depth(int &x) : d(x) { ++d; }
+    ~Depth() { --d; }
+  } depth_guard(depth);
+  if (xhost_platform_guard(&run_function, const_cast<std::function<void()> *>(&fn), &name, &reason)) {
+    std::string text = std::string("platform exception ") + (name ? name : "?") + " (" +
+                       (reason ? reason : "") + ") escaped from plug-in code";
+    std::free(name);
+    std::free(reason);
+    throw HostError(text);
+  }
+}
+
+void Host::Impl::raise(REALobject exception) {
+  if (!exception) return;
+  lock(exception);
+  REALobject old = pending;
+  pending = exception;
+  if (old) unlock(old);
+}
+
+REALobject Host::Impl::take_pending() {
+  REALobject p = pending;
+  pending = nullptr;
+  return p;
+}
+
+void Host::invoke(const std::function<void()> &fn) {
+  REALobject outer = impl_->take_pending();
+  try {
+    impl_->run_plugin(fn);
+  } catch (...) {
+    if (REALobject raised = impl_->take_pending()) impl_->unlock(raised);
+    impl_->pending = outer;
+    throw;
+  }
+  REALobject raised = impl_->take_pending();
+  impl_->pending = outer;
+  if (!raised) return;
+  Obj e = Obj::adopt(raised);
+  const ClassInfo *c = impl_->class_of(raised);
+  std::string msg;
+  int64_t number = 0;
+  if (const Member *m = impl_->find_member(c, MemberKind::Property, "Message"))
+    msg = utf8(impl_->read_property(*m, raised).s);
+  if (const Member *m = impl_->find_member(c, MemberKind::Property, "ErrorNumber"))
+    number = impl_->read_property(*m, raised).i;
+  throw HostException(std::move(e), c ? c->name : "?", msg, number);
+}
+
+Obj Host::take_pending_exception() { return Obj::adopt(impl_->take_pending()); }
+
+// ------------------------------------------------------ reference tracking
+
+std::map<std::string, int64_t> Host::live_objects() const {
+  std::lock_guard<std::recursive_mutex> g(impl_->mutex);
+  return impl_->object_counts;
+}
+
+int64_t Host::live_strings() const {
+  std::lock_guard<std::recursive_mutex> g(impl_->mutex);
+  return impl_->string_count;
+}
+
+const std::vector<std::string> &Host::reference_errors() const { return impl_->reference_errors; }
+
+std::string Host::leak_report() const {
+  std::ostringstream out;
+  auto objects = live_objects();
+  out << "live objects:";
+  if (objects.empty()) out << " none";
+  for (auto &[name, count] : objects) out << " " << name << "=" << count;
+  out << "; live strings: " << live_strings();
+  std::lock_guard<std::recursive_mutex> g(impl_->mutex);
+  for (const void *s : impl_->live_strings) {
+    const StringRec *r = static_cast<const StringRec *>(s);
+    out << "\n  string \"" << r->bytes.substr(0, 60) << "\" refs=" << r->refs;
+  }
+  for (auto &e : impl_->reference_errors) out << "\nreference error: " << e;
+  return out.str();
+}
+
+void Host::run_loop(double seconds) {
+  Pool pool;
+  platform_run_loop(seconds);
+}
+
+}  // namespace xhost

@@ -1,0 +1,100 @@
+// Built-in classes: MemoryBlock, FolderItem, Dictionary and Variant.
+#include "plugin_test.h"
+
+namespace {
+
+class Builtins : public xhost_test::PluginTest {
+ protected:
+  std::vector<std::string> plugins() override { return {XHOST_TEST_PLUGIN}; }
+  template <class F>
+  F entry(const char *name) {
+    return reinterpret_cast<F>(host().resolver()(name));
+  }
+};
+
+TEST_F(Builtins, MemoryBlockThroughItsConstructor) {
+  auto mb = host().call_shared<xhost::Obj>("TPHost", "MakeBlock", 16);
+  EXPECT_EQ(host().memoryblock_bytes(mb), std::string(16, '\0'));
+  EXPECT_EQ(host().get<int64_t>(mb, "Size"), 16);
+  auto direct = host().construct("MemoryBlock", "Constructor(bytes as Integer)", 3);
+  EXPECT_EQ(host().memoryblock_bytes(direct).size(), 3u);
+}
+
+TEST_F(Builtins, FolderItemsThroughTheGlobalMethod) {
+  auto f = host().call_shared<xhost::Obj>("TPHost", "FileFor", "/tmp/a b", 3);
+  EXPECT_EQ(host().native_path(f), "/tmp/a b");
+  EXPECT_EQ(host().call_shared<std::string>("TPHost", "PathOf", f), "/tmp/a b");
+  EXPECT_EQ(host().get<std::string>(f, "URLPath"), "file:///tmp/a%20b");
+  auto u = host().call_shared<xhost::Obj>("TPHost", "FileFor", "file:///tmp/x%C3%A9", 2);
+  EXPECT_EQ(host().native_path(u), "/tmp/xé");
+  EXPECT_FALSE(host().call_shared<xhost::Obj>("TPHost", "FileFor", "http://example.com/", 2));
+  auto &requests = host().folderitem_requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].via, "global");
+  EXPECT_EQ(requests[0].path, "/tmp/a b");
+  EXPECT_EQ(requests[0].mode, 3);
+  EXPECT_EQ(requests[1].mode, 2);
+}
+
+TEST_F(Builtins, FolderItemConstructors) {
+  auto f = host().construct("FolderItem", "Constructor(path As String, pathMode As Integer = 0)", "/etc/hosts");
+  EXPECT_EQ(host().native_path(f), "/etc/hosts");
+  EXPECT_TRUE(host().get<bool>(f, "Exists"));
+  EXPECT_EQ(host().get<std::string>(f, "Name"), "hosts");
+  auto g = host().construct("FolderItem", "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)",
+                            "file:///etc", 2, false);
+  EXPECT_EQ(host().get<std::string>(g, "URLPath"), "file:///etc/");
+  EXPECT_EQ(host().folderitem_requests().back().via, "constructor");
+}
+
+TEST_F(Builtins, DictionaryAndVariantEntryPoints) {
+  auto new_dict = entry<REALobject (*)()>("XHNewDictionary");
+  auto set = entry<void (*)(REALobject, REALobject, REALobject)>("XHDictionarySetValue");
+  auto value = entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue");
+  auto key = entry<REALobject (*)(REALobject, int64_t)>("XHDictionaryKey");
+  auto count = entry<int64_t (*)(REALobject)>("XHDictionaryCount");
+  auto type = entry<int32_t (*)(REALobject)>("XHVariantType");
+  auto as_integer = entry<int64_t (*)(REALobject)>("XHVariantInteger");
+  auto as_string = entry<REALstring (*)(REALobject)>("XHVariantString");
+  auto as_object = entry<REALobject (*)(REALobject)>("XHVariantObject");
+  auto date = entry<REALobject (*)(double)>("XHNewVariantDate");
+  auto class_name = entry<const char *(*)(REALobject)>("XHObjectClassName");
+
+  xhost::Obj d = xhost::Obj::adopt(new_dict());
+  auto k1 = host().variant_string("one");
+  auto k2 = host().variant_integer(2);
+  set(d.get(), k1.get(), host().variant_integer(1).get());
+  set(d.get(), k2.get(), host().variant_double(2.5).get());
+  set(d.get(), host().variant_string("one").get(), host().variant_integer(11).get());  // replaces
+  EXPECT_EQ(count(d.get()), 2);
+  xhost::Obj first_key = xhost::Obj::adopt(key(d.get(), 0));
+  xhost::Str first_text = xhost::Str::adopt(as_string(first_key.get()));
+  EXPECT_EQ(host().utf8(first_text), "one");
+  xhost::Obj v = xhost::Obj::adopt(value(d.get(), k1.get()));
+  EXPECT_EQ(as_integer(v.get()), 11);
+  EXPECT_EQ(value(d.get(), host().variant_string("missing").get()), nullptr);
+  xhost::Obj by_double_key = xhost::Obj::adopt(value(d.get(), host().variant_double(2.0).get()));
+  EXPECT_EQ(type(by_double_key.get()), kREALVariantDouble);
+
+  struct Case {
+    xhost::Obj v;
+    int32_t type;
+  } cases[] = {
+      {host().variant_string("s"), kREALVariantString},  {host().variant_integer(1), kREALVariantInt64},
+      {host().variant_double(1), kREALVariantDouble},    {host().variant_boolean(true), kREALVariantBoolean},
+      {xhost::Obj::adopt(date(0)), kREALVariantDate},    {host().variant_object(d), kREALVariantObject},
+      {host().variant_object(xhost::Obj()), kREALVariantNil},
+      {host().variant_object(host().string_array({"a"})), kREALVariantArray + kREALVariantString},
+  };
+  for (auto &c : cases) EXPECT_EQ(type(c.v.get()), c.type) << host().class_of(c.v.get());
+  EXPECT_EQ(type(nullptr), kREALVariantNil);
+  xhost::Obj inner = xhost::Obj::adopt(as_object(cases[5].v.get()));
+  EXPECT_EQ(inner.get(), d.get());
+  EXPECT_STREQ(class_name(d.get()), "Dictionary");
+  EXPECT_EQ(host().get<int64_t>(d, "Count"), 2);
+  EXPECT_TRUE(host().call<bool>(d, "HasKey", "one"));
+  EXPECT_HOST_EXCEPTION(host().call<xhost::Obj>(d, "Value", "nope"), "KeyNotFoundException",
+                        "The key was not found in the Dictionary");
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "plugin_test.h"
+
+namespace xhost_test {
+
+std::string leaks_since(const xhost::Host &host, const std::map<std::string, int64_t> &objects_before,
+                        int64_t strings_before, size_t reference_errors_before) {
+  bool leaked = host.live_strings() > strings_before || host.reference_errors().size() > reference_errors_before;
+  for (auto &[cls, count] : host.live_objects()) {
+    auto it = objects_before.find(cls);
+    if (count > (it == objects_before.end() ? 0 : it->second)) leaked = true;
+  }
+  return leaked ? host.leak_report() : "";
+}
+
+void PluginTest::SetUp() {
+  try {
+    xhost::Host::get();
+    FAIL() << "a host is already running in this process; run one test case per process "
+              "(ctest does, or use --gtest_filter)";
+  } catch (const xhost::HostError &) {
+  }
+  host_ = &xhost::Host::start(settings());
+  for (auto &p : plugins()) host_->load(p);
+  objects_before_ = host_->live_objects();
+  strings_before_ = host_->live_strings();
+  reference_errors_before_ = host_->reference_errors().size();
+}
+
+void PluginTest::TearDown() {
+  if (!host_) return;
+  if (xhost::Obj pending = host_->take_pending_exception())
+    ADD_FAILURE() << "an exception of class " << host_->class_of(pending.get()) << " was raised and never delivered";
+  std::string leaks = leaks_since(*host_, objects_before_, strings_before_, reference_errors_before_);
+  if (!leaks.empty()) ADD_FAILURE() << "host references left at the end of the test:\n" << leaks;
+}
+
+}  // namespace xhost_test

@@ -1,0 +1,81 @@
+// The fixture every plug-in test starts from.
+//
+//   class MyTest : public xhost_test::PluginTest {
+//    protected:
+//     xhost::Settings settings() override { auto s = PluginTest::settings(); s.version = 2019.0; return s; }
+//     std::vector<std::string> plugins() override { return {XHOST_TESSIK_PLUGIN}; }
+//   };
+//   TEST_F(MyTest, Something) { auto o = host().new_object("NSUUIDZRV"); ... }
+//
+// SetUp starts the process's Host with settings() and loads plugins() in
+// order. TearDown fails the test when objects or strings made during the test
+// are still alive, when a reference error was recorded, or when a raised
+// exception was never delivered; the failure message is leak_report().
+// Keep host handles (Obj, Str) in test-body locals, not in fixture members,
+// so they are released before TearDown checks.
+//
+// One Host per process: ctest runs every test case in its own process
+// (xhost_add_gtest). Run a test binary by hand with --gtest_filter=One.Test.
+//
+// Plug-in paths: XHOST_TEST_PLUGIN, XHOST_QUORVELCORE_PLUGIN and
+// XHOST_TESSIK_PLUGIN are defined when those targets exist.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "xhost/host.h"
+
+namespace xhost_test {
+
+class PluginTest : public ::testing::Test {
+ protected:
+  virtual xhost::Settings settings() { return {}; }
+  virtual std::vector<std::string> plugins() { return {}; }
+  // Extra checks for a subclass; an unreleased handle it knows of, etc.
+  void SetUp() override;
+  void TearDown() override;
+  xhost::Host &host() { return *host_; }
+
+ private:
+  xhost::Host *host_ = nullptr;
+  std::map<std::string, int64_t> objects_before_;
+  int64_t strings_before_ = 0;
+  size_t reference_errors_before_ = 0;
+};
+
+// "" when nothing leaked since the baseline, else a description.
+std::string leaks_since(const xhost::Host &host, const std::map<std::string, int64_t> &objects_before,
+                        int64_t strings_before, size_t reference_errors_before);
+
+}  // namespace xhost_test
+
+// Asserts that stmt throws a host exception of that class, message and
+// ErrorNumber (0 unless given).
+#define EXPECT_HOST_EXCEPTION_NUMBER(stmt, cls, msg, number)                                 \
+  do {                                                                                        \
+    try {                                                                                     \
+      stmt;                                                                                   \
+      ADD_FAILURE() << "expected " << (cls) << " from: " #stmt;                               \
+    } catch (const xhost::HostException &host_exception_) {                                   \
+      EXPECT_EQ(host_exception_.class_name, std::string(cls)) << "from: " #stmt;              \
+      EXPECT_EQ(host_exception_.message, std::string(msg)) << "from: " #stmt;                 \
+      EXPECT_EQ(host_exception_.error_number, int64_t(number)) << "from: " #stmt;             \
+    }                                                                                         \
+  } while (0)
+#define EXPECT_HOST_EXCEPTION(stmt, cls, msg) EXPECT_HOST_EXCEPTION_NUMBER(stmt, cls, msg, 0)
+
+// Asserts that stmt throws a HostError whose text contains `part`.
+#define EXPECT_HOST_ERROR(stmt, part)                                                         \
+  do {                                                                                        \
+    try {                                                                                     \
+      stmt;                                                                                   \
+      ADD_FAILURE() << "expected a HostError from: " #stmt;                                   \
+    } catch (const xhost::HostError &host_error_) {                                           \
+      EXPECT_NE(std::string(host_error_.what()).find(part), std::string::npos)                \
+          << host_error_.what();                                                              \
+    }                                                                                         \
+  } while (0)
