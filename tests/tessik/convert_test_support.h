@@ -1,0 +1,73 @@
+// Shared pieces of the conversion tests: a fixture that loads the probe
+// plug-in (Tessik's objects plus the TessikProbe class) and small helpers.
+#pragma once
+
+#include "plugin_test.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace convert_test {
+
+using xhost::Obj;
+using xhost::Str;
+
+class ProbeTest : public xhost_test::PluginTest {
+ protected:
+  // Subclasses change the host by overriding hostSettings().
+  virtual xhost::Settings hostSettings() { return {}; }
+  xhost::Settings settings() override { return hostSettings(); }
+  std::vector<std::string> plugins() override { return {TESSIK_PROBE_PATH}; }
+
+  template <class R, class... A>
+  R probe(const char *member, A... args) {
+    return host().call_shared<R>("TessikProbe", member, args...);
+  }
+  void probe(const char *member) { host().call_shared<void>("TessikProbe", member); }
+
+  Str text(const std::string &bytes, uint32_t encoding) {
+    return host().str_bytes(bytes.data(), bytes.size(), encoding);
+  }
+  std::string utf8(const Str &s) { return host().utf8(s); }
+
+  // A MemoryBlock holding exactly these bytes.
+  Obj block(const std::string &bytes) {
+    Obj b = host().memoryblock(bytes.size());
+    if (!bytes.empty()) std::memcpy(blockData(b), bytes.data(), bytes.size());
+    return b;
+  }
+  void *blockData(const Obj &b) {
+    auto getPtr = reinterpret_cast<void *(*)(REALmemoryBlock)>(host().resolver()("memoryBlockGetPtr"));
+    return getPtr(reinterpret_cast<REALmemoryBlock>(b.get()));
+  }
+
+  // The hidden shared property Debugging of NSKeyedArchiverZRV.
+  void debugging(bool on) { host().set_shared<bool>("NSKeyedArchiverZRV", "Debugging", on); }
+};
+
+// The captured lines, without trailing line breaks.
+inline std::vector<std::string> linesOf(const xhost::LogCapture &log) {
+  std::vector<std::string> lines = log.lines();
+  for (auto &line : lines)
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+  return lines;
+}
+
+inline bool logged(const xhost::LogCapture &log, const std::string &line) {
+  auto lines = linesOf(log);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+inline int64_t countLogged(const xhost::LogCapture &log, const std::string &line) {
+  auto lines = linesOf(log);
+  return std::count(lines.begin(), lines.end(), line);
+}
+
+// UTF-16 units in machine order as bytes.
+inline std::string unitsOf(const std::u16string &units) {
+  return std::string(reinterpret_cast<const char *>(units.data()), units.size() * 2);
+}
+
+}  // namespace convert_test
