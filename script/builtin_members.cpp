@@ -1,0 +1,520 @@
+// Members of the values and classes the host and the language supply:
+// String, arrays, exceptions, Variants, numbers, MemoryBlock, Dictionary and
+// FolderItem; the modules Encodings, SpecialFolder and App.
+#include "runtime.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xscript {
+
+namespace {
+
+using Args = std::vector<Arg>;
+using Getter = Value (*)(Interpreter &, const Value &self, Args &);
+using Setter = void (*)(Interpreter &, const Value &self, Args &, const Value &);
+
+struct Entry {
+  const char *owner;   // "String", "Array", "Exception", "Variant", "Number", or a host class
+  const char *name;    // lowercase
+  size_t min, max;     // arguments
+  Getter get;
+  Setter set;
+};
+
+template <class F>
+F entry_point(Interpreter &in, const char *name) {
+  void *p = in.host.resolver()(name);
+  if (!p) in.fail(std::string("the host lacks the entry point \"") + name + "\"");
+  return reinterpret_cast<F>(p);
+}
+
+// ---- String: the API's method forms of the built-in functions
+Value with_self(Interpreter &in, const char *fn, const Value &self, Args &a) {
+  Args all{Arg{self, nullptr}};
+  all.insert(all.end(), a.begin(), a.end());
+  Value r;
+  call_builtin(in, fn, all, r);
+  return r;
+}
+Value s_length(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Len", s, a); }
+Value s_bytes(Interpreter &in, const Value &s, Args &a) { return with_self(in, "LenB", s, a); }
+Value s_upper(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Uppercase", s, a); }
+Value s_lower(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Lowercase", s, a); }
+Value s_left(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Left", s, a); }
+Value s_right(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Right", s, a); }
+Value s_trim(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Trim", s, a); }
+Value s_split(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Split", s, a); }
+Value s_replace_all(Interpreter &in, const Value &s, Args &a) { return with_self(in, "ReplaceAll", s, a); }
+Value s_asc(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Asc", s, a); }
+Value s_val(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Val", s, a); }
+Value s_convert(Interpreter &in, const Value &s, Args &a) { return with_self(in, "ConvertEncoding", s, a); }
+Value s_define(Interpreter &in, const Value &s, Args &a) { return with_self(in, "DefineEncoding", s, a); }
+Value s_middle(Interpreter &in, const Value &s, Args &a) {  // 0-based
+  Args shifted = a;
+  shifted[0].value = Value::integer(int_arg(in, a, 0, "Middle") + 1);
+  return with_self(in, "Mid", s, shifted);
+}
+Value s_index_of(Interpreter &in, const Value &s, Args &a) {  // 0-based, -1 when absent
+  Value r = with_self(in, "InStr", s, a);
+  return Value::integer(r.i - 1);
+}
+Value s_contains(Interpreter &in, const Value &s, Args &a) { return Value::boolean(with_self(in, "InStr", s, a).i > 0); }
+Value s_encoding(Interpreter &, const Value &s, Args &) { return Value::integer(s.encoding); }
+Value s_to_integer(Interpreter &in, const Value &s, Args &) {
+  return Value::integer(int64_t(leading_number(in.utf8(s))));
+}
+
+// ---- numbers and Booleans
+Value n_to_string(Interpreter &in, const Value &v, Args &) { return Value::string(in.display(v)); }
+
+// ---- arrays
+ArrayData &items(const Value &v) { return *v.a; }
+Value a_last_index(Interpreter &, const Value &v, Args &) { return Value::integer(int64_t(items(v).items.size()) - 1); }
+Value a_count(Interpreter &, const Value &v, Args &) { return Value::integer(int64_t(items(v).items.size())); }
+Value element(Interpreter &in, const Value &v, const Value &x) {
+  ArrayData &a = items(v);
+  return in.coerce(x, a.element, "element of " + a.element.text() + "()");
+}
+int64_t position(Interpreter &in, const Value &v, const Args &a, size_t i, const char *name, size_t extra) {
+  int64_t at = int_arg(in, a, i, name);
+  if (at < 0 || at > int64_t(items(v).items.size()) - 1 + int64_t(extra))
+    in.raise("OutOfBoundsException", std::string(name) + ": index " + std::to_string(at) + " is outside the array");
+  return at;
+}
+Value a_add(Interpreter &in, const Value &v, Args &a) {
+  Value x = element(in, v, a[0].value);
+  items(v).items.push_back(std::move(x));
+  return Value{};
+}
+Value a_add_at(Interpreter &in, const Value &v, Args &a) {
+  int64_t at = position(in, v, a, 0, "AddAt", 1);
+  Value x = element(in, v, a[1].value);
+  items(v).items.insert(items(v).items.begin() + at, std::move(x));
+  return Value{};
+}
+Value a_remove_at(Interpreter &in, const Value &v, Args &a) {
+  int64_t at = position(in, v, a, 0, "RemoveAt", 0);
+  items(v).items.erase(items(v).items.begin() + at);
+  return Value{};
+}
+Value a_remove_all(Interpreter &, const Value &v, Args &) {
+  items(v).items.clear();
+  return Value{};
+}
+Value a_pop(Interpreter &in, const Value &v, Args &) {
+  ArrayData &a = items(v);
+  if (a.items.empty()) in.raise("OutOfBoundsException", "Pop: the array is empty");
+  Value x = std::move(a.items.back());
+  a.items.pop_back();
+  return x;
+}
+Value a_index_of(Interpreter &in, const Value &v, Args &a) {
+  ArrayData &arr = items(v);
+  for (size_t i = 0; i < arr.items.size(); ++i)
+    if (in.compare(arr.items[i], a[0].value, "=") == 0) return Value::integer(int64_t(i));
+  return Value::integer(-1);
+}
+
+// ---- exceptions
+Value e_message(Interpreter &, const Value &v, Args &) { return Value::string(v.e->message); }
+void e_set_message(Interpreter &in, const Value &v, Args &, const Value &x) {
+  v.e->message = in.utf8(in.coerce(x, Type{Type::String}, "Message"));
+}
+Value e_error_number(Interpreter &, const Value &v, Args &) { return Value::integer(v.e->number); }
+void e_set_error_number(Interpreter &in, const Value &v, Args &, const Value &x) {
+  v.e->number = in.coerce(x, Type{Type::Integer}, "ErrorNumber").i;
+}
+Value e_class_name(Interpreter &, const Value &v, Args &) { return Value::string(v.e->cls); }
+
+// ---- Variants
+Value as_type(Interpreter &in, const Value &v, Type::Base b, const char *what) {
+  Value x = v;
+  x.variant = true;
+  return in.coerce(x, Type{b}, what);
+}
+Value v_integer(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::Integer, "IntegerValue"); }
+Value v_double(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::Double, "DoubleValue"); }
+Value v_boolean(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::Boolean, "BooleanValue"); }
+Value v_string(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::String, "StringValue"); }
+Value v_is_null(Interpreter &, const Value &v, Args &) { return Value::boolean(v.kind == Value::Nil); }
+Value v_type(Interpreter &, const Value &v, Args &) {
+  switch (v.kind) {
+    case Value::Nil: return Value::integer(kREALVariantNil);
+    case Value::Integer: return Value::integer(kREALVariantInt64);
+    case Value::Double: return Value::integer(kREALVariantDouble);
+    case Value::Boolean: return Value::integer(kREALVariantBoolean);
+    case Value::String: return Value::integer(kREALVariantString);
+    case Value::Array: {
+      static const int element_types[] = {kREALVariantInt64, kREALVariantDouble, kREALVariantBoolean,
+                                          kREALVariantString, 12, kREALVariantObject};
+      return Value::integer(kREALVariantArray + element_types[v.a->element.base]);
+    }
+    default: return Value::integer(kREALVariantObject);
+  }
+}
+
+// ---- MemoryBlock
+struct Bytes {
+  uint8_t *data;
+  int64_t size;
+};
+Bytes bytes_of(Interpreter &in, const Value &mb) {
+  auto ptr = entry_point<void *(*)(REALobject)>(in, "memoryBlockGetPtr");
+  auto size = entry_point<int64_t (*)(REALobject)>(in, "memoryBlockGetSize");
+  return Bytes{static_cast<uint8_t *>(ptr(mb.o.get())), size(mb.o.get())};
+}
+// Checks that [offset, offset + length) lies inside the block.
+Bytes span(Interpreter &in, const Value &mb, int64_t offset, int64_t length, const char *what) {
+  Bytes b = bytes_of(in, mb);
+  if (offset < 0 || length < 0 || offset > b.size || length > b.size - offset)
+    in.raise("OutOfBoundsException", std::string(what) + ": bytes " + std::to_string(offset) + " to " +
+                                         std::to_string(offset + length - 1) + " are outside the MemoryBlock of " +
+                                         std::to_string(b.size) + " bytes");
+  return b;
+}
+Value m_size(Interpreter &in, const Value &mb, Args &) { return Value::integer(bytes_of(in, mb).size); }
+Value m_byte(Interpreter &in, const Value &mb, Args &a) {
+  int64_t at = int_arg(in, a, 0, "Byte");
+  return Value::integer(span(in, mb, at, 1, "Byte").data[at]);
+}
+void m_set_byte(Interpreter &in, const Value &mb, Args &a, const Value &v) {
+  int64_t at = int_arg(in, a, 0, "Byte");
+  int64_t x = in.coerce(v, Type{Type::Integer}, "Byte").i;
+  span(in, mb, at, 1, "Byte").data[at] = uint8_t(x);
+}
+Value m_string_value(Interpreter &in, const Value &mb, Args &a) {
+  int64_t offset = int_arg(in, a, 0, "StringValue"), length = int_arg(in, a, 1, "StringValue");
+  uint32_t encoding = a.size() > 2 ? uint32_t(int_arg(in, a, 2, "StringValue")) : uint32_t(kREALEncodingNone);
+  Bytes b = span(in, mb, offset, length, "StringValue");
+  return Value::string(std::string(reinterpret_cast<char *>(b.data) + offset, size_t(length)), encoding);
+}
+void m_set_string_value(Interpreter &in, const Value &mb, Args &a, const Value &v) {
+  int64_t offset = int_arg(in, a, 0, "StringValue"), length = int_arg(in, a, 1, "StringValue");
+  Value s = in.coerce(v, Type{Type::String}, "StringValue");
+  Bytes b = span(in, mb, offset, length, "StringValue");
+  std::memset(b.data + offset, 0, size_t(length));
+  std::memcpy(b.data + offset, s.s.data(), std::min(size_t(length), s.s.size()));
+}
+
+// ---- Dictionary: keys and values are Variants
+REALobject dictionary_value(Interpreter &in, const Value &d, const Value &key) {
+  xhost::Obj k = host_variant(in, key);
+  return entry_point<REALobject (*)(REALobject, REALobject)>(in, "XHDictionaryValue")(d.o.get(), k.get());
+}
+bool has_key(Interpreter &in, const Value &d, const Value &key) {
+  xhost::Obj v = xhost::Obj::adopt(dictionary_value(in, d, key));
+  return bool(v) || [&] {
+    // A key stored with a Nil value: look through the keys.
+    int64_t n = entry_point<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get());
+    auto key_at = entry_point<REALobject (*)(REALobject, int64_t)>(in, "XHDictionaryKey");
+    for (int64_t i = 0; i < n; ++i) {
+      xhost::Obj k = xhost::Obj::adopt(key_at(d.o.get(), i));
+      Value kv = variant_value(in, k.get());
+      if (kv.kind == key.kind && in.compare(kv, key, "=") == 0) return true;
+    }
+    return false;
+  }();
+}
+Value d_value(Interpreter &in, const Value &d, Args &a) {
+  xhost::Obj v = xhost::Obj::adopt(dictionary_value(in, d, a[0].value));
+  if (!v && !has_key(in, d, a[0].value))
+    in.raise("KeyNotFoundException", "The key " + (a[0].value.kind == Value::String || a[0].value.is_number()
+                                                       ? "'" + in.display(a[0].value) + "'"
+                                                       : kind_name(a[0].value)) + " is not in the Dictionary");
+  return variant_value(in, v.get());
+}
+void d_set_value(Interpreter &in, const Value &d, Args &a, const Value &v) {
+  xhost::Obj k = host_variant(in, a[0].value), x = host_variant(in, v);
+  entry_point<void (*)(REALobject, REALobject, REALobject)>(in, "XHDictionarySetValue")(d.o.get(), k.get(), x.get());
+}
+Value d_has_key(Interpreter &in, const Value &d, Args &a) { return Value::boolean(has_key(in, d, a[0].value)); }
+Value d_lookup(Interpreter &in, const Value &d, Args &a) {
+  if (!has_key(in, d, a[0].value)) {
+    Value fallback = a[1].value;
+    fallback.variant = true;
+    return fallback;
+  }
+  xhost::Obj v = xhost::Obj::adopt(dictionary_value(in, d, a[0].value));
+  return variant_value(in, v.get());
+}
+Value d_count(Interpreter &in, const Value &d, Args &) {
+  return Value::integer(entry_point<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get()));
+}
+Value d_entries(Interpreter &in, const Value &d, bool keys) {
+  int64_t n = entry_point<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get());
+  auto key_at = entry_point<REALobject (*)(REALobject, int64_t)>(in, "XHDictionaryKey");
+  std::vector<Value> out;
+  for (int64_t i = 0; i < n; ++i) {
+    xhost::Obj k = xhost::Obj::adopt(key_at(d.o.get(), i));
+    if (keys) {
+      out.push_back(variant_value(in, k.get()));
+    } else {
+      xhost::Obj v = xhost::Obj::adopt(
+          entry_point<REALobject (*)(REALobject, REALobject)>(in, "XHDictionaryValue")(d.o.get(), k.get()));
+      out.push_back(variant_value(in, v.get()));
+    }
+  }
+  for (Value &v : out) v.variant = false;
+  return in.make_array(Type{Type::Variant}, std::move(out));
+}
+Value d_keys(Interpreter &in, const Value &d, Args &) { return d_entries(in, d, true); }
+Value d_values(Interpreter &in, const Value &d, Args &) { return d_entries(in, d, false); }
+
+// ---- FolderItem
+std::string path_of(Interpreter &in, const Value &f) { return in.host.native_path(f.o); }
+Value folder_item(Interpreter &in, const std::string &path) { return Value::object(in.host.folderitem(path)); }
+Value f_native_path(Interpreter &in, const Value &f, Args &) { return Value::string(path_of(in, f)); }
+Value f_name(Interpreter &in, const Value &f, Args &) {
+  std::string p = path_of(in, f);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  return Value::string(slash == std::string::npos ? p : p.substr(slash + 1));
+}
+Value f_child(Interpreter &in, const Value &f, Args &a) {
+  std::string p = path_of(in, f);
+  std::string name = in.utf8(string_arg(in, a, 0, "Child"));
+  if (name.find('/') != std::string::npos) in.fail("expected a name without '/' for Child, found '" + name + "'");
+  return folder_item(in, (p.empty() || p.back() != '/' ? p + "/" : p) + name);
+}
+Value f_parent(Interpreter &in, const Value &f, Args &) {
+  std::string p = path_of(in, f);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  if (slash == std::string::npos || p == "/") return Value{};
+  return folder_item(in, slash == 0 ? "/" : p.substr(0, slash));
+}
+Value f_exists(Interpreter &in, const Value &f, Args &) {
+  struct stat st;
+  return Value::boolean(::stat(path_of(in, f).c_str(), &st) == 0);
+}
+Value f_is_folder(Interpreter &in, const Value &f, Args &) {
+  struct stat st;
+  return Value::boolean(::stat(path_of(in, f).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+Value f_create_folder(Interpreter &in, const Value &f, Args &) {
+  std::string p = path_of(in, f);
+  if (::mkdir(p.c_str(), 0755) != 0 && errno != EEXIST)
+    in.raise("IOException", "Cannot create the folder " + p + ": " + std::strerror(errno));
+  return Value{};
+}
+Value f_remove(Interpreter &in, const Value &f, Args &) {
+  std::string p = path_of(in, f);
+  if (::remove(p.c_str()) != 0) in.raise("IOException", "Cannot remove " + p + ": " + std::strerror(errno));
+  return Value{};
+}
+
+
+const Entry kMembers[] = {
+    {"Variant", "integervalue", 0, 0, v_integer, nullptr},
+    {"Variant", "doublevalue", 0, 0, v_double, nullptr},
+    {"Variant", "booleanvalue", 0, 0, v_boolean, nullptr},
+    {"Variant", "stringvalue", 0, 0, v_string, nullptr},
+    {"Variant", "isnull", 0, 0, v_is_null, nullptr},
+    {"Variant", "type", 0, 0, v_type, nullptr},
+
+    {"String", "length", 0, 0, s_length, nullptr},
+    {"String", "bytes", 0, 0, s_bytes, nullptr},
+    {"String", "uppercase", 0, 0, s_upper, nullptr},
+    {"String", "lowercase", 0, 0, s_lower, nullptr},
+    {"String", "left", 1, 1, s_left, nullptr},
+    {"String", "right", 1, 1, s_right, nullptr},
+    {"String", "middle", 1, 2, s_middle, nullptr},
+    {"String", "indexof", 1, 1, s_index_of, nullptr},
+    {"String", "contains", 1, 1, s_contains, nullptr},
+    {"String", "trim", 0, 0, s_trim, nullptr},
+    {"String", "split", 0, 1, s_split, nullptr},
+    {"String", "replaceall", 2, 2, s_replace_all, nullptr},
+    {"String", "asc", 0, 0, s_asc, nullptr},
+    {"String", "val", 0, 0, s_val, nullptr},
+    {"String", "todouble", 0, 0, s_val, nullptr},
+    {"String", "tointeger", 0, 0, s_to_integer, nullptr},
+    {"String", "encoding", 0, 0, s_encoding, nullptr},
+    {"String", "convertencoding", 1, 1, s_convert, nullptr},
+    {"String", "defineencoding", 1, 1, s_define, nullptr},
+
+    {"Number", "tostring", 0, 0, n_to_string, nullptr},
+
+    {"Array", "lastindex", 0, 0, a_last_index, nullptr},
+    {"Array", "ubound", 0, 0, a_last_index, nullptr},
+    {"Array", "count", 0, 0, a_count, nullptr},
+    {"Array", "add", 1, 1, a_add, nullptr},
+    {"Array", "append", 1, 1, a_add, nullptr},
+    {"Array", "addat", 2, 2, a_add_at, nullptr},
+    {"Array", "insert", 2, 2, a_add_at, nullptr},
+    {"Array", "removeat", 1, 1, a_remove_at, nullptr},
+    {"Array", "remove", 1, 1, a_remove_at, nullptr},
+    {"Array", "removeall", 0, 0, a_remove_all, nullptr},
+    {"Array", "pop", 0, 0, a_pop, nullptr},
+    {"Array", "indexof", 1, 1, a_index_of, nullptr},
+
+    {"Exception", "message", 0, 0, e_message, e_set_message},
+    {"Exception", "errornumber", 0, 0, e_error_number, e_set_error_number},
+    {"Exception", "classname", 0, 0, e_class_name, nullptr},
+
+    {"MemoryBlock", "size", 0, 0, m_size, nullptr},
+    {"MemoryBlock", "byte", 1, 1, m_byte, m_set_byte},
+    {"MemoryBlock", "uint8value", 1, 1, m_byte, m_set_byte},
+    {"MemoryBlock", "stringvalue", 2, 3, m_string_value, m_set_string_value},
+
+    {"Dictionary", "value", 1, 1, d_value, d_set_value},
+    {"Dictionary", "haskey", 1, 1, d_has_key, nullptr},
+    {"Dictionary", "lookup", 2, 2, d_lookup, nullptr},
+    {"Dictionary", "count", 0, 0, d_count, nullptr},
+    {"Dictionary", "keys", 0, 0, d_keys, nullptr},
+    {"Dictionary", "values", 0, 0, d_values, nullptr},
+
+    {"FolderItem", "nativepath", 0, 0, f_native_path, nullptr},
+    {"FolderItem", "name", 0, 0, f_name, nullptr},
+    {"FolderItem", "child", 1, 1, f_child, nullptr},
+    {"FolderItem", "parent", 0, 0, f_parent, nullptr},
+    {"FolderItem", "exists", 0, 0, f_exists, nullptr},
+    {"FolderItem", "isfolder", 0, 0, f_is_folder, nullptr},
+    {"FolderItem", "createfolder", 0, 0, f_create_folder, nullptr},
+    {"FolderItem", "remove", 0, 0, f_remove, nullptr},
+    {"FolderItem", "delete", 0, 0, f_remove, nullptr},
+};
+
+const char *const kBuiltinClasses[] = {"MemoryBlock", "Dictionary", "FolderItem"};
+
+// The tables a value's members are looked up in, most specific first.
+std::vector<std::string> owners_of(Interpreter &in, const Value &v) {
+  std::vector<std::string> owners;
+  if (v.variant) owners.push_back("Variant");
+  switch (v.kind) {
+    case Value::String: owners.push_back("String"); break;
+    case Value::Integer:
+    case Value::Double:
+    case Value::Boolean: owners.push_back("Number"); break;
+    case Value::Array: owners.push_back("Array"); break;
+    case Value::Exception: owners.push_back("Exception"); break;
+    case Value::Object:
+      for (const char *c : kBuiltinClasses)
+        if (in.host.is_a(v.o.get(), c)) owners.push_back(c);
+      break;
+    default: break;
+  }
+  return owners;
+}
+
+const Entry *find_entry(Interpreter &in, const Value &self, const std::string &name) {
+  std::string key = lowercase_ascii(name);
+  for (const std::string &owner : owners_of(in, self))
+    for (const Entry &e : kMembers)
+      if (owner == e.owner && key == e.name) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+bool builtin_get(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args, bool parens,
+                 Value &result) {
+  (void)parens;
+  const Entry *e = find_entry(in, self, name);
+  if (!e) return false;
+  expect_args(in, std::string(e->owner) + "." + name, args, e->min, e->max);
+  result = e->get(in, self, args);
+  return true;
+}
+
+bool builtin_set(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args,
+                 const Value &value) {
+  const Entry *e = find_entry(in, self, name);
+  if (!e) return false;
+  if (!e->set) in.fail(std::string(e->owner) + "." + name + " is read-only: expected a property that can be set");
+  expect_args(in, std::string(e->owner) + "." + name, args, e->min, e->max);
+  e->set(in, self, args, value);
+  return true;
+}
+
+bool is_builtin_class(const std::string &name) {
+  std::string key = lowercase_ascii(name);
+  for (const char *c : kBuiltinClasses)
+    if (key == lowercase_ascii(c)) return true;
+  return false;
+}
+
+bool builtin_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args, Value &result) {
+  std::string key = lowercase_ascii(cls);
+  if (key == "memoryblock") {
+    expect_args(in, "New MemoryBlock", args, 1, 1);
+    int64_t size = int_arg(in, args, 0, "New MemoryBlock");
+    if (size < 0) in.raise("OutOfBoundsException", "A MemoryBlock cannot have " + std::to_string(size) + " bytes");
+    result = Value::object(in.host.memoryblock(size_t(size)));
+    return true;
+  }
+  if (key == "dictionary") {
+    expect_args(in, "New Dictionary", args, 0, 0);
+    result = Value::object(in.host.dictionary());
+    return true;
+  }
+  if (key == "folderitem") {
+    expect_args(in, "New FolderItem", args, 1, 1);
+    result = folder_item(in, in.utf8(string_arg(in, args, 0, "New FolderItem")));
+    return true;
+  }
+  if (in.is_exception_class(cls) || key == "runtimeexception") {
+    expect_args(in, "New " + cls, args, 0, 2);
+    std::string message = args.empty() ? "" : in.utf8(string_arg(in, args, 0, "New " + cls));
+    int64_t number = args.size() > 1 ? int_arg(in, args, 1, "New " + cls) : 0;
+    const xhost::ClassInfo *c = in.host.find_class(cls);
+    result = in.make_exception(c ? c->name : cls, message, number);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+struct ModuleValue {
+  const char *module, *name;
+  int64_t encoding;   // Encodings
+};
+const ModuleValue kEncodings[] = {
+    {"Encodings", "utf8", kREALEncodingUTF8},          {"Encodings", "utf16", kREALEncodingUTF16},
+    {"Encodings", "utf16be", kREALEncodingUTF16BE},    {"Encodings", "utf16le", kREALEncodingUTF16LE},
+    {"Encodings", "utf32", kREALEncodingUTF32},        {"Encodings", "utf32be", kREALEncodingUTF32BE},
+    {"Encodings", "utf32le", kREALEncodingUTF32LE},    {"Encodings", "ascii", kREALEncodingASCII},
+    {"Encodings", "macroman", kREALEncodingMacRoman},  {"Encodings", "isolatin1", kREALEncodingISOLatin1},
+    {"Encodings", "windowslatin1", kREALEncodingWindowsLatin1},
+};
+}  // namespace
+
+bool is_builtin_module(const std::string &name) {
+  std::string key = lowercase_ascii(name);
+  return key == "encodings" || key == "specialfolder" || key == "app";
+}
+
+bool builtin_module_get(Interpreter &in, const std::string &module, const std::string &name, std::vector<Arg> &args,
+                        Value &result) {
+  std::string mod = lowercase_ascii(module), key = lowercase_ascii(name);
+  if (mod == "encodings") {
+    for (const ModuleValue &e : kEncodings) {
+      if (key != e.name) continue;
+      expect_args(in, "Encodings." + name, args, 0, 0);
+      result = Value::integer(e.encoding);
+      return true;
+    }
+    return false;
+  }
+  if (mod == "specialfolder") {
+    expect_args(in, "SpecialFolder." + name, args, 0, 0);
+    if (key == "temporary") {
+      const char *tmp = std::getenv("TMPDIR");
+      result = folder_item(in, tmp && *tmp ? tmp : "/tmp");
+      return true;
+    }
+    if (key == "currentworkingdirectory") {
+      char buf[4096];
+      result = folder_item(in, ::getcwd(buf, sizeof buf) ? buf : ".");
+      return true;
+    }
+    return false;
+  }
+  if (mod == "app" && key == "doevents") return call_builtin(in, "DoEvents", args, result);
+  return false;
+}
+
+}  // namespace xscript

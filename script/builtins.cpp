@@ -1,0 +1,332 @@
+// Built-in functions: Print, Str, Val, Len, Left ... as Xojo has them.
+#include "runtime.h"
+
+#include <cmath>
+#include <cwctype>
+#include <locale>
+
+namespace xscript {
+
+double leading_number(const std::string &text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0;
+  if (text[i] == '&' && i + 1 < text.size()) {
+    char b = char(std::tolower((unsigned char)text[i + 1]));
+    int radix = b == 'h' ? 16 : b == 'b' ? 2 : b == 'o' ? 8 : 0;
+    if (radix) return double(int64_t(std::strtoull(text.c_str() + i + 2, nullptr, radix)));
+  }
+  return std::strtod(text.c_str() + i, nullptr);
+}
+
+std::u32string code_points(const std::string &utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = utf8[i];
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
+    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3f);
+    i += n;
+    out.push_back(cp);
+  }
+  return out;
+}
+
+std::string utf8_of(const std::u32string &text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+namespace {
+// Unicode case mapping of the C.UTF-8 locale, without touching the process locale.
+const std::ctype<wchar_t> &unicode_case() {
+  static const std::locale loc = [] {
+    try {
+      return std::locale("C.UTF-8");
+    } catch (const std::exception &) {
+      return std::locale::classic();
+    }
+  }();
+  return std::use_facet<std::ctype<wchar_t>>(loc);
+}
+std::u32string mapped(std::u32string s, bool upper) {
+  const std::ctype<wchar_t> &ct = unicode_case();
+  for (char32_t &c : s) c = char32_t(upper ? ct.toupper(wchar_t(c)) : ct.tolower(wchar_t(c)));
+  return s;
+}
+}  // namespace
+
+std::u32string fold_case(const std::string &utf8) { return mapped(code_points(utf8), false); }
+
+void expect_args(Interpreter &in, const std::string &name, const std::vector<Arg> &args, size_t min, size_t max) {
+  if (args.size() >= min && args.size() <= max) return;
+  std::string want = min == max ? std::to_string(min) : max == size_t(-1) ? "at least " + std::to_string(min)
+                                                                          : std::to_string(min) + " to " + std::to_string(max);
+  in.fail("expected " + want + " argument" + (max == 1 && min == 1 ? "" : "s") + " for " + name + ", found " +
+          std::to_string(args.size()));
+}
+
+namespace {
+Value argument(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name, Type t) {
+  return in.coerce(args[i].value, t, "argument " + std::to_string(i + 1) + " of " + name);
+}
+}  // namespace
+
+int64_t int_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name) {
+  return argument(in, args, i, name, Type{Type::Integer}).i;
+}
+double double_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name) {
+  return argument(in, args, i, name, Type{Type::Double}).d;
+}
+Value string_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name) {
+  return argument(in, args, i, name, Type{Type::String});
+}
+
+namespace {
+
+using Args = std::vector<Arg>;
+using Fn = Value (*)(Interpreter &, Args &);
+
+std::u32string text_arg(Interpreter &in, Args &a, size_t i, const char *name) {
+  return code_points(in.utf8(string_arg(in, a, i, name)));
+}
+Value text(const std::u32string &s) { return Value::string(utf8_of(s)); }
+
+// Case-insensitive search, as Xojo's InStr and IndexOf: index or npos.
+size_t find_folded(const std::u32string &hay, const std::u32string &needle, size_t from) {
+  return fold_case(utf8_of(hay)).find(fold_case(utf8_of(needle)), from);
+}
+
+Value b_print(Interpreter &in, Args &a) {
+  in.out << (a.empty() ? "" : in.display(a[0].value)) << "\n";
+  return Value{};
+}
+Value b_str(Interpreter &in, Args &a) {
+  const Value &v = a[0].value;
+  if (v.kind == Value::Nil) in.fail("expected a number for Str, found Nil");
+  return Value::string(in.display(v));
+}
+Value b_val(Interpreter &in, Args &a) { return Value::real(leading_number(in.utf8(string_arg(in, a, 0, "Val")))); }
+Value b_hex(Interpreter &in, Args &a) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%llX", (unsigned long long)int_arg(in, a, 0, "Hex"));
+  return Value::string(buf);
+}
+Value b_len(Interpreter &in, Args &a) { return Value::integer(int64_t(text_arg(in, a, 0, "Len").size())); }
+Value b_lenb(Interpreter &in, Args &a) { return Value::integer(int64_t(string_arg(in, a, 0, "LenB").s.size())); }
+Value b_chr(Interpreter &in, Args &a) {
+  int64_t c = int_arg(in, a, 0, "Chr");
+  if (c < 0 || c > 0x10FFFF) in.fail("expected a code point from 0 to &h10FFFF for Chr, found " + std::to_string(c));
+  return text(std::u32string(1, char32_t(c)));
+}
+Value b_asc(Interpreter &in, Args &a) {
+  std::u32string s = text_arg(in, a, 0, "Asc");
+  return Value::integer(s.empty() ? 0 : int64_t(s[0]));
+}
+Value b_left(Interpreter &in, Args &a) {
+  std::u32string s = text_arg(in, a, 0, "Left");
+  int64_t n = std::max<int64_t>(0, int_arg(in, a, 1, "Left"));
+  return text(s.substr(0, size_t(n)));
+}
+Value b_right(Interpreter &in, Args &a) {
+  std::u32string s = text_arg(in, a, 0, "Right");
+  size_t n = size_t(std::max<int64_t>(0, int_arg(in, a, 1, "Right")));
+  return text(n >= s.size() ? s : s.substr(s.size() - n));
+}
+Value b_mid(Interpreter &in, Args &a) {  // 1-based start
+  std::u32string s = text_arg(in, a, 0, "Mid");
+  int64_t start = int_arg(in, a, 1, "Mid");
+  if (start < 1) in.fail("expected a start of 1 or more for Mid, found " + std::to_string(start));
+  if (size_t(start - 1) >= s.size()) return Value::string("");
+  size_t n = a.size() > 2 ? size_t(std::max<int64_t>(0, int_arg(in, a, 2, "Mid"))) : std::u32string::npos;
+  return text(s.substr(size_t(start - 1), n));
+}
+Value b_upper(Interpreter &in, Args &a) { return text(mapped(text_arg(in, a, 0, "Uppercase"), true)); }
+Value b_lower(Interpreter &in, Args &a) { return text(mapped(text_arg(in, a, 0, "Lowercase"), false)); }
+Value b_trim(Interpreter &in, Args &a) {
+  std::u32string s = text_arg(in, a, 0, "Trim");
+  size_t b = 0, e = s.size();
+  while (b < e && std::iswspace(wint_t(s[b]))) ++b;
+  while (e > b && std::iswspace(wint_t(s[e - 1]))) --e;
+  return text(s.substr(b, e - b));
+}
+Value b_instr(Interpreter &in, Args &a) {  // InStr([start,] text, find): 1-based, 0 when absent
+  size_t first = a.size() == 3 ? 1 : 0;
+  int64_t start = a.size() == 3 ? int_arg(in, a, 0, "InStr") : 1;
+  std::u32string s = text_arg(in, a, first, "InStr"), f = text_arg(in, a, first + 1, "InStr");
+  if (start < 1) start = 1;
+  size_t at = find_folded(s, f, size_t(start - 1));
+  return Value::integer(at == std::u32string::npos ? 0 : int64_t(at) + 1);
+}
+Value replace(Interpreter &in, Args &a, const char *name, bool all) {
+  std::u32string s = text_arg(in, a, 0, name), f = text_arg(in, a, 1, name), r = text_arg(in, a, 2, name);
+  if (f.empty()) return text(s);
+  std::u32string out;
+  size_t from = 0;
+  for (;;) {
+    size_t at = find_folded(s, f, from);
+    if (at == std::u32string::npos) break;
+    out += s.substr(from, at - from) + r;
+    from = at + f.size();
+    if (!all) break;
+  }
+  return text(out + s.substr(from));
+}
+Value b_replace(Interpreter &in, Args &a) { return replace(in, a, "Replace", false); }
+Value b_replaceall(Interpreter &in, Args &a) { return replace(in, a, "ReplaceAll", true); }
+Value b_split(Interpreter &in, Args &a) {
+  std::u32string s = text_arg(in, a, 0, "Split");
+  std::u32string sep = a.size() > 1 ? text_arg(in, a, 1, "Split") : U" ";
+  std::vector<Value> items;
+  if (sep.empty()) {
+    for (char32_t c : s) items.push_back(text(std::u32string(1, c)));
+  } else {
+    size_t from = 0;
+    for (;;) {
+      size_t at = find_folded(s, sep, from);
+      items.push_back(text(s.substr(from, at == std::u32string::npos ? std::u32string::npos : at - from)));
+      if (at == std::u32string::npos) break;
+      from = at + sep.size();
+    }
+  }
+  return in.make_array(Type{Type::String}, std::move(items));
+}
+Value b_join(Interpreter &in, Args &a) {
+  Value arr = in.coerce(a[0].value, in.resolve("String()"), "argument 1 of Join");
+  std::string sep = a.size() > 1 ? in.utf8(string_arg(in, a, 1, "Join")) : " ";
+  std::string out;
+  for (size_t i = 0; i < arr.a->items.size(); ++i) out += (i ? sep : "") + in.utf8(arr.a->items[i]);
+  return Value::string(out);
+}
+Value b_array(Interpreter &in, Args &a) {
+  const Value &first = a[0].value;
+  Type t;
+  switch (first.kind) {
+    case Value::Integer: t.base = Type::Integer; break;
+    case Value::Double: t.base = Type::Double; break;
+    case Value::Boolean: t.base = Type::Boolean; break;
+    case Value::String: t.base = Type::String; break;
+    case Value::Object: t.base = Type::Object; break;
+    default: t.base = Type::Variant;
+  }
+  if (first.variant) t.base = Type::Variant;
+  std::vector<Value> items;
+  for (size_t i = 0; i < a.size(); ++i)
+    items.push_back(in.coerce(a[i].value, t, "element " + std::to_string(i + 1) + " of Array"));
+  for (Value &v : items) v.variant = false;
+  return in.make_array(t, std::move(items));
+}
+Value b_ubound(Interpreter &in, Args &a) {
+  if (a[0].value.kind != Value::Array) in.fail("expected an array for Ubound, found " + kind_name(a[0].value));
+  return Value::integer(int64_t(a[0].value.a->items.size()) - 1);
+}
+Value b_convert_encoding(Interpreter &in, Args &a) {
+  Value s = string_arg(in, a, 0, "ConvertEncoding");
+  int64_t enc = int_arg(in, a, 1, "ConvertEncoding");
+  auto convert = reinterpret_cast<REALstring (*)(REALstring, uint32_t)>(in.host.resolver()("REALConvertString"));
+  if (!convert) in.fail("the host lacks the entry point \"REALConvertString\"");
+  xhost::Str made = xhost::Str::adopt(convert(host_string(in, s).get(), uint32_t(enc)));
+  if (!made) in.fail("expected text that converts to encoding &h" + std::to_string(enc));
+  return Value::string(in.host.bytes(made.get()), in.host.encoding(made.get()));
+}
+Value b_define_encoding(Interpreter &in, Args &a) {
+  Value s = string_arg(in, a, 0, "DefineEncoding");
+  s.encoding = uint32_t(int_arg(in, a, 1, "DefineEncoding"));
+  return s;
+}
+Value b_abs(Interpreter &in, Args &a) {
+  const Value &v = a[0].value;
+  if (v.kind == Value::Integer) return Value::integer(v.i < 0 ? -v.i : v.i);
+  return Value::real(std::fabs(double_arg(in, a, 0, "Abs")));
+}
+Value b_round(Interpreter &in, Args &a) { return Value::real(std::round(double_arg(in, a, 0, "Round"))); }
+Value b_floor(Interpreter &in, Args &a) { return Value::real(std::floor(double_arg(in, a, 0, "Floor"))); }
+Value b_ceiling(Interpreter &in, Args &a) { return Value::real(std::ceil(double_arg(in, a, 0, "Ceiling"))); }
+Value b_sqrt(Interpreter &in, Args &a) { return Value::real(std::sqrt(double_arg(in, a, 0, "Sqrt"))); }
+Value extreme(Interpreter &in, Args &a, const char *name, bool max) {
+  if (a[0].value.kind == Value::Integer && a[1].value.kind == Value::Integer)
+    return Value::integer(max ? std::max(a[0].value.i, a[1].value.i) : std::min(a[0].value.i, a[1].value.i));
+  double x = double_arg(in, a, 0, name), y = double_arg(in, a, 1, name);
+  return Value::real(max ? std::max(x, y) : std::min(x, y));
+}
+Value b_max(Interpreter &in, Args &a) { return extreme(in, a, "Max", true); }
+Value b_min(Interpreter &in, Args &a) { return extreme(in, a, "Min", false); }
+Value b_do_events(Interpreter &in, Args &a) {
+  double ms = a.empty() ? 0 : double_arg(in, a, 0, "DoEvents");
+  in.host.run_loop(ms / 1000.0);
+  in.raise_pending();
+  return Value{};
+}
+
+struct Builtin {
+  const char *name;  // lowercase
+  size_t min, max;
+  Fn fn;
+};
+
+const size_t kMany = size_t(-1);
+
+const Builtin kBuiltins[] = {
+    {"print", 0, 1, b_print},
+    {"str", 1, 1, b_str},
+    {"val", 1, 1, b_val},
+    {"hex", 1, 1, b_hex},
+    {"len", 1, 1, b_len},
+    {"lenb", 1, 1, b_lenb},
+    {"chr", 1, 1, b_chr},
+    {"asc", 1, 1, b_asc},
+    {"left", 2, 2, b_left},
+    {"mid", 2, 3, b_mid},
+    {"right", 2, 2, b_right},
+    {"uppercase", 1, 1, b_upper},
+    {"lowercase", 1, 1, b_lower},
+    {"trim", 1, 1, b_trim},
+    {"instr", 2, 3, b_instr},
+    {"replace", 3, 3, b_replace},
+    {"replaceall", 3, 3, b_replaceall},
+    {"split", 1, 2, b_split},
+    {"join", 1, 2, b_join},
+    {"array", 1, kMany, b_array},
+    {"ubound", 1, 1, b_ubound},
+    {"convertencoding", 2, 2, b_convert_encoding},
+    {"defineencoding", 2, 2, b_define_encoding},
+    {"abs", 1, 1, b_abs},
+    {"round", 1, 1, b_round},
+    {"floor", 1, 1, b_floor},
+    {"ceiling", 1, 1, b_ceiling},
+    {"sqrt", 1, 1, b_sqrt},
+    {"max", 2, 2, b_max},
+    {"min", 2, 2, b_min},
+    {"doevents", 0, 1, b_do_events},
+};
+
+}  // namespace
+
+bool call_builtin(Interpreter &in, const std::string &name, std::vector<Arg> &args, Value &result) {
+  std::string key = lowercase_ascii(name);
+  for (const Builtin &b : kBuiltins) {
+    if (key != b.name) continue;
+    expect_args(in, name, args, b.min, b.max);
+    result = b.fn(in, args);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace xscript

@@ -1,0 +1,136 @@
+// Runs a parsed script against the classes the host has registered.
+#pragma once
+
+#include "ast.h"
+#include "lexer.h"
+#include "value.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace xscript {
+
+// A script exception on its way to a Catch (or out of the script).
+struct Thrown {
+  Value exception;   // kind Exception
+  int line;
+};
+
+// An argument with the expression it came from, for ByRef write-back.
+struct Arg {
+  Value value;
+  const Expr *place = nullptr;   // set when the argument can be assigned to
+};
+
+class Interpreter {
+ public:
+  Interpreter(xhost::Host &host, const Program &program, std::ostream &out);
+  ~Interpreter();
+
+  // Runs the main code; throws ScriptError or Thrown.
+  void run();
+
+  xhost::Host &host;
+  const Program &program;
+  std::ostream &out;
+  int line = 0;   // the statement being run
+
+  // ---- failures
+  [[noreturn]] void fail(const std::string &message) const;
+  // Raises a script exception of a host exception class.
+  [[noreturn]] void raise(const std::string &cls, const std::string &message);
+
+  // ---- types and conversions
+  // `strict` false: a class the host does not know is any object (types
+  // named in plug-in records).
+  Type resolve(const TypeName &t, bool strict = true) const;
+  Type resolve(const std::string &text, bool strict = true) const;  // "String()", "integer", a class
+  Value default_of(const Type &t) const;
+  // Converts v to the type as assigning does; false (and why) when it cannot.
+  bool convert(const Value &v, const Type &t, Value &out, std::string *why = nullptr) const;
+  // Converts or fails naming `what` ("argument 1 of Foo").
+  Value coerce(const Value &v, const Type &t, const std::string &what) const;
+  std::string utf8(const Value &string) const;        // a String's text as UTF-8
+  std::string display(const Value &v) const;          // Print and Str
+  bool is_exception_class(const std::string &cls) const;
+  bool exception_is_a(const ExceptionData &e, const std::string &cls) const;
+
+  // ---- calls
+  Value call_routine(const Routine &r, std::vector<Arg> &args);
+  // Writes ByRef results back to the argument expressions.
+  void write_back(std::vector<Arg> &args, const std::vector<bool> &byref);
+
+  // ---- events: the script Sub bound to an object's event (null if none)
+  const Routine *handler_for(REALobject o, const std::string &event) const;
+  std::map<std::pair<REALobject, std::string>, const Routine *> handlers;
+  // An error inside an event handler, raised again once the plug-in call returns.
+  std::exception_ptr pending_error;
+  void raise_pending();
+
+  // Evaluation, used by the member and built-in tables.
+  Value eval(const Expr &e);
+  void assign(const Expr &target, Value v);
+
+ private:
+  struct Slot {
+    Value value;
+    Type type;
+    bool constant = false;
+  };
+  using Scope = std::map<std::string, Slot>;
+  struct Frame {
+    std::vector<Scope> scopes;
+    const Routine *routine = nullptr;
+    Value result;
+  };
+  std::vector<Frame> frames_;
+
+  enum class Flow { Normal, Exit, Continue, Return };
+  std::string exit_what_;   // "for", "do", "while", "sub", "" ...
+
+  Slot *find_slot(const std::string &name);
+  void declare(const std::string &name, Type type, Value value, bool constant = false);
+
+  Flow exec_block(const Block &b, bool new_scope = true);
+  Flow exec(const Stmt &s);
+  Flow exec_var(const Stmt &s);
+  Flow exec_if(const Stmt &s);
+  Flow exec_select(const Stmt &s);
+  Flow exec_for(const Stmt &s);
+  Flow exec_for_each(const Stmt &s);
+  Flow exec_while(const Stmt &s);
+  Flow exec_do(const Stmt &s);
+  Flow exec_try(const Stmt &s);
+  Flow exec_call(const Stmt &s);
+  void exec_add_handler(const Stmt &s, bool add);
+  Flow loop_body(const Block &body, const char *loop, bool &stop);
+
+  std::vector<Arg> eval_args(const std::vector<ExprPtr> &exprs);
+  Value eval_name(const Expr &e);
+  Value eval_call(const Expr &e);
+  Value eval_member(const Expr &target, const std::string &name, std::vector<Arg> &args, bool parens);
+  Value eval_new(const Expr &e);
+  Value eval_binary(const Expr &e);
+  Value eval_unary(const Expr &e);
+  Value call_named(const std::string &name, std::vector<Arg> &args, bool parens);
+  void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);
+  // A Name that is not a variable but a class or module: its name, else "".
+  std::string static_receiver(const Expr &target);
+  Value index_array(const Value &array, std::vector<Arg> &args);
+  ArrayData &array_of(const Value &v, const char *what);
+  int64_t index_of(ArrayData &a, const Value &index);
+
+ public:
+  // Comparison as "=" and "<" see it: <0, 0, >0; `ordered` false allows only = and <>.
+  int compare(const Value &l, const Value &r, const std::string &op);
+  Value concat(const Value &l, const Value &r);
+  Value make_exception(const std::string &cls, const std::string &message, int64_t number = 0);
+  Value make_array(Type element, std::vector<Value> items = {});
+};
+
+// The interpreter running now, for event handlers; null between runs.
+Interpreter *current_interpreter();
+
+}  // namespace xscript

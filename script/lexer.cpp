@@ -1,0 +1,185 @@
+#include "lexer.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace xscript {
+
+std::string lowercase_ascii(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+std::string describe(const Token &t) {
+  switch (t.kind) {
+    case Tok::LineEnd: return "the end of the line";
+    case Tok::End: return "the end of the script";
+    case Tok::String: return "a string";
+    case Tok::Integer:
+    case Tok::Double: return "the number " + t.text;
+    default: return "'" + t.text + "'";
+  }
+}
+
+namespace {
+
+bool name_start(char c) { return std::isalpha((unsigned char)c) || c == '_' || (unsigned char)c >= 0x80; }
+bool name_char(char c) { return name_start(c) || std::isdigit((unsigned char)c); }
+
+struct Lexer {
+  std::string_view src;
+  size_t pos = 0;
+  int line = 1;
+  std::vector<Token> out;
+
+  char peek(size_t ahead = 0) const { return pos + ahead < src.size() ? src[pos + ahead] : '\0'; }
+
+  void push(Tok kind, std::string text) {
+    Token t;
+    t.kind = kind;
+    t.text = std::move(text);
+    t.line = line;
+    if (kind == Tok::Name) t.lower = lowercase_ascii(t.text);
+    out.push_back(std::move(t));
+  }
+
+  void skip_to_line_end() {
+    while (pos < src.size() && src[pos] != '\n') ++pos;
+  }
+
+  void line_end() {
+    if (!out.empty() && out.back().kind == Tok::Name && out.back().text == "_") {
+      out.pop_back();  // continuation: the statement goes on
+    } else if (!out.empty() && out.back().kind != Tok::LineEnd) {
+      push(Tok::LineEnd, "");
+    }
+    ++line;
+    ++pos;
+  }
+
+  void number() {
+    size_t start = pos;
+    if (peek() == '&') {
+      char base = char(std::tolower((unsigned char)peek(1)));
+      int radix = base == 'h' ? 16 : base == 'b' ? 2 : 8;
+      pos += 2;
+      size_t digits = pos;
+      while (std::isxdigit((unsigned char)peek())) ++pos;
+      std::string text(src.substr(digits, pos - digits));
+      if (text.empty()) throw ScriptError(line, std::string("expected digits after '&") + base + "'");
+      char *end = nullptr;
+      uint64_t v = std::strtoull(text.c_str(), &end, radix);
+      if (*end) throw ScriptError(line, "expected a number in base " + std::to_string(radix) + ", found '" + text + "'");
+      push(Tok::Integer, std::string(src.substr(start, pos - start)));
+      out.back().integer = int64_t(v);
+      return;
+    }
+    bool real = false;
+    while (std::isdigit((unsigned char)peek())) ++pos;
+    if (peek() == '.' && std::isdigit((unsigned char)peek(1))) {
+      real = true;
+      ++pos;
+      while (std::isdigit((unsigned char)peek())) ++pos;
+    }
+    if ((peek() == 'e' || peek() == 'E') &&
+        (std::isdigit((unsigned char)peek(1)) ||
+         ((peek(1) == '-' || peek(1) == '+') && std::isdigit((unsigned char)peek(2))))) {
+      real = true;
+      pos += 2;
+      while (std::isdigit((unsigned char)peek())) ++pos;
+    }
+    std::string text(src.substr(start, pos - start));
+    if (real) {
+      push(Tok::Double, text);
+      out.back().real = std::strtod(text.c_str(), nullptr);
+    } else {
+      push(Tok::Integer, text);
+      out.back().integer = int64_t(std::strtoull(text.c_str(), nullptr, 10));
+    }
+  }
+
+  void string() {
+    ++pos;
+    std::string text;
+    for (;;) {
+      if (pos >= src.size() || src[pos] == '\n')
+        throw ScriptError(line, "expected '\"' to end the string");
+      if (src[pos] == '"') {
+        if (peek(1) == '"') {
+          text += '"';
+          pos += 2;
+          continue;
+        }
+        ++pos;
+        break;
+      }
+      text += src[pos++];
+    }
+    push(Tok::String, text);
+  }
+
+  void run() {
+    static const char *const two_char[] = {"<>", "<=", ">=", "+=", "-=", "*=", "/="};
+    while (pos < src.size()) {
+      char c = src[pos];
+      if (c == '\n') { line_end(); continue; }
+      if (c == ' ' || c == '\t' || c == '\r') { ++pos; continue; }
+      if (c == '\'' || (c == '/' && peek(1) == '/')) { skip_to_line_end(); continue; }
+      if (c == '"') { string(); continue; }
+      if (std::isdigit((unsigned char)c) || (c == '&' && std::strchr("hHbBoO", peek(1)) && peek(1) &&
+                                             std::isxdigit((unsigned char)peek(2)))) {
+        number();
+        continue;
+      }
+      if (c == '.' && std::isdigit((unsigned char)peek(1))) {
+        size_t start = pos++;
+        while (std::isdigit((unsigned char)peek())) ++pos;
+        push(Tok::Double, std::string(src.substr(start, pos - start)));
+        out.back().real = std::strtod(out.back().text.c_str(), nullptr);
+        continue;
+      }
+      if (name_start(c)) {
+        size_t start = pos;
+        while (name_char(peek())) ++pos;
+        std::string word(src.substr(start, pos - start));
+        if (lowercase_ascii(word) == "rem") { skip_to_line_end(); continue; }
+        push(Tok::Name, word);
+        continue;
+      }
+      bool matched = false;
+      for (const char *op : two_char) {
+        if (c == op[0] && peek(1) == op[1]) {
+          push(Tok::Symbol, op);
+          pos += 2;
+          matched = true;
+          break;
+        }
+      }
+      if (matched) continue;
+      if (std::strchr("+-*/\\^=<>&(),.:", c)) {
+        push(Tok::Symbol, std::string(1, c));
+        ++pos;
+        continue;
+      }
+      throw ScriptError(line, std::string("unexpected character '") + c + "'");
+    }
+    if (!out.empty() && out.back().kind == Tok::Name && out.back().text == "_") out.pop_back();
+    if (!out.empty() && out.back().kind != Tok::LineEnd) push(Tok::LineEnd, "");
+    push(Tok::End, "");
+    if (out.size() > 1) out.back().line = out[out.size() - 2].line;  // errors at the end name the last line
+  }
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view source) {
+  Lexer lx;
+  lx.src = source;
+  lx.run();
+  return std::move(lx.out);
+}
+
+}  // namespace xscript

@@ -1,0 +1,768 @@
+#include "parser.h"
+
+#include <set>
+
+namespace xscript {
+namespace {
+
+// Words that begin or end blocks and cannot name a variable.
+const std::set<std::string> kReserved = {
+    "addhandler", "addressof", "and", "as", "byref", "byval", "case", "catch", "const",
+    "continue", "dim", "do", "downto", "each", "else", "elseif", "end", "exit", "false",
+    "finally", "for", "function", "if", "in", "is", "isa", "loop", "mod", "new", "next",
+    "nil", "not", "or", "raise", "removehandler", "return", "select", "step", "sub",
+    "then", "to", "true", "try", "until", "var", "wend", "while", "xor"};
+
+struct Parser {
+  std::vector<Token> toks;
+  size_t pos = 0;
+  Program *program = nullptr;
+  int depth = 0;   // blocks open around the statement being read
+
+  const Token &cur() const { return toks[pos]; }
+  const Token &at(size_t ahead) const { return toks[std::min(pos + ahead, toks.size() - 1)]; }
+  int line() const { return cur().line; }
+
+  bool is_word(const char *w, size_t ahead = 0) const {
+    const Token &t = at(ahead);
+    return t.kind == Tok::Name && t.lower == w;
+  }
+  bool is_sym(const char *s, size_t ahead = 0) const {
+    const Token &t = at(ahead);
+    return t.kind == Tok::Symbol && t.text == s;
+  }
+  bool at_line_end() const { return cur().kind == Tok::LineEnd || cur().kind == Tok::End; }
+
+  [[noreturn]] void fail(const std::string &expected) const {
+    throw ScriptError(line(), "expected " + expected + ", found " + describe(cur()));
+  }
+  bool accept_word(const char *w) {
+    if (!is_word(w)) return false;
+    ++pos;
+    return true;
+  }
+  bool accept_sym(const char *s) {
+    if (!is_sym(s)) return false;
+    ++pos;
+    return true;
+  }
+  void expect_word(const char *w, const std::string &what) {
+    if (!accept_word(w)) fail(what);
+  }
+  void expect_sym(const char *s, const std::string &what) {
+    if (!accept_sym(s)) fail(what);
+  }
+  void expect_line_end() {
+    if (cur().kind == Tok::LineEnd) { ++pos; return; }
+    if (cur().kind == Tok::End) return;
+    fail("the end of the statement");
+  }
+  std::string expect_name(const std::string &what) {
+    if (cur().kind != Tok::Name || kReserved.count(cur().lower)) fail(what);
+    return toks[pos++].text;
+  }
+
+  TypeName parse_type() {
+    TypeName t;
+    t.name = expect_name("a type name after 'As'");
+    while (accept_sym(".")) t.name += "." + expect_name("a type name after '.'");
+    if (accept_sym("(")) {
+      expect_sym(")", "')' after '(' of an array type");
+      t.array = true;
+    }
+    return t;
+  }
+
+  // ---------------------------------------------------------- expressions
+
+  ExprPtr node(Expr::Kind k) {
+    auto e = std::make_unique<Expr>();
+    e->kind = k;
+    e->line = line();
+    return e;
+  }
+  ExprPtr binary(std::string op, ExprPtr l, ExprPtr r, int ln) {
+    auto e = std::make_unique<Expr>();
+    e->kind = Expr::Binary;
+    e->line = ln;
+    e->text = std::move(op);
+    e->args.push_back(std::move(l));
+    e->args.push_back(std::move(r));
+    return e;
+  }
+
+  ExprPtr expression() { return or_expr(); }
+
+  ExprPtr or_expr() {
+    ExprPtr l = and_expr();
+    while (is_word("or") || is_word("xor")) {
+      std::string op = toks[pos].lower;
+      int ln = line();
+      ++pos;
+      l = binary(op, std::move(l), and_expr(), ln);
+    }
+    return l;
+  }
+  ExprPtr and_expr() {
+    ExprPtr l = comparison();
+    while (is_word("and")) {
+      int ln = line();
+      ++pos;
+      l = binary("and", std::move(l), comparison(), ln);
+    }
+    return l;
+  }
+  ExprPtr comparison() {
+    ExprPtr l = concat();
+    for (;;) {
+      int ln = line();
+      if (cur().kind == Tok::Symbol &&
+          (cur().text == "=" || cur().text == "<>" || cur().text == "<" || cur().text == ">" ||
+           cur().text == "<=" || cur().text == ">=")) {
+        std::string op = toks[pos++].text;
+        l = binary(op, std::move(l), concat(), ln);
+      } else if (is_word("is")) {
+        ++pos;
+        l = binary("is", std::move(l), concat(), ln);
+      } else if (is_word("isa")) {
+        ++pos;
+        auto e = node(Expr::IsA);
+        e->line = ln;
+        e->target = std::move(l);
+        e->text = parse_type().name;
+        l = std::move(e);
+      } else {
+        return l;
+      }
+    }
+  }
+  ExprPtr concat() {
+    ExprPtr l = additive();
+    while (is_sym("&")) {
+      int ln = line();
+      ++pos;
+      l = binary("&", std::move(l), additive(), ln);
+    }
+    return l;
+  }
+  ExprPtr additive() {
+    ExprPtr l = modulo();
+    while (is_sym("+") || is_sym("-")) {
+      std::string op = toks[pos].text;
+      int ln = line();
+      ++pos;
+      l = binary(op, std::move(l), modulo(), ln);
+    }
+    return l;
+  }
+  ExprPtr modulo() {
+    ExprPtr l = int_divide();
+    while (is_word("mod")) {
+      int ln = line();
+      ++pos;
+      l = binary("mod", std::move(l), int_divide(), ln);
+    }
+    return l;
+  }
+  ExprPtr int_divide() {
+    ExprPtr l = multiplicative();
+    while (is_sym("\\")) {
+      int ln = line();
+      ++pos;
+      l = binary("\\", std::move(l), multiplicative(), ln);
+    }
+    return l;
+  }
+  ExprPtr multiplicative() {
+    ExprPtr l = unary();
+    while (is_sym("*") || is_sym("/")) {
+      std::string op = toks[pos].text;
+      int ln = line();
+      ++pos;
+      l = binary(op, std::move(l), unary(), ln);
+    }
+    return l;
+  }
+  ExprPtr unary() {
+    if (is_sym("-") || is_word("not")) {
+      auto e = node(Expr::Unary);
+      e->text = is_sym("-") ? "-" : "not";
+      ++pos;
+      e->target = unary();
+      return e;
+    }
+    if (accept_sym("+")) return unary();
+    return power();
+  }
+  ExprPtr power() {
+    ExprPtr l = postfix(false);
+    if (is_sym("^")) {
+      int ln = line();
+      ++pos;
+      return binary("^", std::move(l), unary(), ln);
+    }
+    return l;
+  }
+
+  std::vector<ExprPtr> call_args() {  // after '('
+    std::vector<ExprPtr> args;
+    if (accept_sym(")")) return args;
+    for (;;) {
+      args.push_back(expression());
+      if (accept_sym(")")) return args;
+      expect_sym(",", "',' or ')' in the argument list");
+    }
+  }
+
+  // Index just past the ')' matching the '(' at pos.
+  size_t after_parens() const {
+    int depth = 0;
+    for (size_t i = pos; i < toks.size(); ++i) {
+      if (toks[i].kind == Tok::LineEnd || toks[i].kind == Tok::End) return i;
+      if (toks[i].kind != Tok::Symbol) continue;
+      if (toks[i].text == "(") ++depth;
+      if (toks[i].text == ")" && --depth == 0) return i + 1;
+    }
+    return toks.size() - 1;
+  }
+
+  // A primary followed by ".name" and "(args)". With `callee_only`, a final
+  // "(...)" not followed by "." is left for the caller: in "Print (a) + b"
+  // the arguments are everything after the name.
+  ExprPtr postfix(bool callee_only) {
+    ExprPtr e = primary();
+    for (;;) {
+      if (is_sym(".")) {
+        ++pos;
+        auto m = node(Expr::Member);
+        if (cur().kind != Tok::Name) fail("a member name after '.'");
+        m->text = toks[pos++].text;
+        m->target = std::move(e);
+        e = std::move(m);
+      } else if (is_sym("(")) {
+        if (callee_only) {
+          size_t after = after_parens();
+          if (!(toks[after].kind == Tok::Symbol && toks[after].text == ".")) return e;
+        }
+        auto c = node(Expr::Call);
+        ++pos;
+        c->args = call_args();
+        c->target = std::move(e);
+        e = std::move(c);
+      } else {
+        return e;
+      }
+    }
+  }
+
+  ExprPtr primary() {
+    const Token &t = cur();
+    switch (t.kind) {
+      case Tok::Integer: {
+        auto e = node(Expr::Integer);
+        e->integer = t.integer;
+        ++pos;
+        return e;
+      }
+      case Tok::Double: {
+        auto e = node(Expr::Double);
+        e->real = t.real;
+        ++pos;
+        return e;
+      }
+      case Tok::String: {
+        auto e = node(Expr::String);
+        e->text = t.text;
+        ++pos;
+        return e;
+      }
+      case Tok::Symbol:
+        if (t.text == "(") {
+          ++pos;
+          ExprPtr e = expression();
+          expect_sym(")", "')' to close '('");
+          return e;
+        }
+        fail("a value");
+      case Tok::Name: {
+        if (t.lower == "true" || t.lower == "false") {
+          auto e = node(Expr::Boolean);
+          e->boolean = t.lower == "true";
+          ++pos;
+          return e;
+        }
+        if (t.lower == "nil") {
+          ++pos;
+          return node(Expr::Nil);
+        }
+        if (t.lower == "new") {
+          auto e = node(Expr::New);
+          ++pos;
+          e->text = parse_class_name();
+          if (accept_sym("(")) e->args = call_args();
+          return e;
+        }
+        if (t.lower == "addressof") {
+          auto e = node(Expr::AddressOf);
+          ++pos;
+          e->text = expect_name("the name of a Sub or Function after 'AddressOf'");
+          return e;
+        }
+        if (kReserved.count(t.lower)) fail("a value");
+        auto e = node(Expr::Name);
+        e->text = t.text;
+        ++pos;
+        return e;
+      }
+      default:
+        fail("a value");
+    }
+  }
+
+  std::string parse_class_name() {
+    std::string name = expect_name("a class name after 'New'");
+    while (is_sym(".") && at(1).kind == Tok::Name) {
+      pos += 1;
+      name += "." + toks[pos++].text;
+    }
+    return name;
+  }
+
+  // ----------------------------------------------------------- statements
+
+  // Words that end the block being read.
+  bool block_ends(const std::set<std::string> &enders) const {
+    if (cur().kind == Tok::End) return true;
+    return cur().kind == Tok::Name && enders.count(cur().lower);
+  }
+
+  Block block(const std::set<std::string> &enders, const char *what) {
+    Block b;
+    struct Depth { int &d; Depth(int &d) : d(d) { ++d; } ~Depth() { --d; } } guard(depth);
+    for (;;) {
+      if (cur().kind == Tok::LineEnd) { ++pos; continue; }
+      if (cur().kind == Tok::End)
+        throw ScriptError(line(), std::string("expected ") + what + " before the end of the script");
+      if (block_ends(enders)) return b;
+      if (auto s = statement()) b.push_back(std::move(s));
+    }
+  }
+
+  void expect_end(const char *word, const char *what) {
+    expect_word("end", what);
+    expect_word(word, what);
+    expect_line_end();
+  }
+
+  std::unique_ptr<Stmt> stmt(Stmt::Kind k) {
+    auto s = std::make_unique<Stmt>();
+    s->kind = k;
+    s->line = line();
+    return s;
+  }
+
+  // Returns null for a Sub or Function definition (kept in the program).
+  std::unique_ptr<Stmt> statement() {
+    const Token &t = cur();
+    if (t.kind == Tok::Name) {
+      const std::string &w = t.lower;
+      if (w == "var" || w == "dim") return var_statement();
+      if (w == "const") return const_statement();
+      if (w == "if") return if_statement();
+      if (w == "select") return select_statement();
+      if (w == "for") return for_statement();
+      if (w == "while") return while_statement();
+      if (w == "do") return do_statement();
+      if (w == "try") return try_statement();
+      if (w == "sub" || w == "function") {
+        if (depth > 0) throw ScriptError(line(), "expected 'End' of the enclosing block before '" + t.text + "'");
+        routine();
+        return nullptr;
+      }
+      if (w == "exit" || w == "continue") {
+        auto s = stmt(w == "exit" ? Stmt::Exit : Stmt::Continue);
+        ++pos;
+        if (cur().kind == Tok::Name &&
+            (is_word("for") || is_word("do") || is_word("while") || is_word("sub") ||
+             is_word("function") || is_word("select")))
+          s->op = toks[pos++].lower;
+        expect_line_end();
+        return s;
+      }
+      if (w == "return") {
+        auto s = stmt(Stmt::Return);
+        ++pos;
+        if (!at_line_end()) s->value = expression();
+        expect_line_end();
+        return s;
+      }
+      if (w == "raise") {
+        auto s = stmt(Stmt::Raise);
+        ++pos;
+        s->value = expression();
+        expect_line_end();
+        return s;
+      }
+      if (w == "addhandler" || w == "removehandler") {
+        auto s = stmt(w == "addhandler" ? Stmt::AddHandler : Stmt::RemoveHandler);
+        ++pos;
+        s->target = postfix(false);
+        if (s->target->kind != Expr::Member) {
+          pos = pos > 0 ? pos - 1 : 0;
+          fail("object.EventName after '" + t.text + "'");
+        }
+        expect_sym(",", "',' after the event");
+        s->handler = expression();
+        if (s->handler->kind != Expr::AddressOf) fail("'AddressOf' and the name of a Sub");
+        expect_line_end();
+        return s;
+      }
+      if (w == "end" || w == "else" || w == "elseif" || w == "case" || w == "next" ||
+          w == "wend" || w == "loop" || w == "catch" || w == "finally")
+        throw ScriptError(line(), "'" + t.text + "' without the statement it closes");
+    }
+    return simple_statement();
+  }
+
+  // Assignment or call.
+  std::unique_ptr<Stmt> simple_statement() {
+    int ln = line();
+    size_t start = pos;
+    ExprPtr e = postfix(false);
+    if (cur().kind == Tok::Symbol &&
+        (cur().text == "=" || cur().text == "+=" || cur().text == "-=" || cur().text == "*=" ||
+         cur().text == "/=")) {
+      auto s = stmt(Stmt::Assign);
+      s->line = ln;
+      s->op = toks[pos++].text;
+      s->target = std::move(e);
+      s->value = expression();
+      expect_line_end();
+      return s;
+    }
+    auto s = stmt(Stmt::Call);
+    s->line = ln;
+    if (at_line_end()) {
+      s->target = std::move(e);
+      expect_line_end();
+      return s;
+    }
+    // Arguments without parentheses: name arg, arg
+    pos = start;
+    s->target = postfix(true);
+    if (s->target->kind != Expr::Name && s->target->kind != Expr::Member)
+      fail("an assignment or a call");
+    for (;;) {
+      s->args.push_back(expression());
+      if (at_line_end()) break;
+      expect_sym(",", "',' or the end of the statement");
+    }
+    expect_line_end();
+    return s;
+  }
+
+  VarDecl one_var(bool is_const) {
+    VarDecl v;
+    v.name = expect_name(is_const ? "a name after 'Const'" : "a variable name");
+    if (!is_const && accept_sym("(")) {
+      v.sized_array = true;
+      if (!accept_sym(")")) {
+        for (;;) {
+          v.bounds.push_back(expression());
+          if (accept_sym(")")) break;
+          expect_sym(",", "',' or ')' after an array bound");
+        }
+      }
+    }
+    if (accept_word("as")) {
+      if (!is_const && accept_word("new")) {
+        v.is_new = true;
+        v.type.name = parse_class_name();
+        if (accept_sym("(")) v.new_args = call_args();
+      } else {
+        v.type = parse_type();
+      }
+    }
+    if (accept_sym("=")) v.init = expression();
+    if (is_const && !v.init) fail("'=' and the value of the constant");
+    return v;
+  }
+
+  std::unique_ptr<Stmt> var_statement() {
+    auto s = stmt(Stmt::Var);
+    ++pos;
+    for (;;) {
+      s->vars.push_back(one_var(false));
+      if (!accept_sym(",")) break;
+    }
+    // Var a, b As Integer: names without a type take the next one's.
+    for (size_t i = s->vars.size(); i-- > 1;) {
+      VarDecl &v = s->vars[i - 1];
+      const VarDecl &next = s->vars[i];
+      if (v.type.name.empty() && !v.init && !v.is_new && !next.is_new) v.type = next.type;
+    }
+    for (const VarDecl &v : s->vars)
+      if (v.type.name.empty() && !v.init && !v.is_new)
+        throw ScriptError(s->line, "expected 'As' and a type, or '=' and a value, for '" + v.name + "'");
+    expect_line_end();
+    return s;
+  }
+
+  std::unique_ptr<Stmt> const_statement() {
+    auto s = stmt(Stmt::Const);
+    ++pos;
+    s->vars.push_back(one_var(true));
+    expect_line_end();
+    return s;
+  }
+
+  std::unique_ptr<Stmt> if_statement() {
+    auto s = stmt(Stmt::If);
+    ++pos;
+    s->conditions.push_back(expression());
+    expect_word("then", "'Then' after the condition of 'If'");
+    if (!at_line_end()) {
+      // One-line If: If c Then statement [Else statement]
+      Block then_block;
+      then_block.push_back(single_line_statement());
+      s->blocks.push_back(std::move(then_block));
+      if (accept_word("else")) {
+        Block else_block;
+        else_block.push_back(single_line_statement());
+        s->blocks.push_back(std::move(else_block));
+      }
+      expect_line_end();
+      return s;
+    }
+    expect_line_end();
+    const std::set<std::string> enders = {"elseif", "else", "end"};
+    s->blocks.push_back(block(enders, "'End If'"));
+    for (;;) {
+      if (accept_word("elseif") || (is_word("else") && is_word("if", 1) && (pos += 2))) {
+        s->conditions.push_back(expression());
+        expect_word("then", "'Then' after the condition of 'ElseIf'");
+        expect_line_end();
+        s->blocks.push_back(block(enders, "'End If'"));
+      } else if (is_word("else") && !is_word("if", 1)) {
+        ++pos;
+        expect_line_end();
+        s->blocks.push_back(block({"end"}, "'End If'"));
+        break;
+      } else {
+        break;
+      }
+    }
+    expect_end("if", "'End If'");
+    return s;
+  }
+
+  // The statement after Then or Else on one line: stops before Else.
+  std::unique_ptr<Stmt> single_line_statement() {
+    size_t end = pos;
+    while (toks[end].kind != Tok::LineEnd && toks[end].kind != Tok::End &&
+           !(toks[end].kind == Tok::Name && toks[end].lower == "else"))
+      ++end;
+    Token saved = toks[end];
+    toks[end].kind = Tok::LineEnd;
+    std::unique_ptr<Stmt> s;
+    if (is_word("if") || is_word("for") || is_word("while") || is_word("do") || is_word("select") ||
+        is_word("try") || is_word("sub") || is_word("function") || is_word("var") ||
+        is_word("dim"))
+      fail("a simple statement after 'Then'");
+    s = statement();
+    pos = end;
+    toks[end] = saved;
+    return s;
+  }
+
+  std::unique_ptr<Stmt> select_statement() {
+    auto s = stmt(Stmt::Select);
+    ++pos;
+    expect_word("case", "'Case' after 'Select'");
+    s->value = expression();
+    expect_line_end();
+    while (cur().kind == Tok::LineEnd) ++pos;
+    while (is_word("case")) {
+      ++pos;
+      CaseClause c;
+      if (!accept_word("else")) {
+        for (;;) {
+          CaseClause::Test t;
+          if (accept_word("is")) {
+            if (cur().kind != Tok::Symbol ||
+                !(cur().text == "=" || cur().text == "<>" || cur().text == "<" ||
+                  cur().text == ">" || cur().text == "<=" || cur().text == ">="))
+              fail("a comparison after 'Case Is'");
+            t.is_op = toks[pos++].text;
+          }
+          t.value = expression();
+          if (t.is_op.empty() && accept_word("to")) t.high = expression();
+          c.tests.push_back(std::move(t));
+          if (!accept_sym(",")) break;
+        }
+      }
+      expect_line_end();
+      c.body = block({"case", "end"}, "'End Select'");
+      s->cases.push_back(std::move(c));
+    }
+    if (!is_word("end")) fail("'Case' or 'End Select'");
+    expect_end("select", "'End Select'");
+    return s;
+  }
+
+  std::unique_ptr<Stmt> for_statement() {
+    ++pos;
+    if (accept_word("each")) {
+      auto s = stmt(Stmt::ForEach);
+      s->var = expect_name("a variable name after 'For Each'");
+      if (accept_word("as")) s->var_type = parse_type();
+      expect_word("in", "'In' after the variable of 'For Each'");
+      s->value = expression();
+      expect_line_end();
+      s->body = block({"next"}, "'Next'");
+      next_line(s->var);
+      return s;
+    }
+    auto s = stmt(Stmt::For);
+    s->var = expect_name("a variable name after 'For'");
+    if (accept_word("as")) s->var_type = parse_type();
+    expect_sym("=", "'=' after the variable of 'For'");
+    s->from = expression();
+    if (accept_word("downto")) {
+      s->down = true;
+    } else {
+      expect_word("to", "'To' or 'DownTo' in 'For'");
+    }
+    s->to = expression();
+    if (accept_word("step")) s->step = expression();
+    expect_line_end();
+    s->body = block({"next"}, "'Next'");
+    next_line(s->var);
+    return s;
+  }
+
+  void next_line(const std::string &var) {
+    expect_word("next", "'Next'");
+    if (cur().kind == Tok::Name) {
+      if (cur().lower != lowercase_ascii(var)) fail("'Next' or 'Next " + var + "'");
+      ++pos;
+    }
+    expect_line_end();
+  }
+
+  std::unique_ptr<Stmt> while_statement() {
+    auto s = stmt(Stmt::While);
+    ++pos;
+    s->cond = expression();
+    expect_line_end();
+    s->body = block({"wend"}, "'Wend'");
+    expect_word("wend", "'Wend'");
+    expect_line_end();
+    return s;
+  }
+
+  std::unique_ptr<Stmt> do_statement() {
+    auto s = stmt(Stmt::Do);
+    ++pos;
+    if (is_word("until") || is_word("while")) {
+      s->until = is_word("until");
+      s->cond_at_top = true;
+      ++pos;
+      s->cond = expression();
+    }
+    expect_line_end();
+    s->body = block({"loop"}, "'Loop'");
+    expect_word("loop", "'Loop'");
+    if (is_word("until") || is_word("while")) {
+      if (s->cond) fail("the end of the statement ('Do' already has a condition)");
+      s->until = is_word("until");
+      ++pos;
+      s->cond = expression();
+    }
+    expect_line_end();
+    return s;
+  }
+
+  std::unique_ptr<Stmt> try_statement() {
+    auto s = stmt(Stmt::Try);
+    ++pos;
+    expect_line_end();
+    s->body = block({"catch", "finally", "end"}, "'End Try'");
+    while (is_word("catch")) {
+      CatchClause c;
+      c.line = line();
+      ++pos;
+      if (!at_line_end()) {
+        if (!is_word("as")) c.var = expect_name("a variable name or 'As' after 'Catch'");
+        if (accept_word("as")) c.cls = parse_type().name;
+      }
+      expect_line_end();
+      c.body = block({"catch", "finally", "end"}, "'End Try'");
+      s->catches.push_back(std::move(c));
+    }
+    if (accept_word("finally")) {
+      expect_line_end();
+      s->has_finally = true;
+      s->finally = block({"end"}, "'End Try'");
+    }
+    expect_end("try", "'End Try'");
+    return s;
+  }
+
+  void routine() {
+    auto r = std::make_unique<Routine>();
+    r->line = line();
+    r->is_function = is_word("function");
+    const char *kind = r->is_function ? "function" : "sub";
+    ++pos;
+    r->name = expect_name(r->is_function ? "a name after 'Function'" : "a name after 'Sub'");
+    if (accept_sym("(") && !accept_sym(")")) {
+      for (;;) {
+        Param p;
+        if (accept_word("byref")) p.byref = true;
+        else accept_word("byval");
+        p.name = expect_name("a parameter name");
+        bool array = false;
+        if (accept_sym("(")) {
+          expect_sym(")", "')' after '(' of an array parameter");
+          array = true;
+        }
+        expect_word("as", "'As' and the type of parameter '" + p.name + "'");
+        p.type = parse_type();
+        p.type.array = p.type.array || array;
+        if (accept_sym("=")) p.default_value = expression();
+        r->params.push_back(std::move(p));
+        if (accept_sym(")")) break;
+        expect_sym(",", "',' or ')' in the parameter list");
+      }
+    }
+    if (r->is_function) {
+      expect_word("as", "'As' and the result type of the Function");
+      r->result = parse_type();
+    }
+    expect_line_end();
+    r->body = block({"end"}, r->is_function ? "'End Function'" : "'End Sub'");
+    expect_end(kind, r->is_function ? "'End Function'" : "'End Sub'");
+    std::string key = lowercase_ascii(r->name);
+    if (program->routines.count(key))
+      throw ScriptError(r->line, "a second definition of '" + r->name + "'");
+    program->routines[key] = std::move(r);
+  }
+};
+
+}  // namespace
+
+Program parse(std::string_view source, const std::string &file) {
+  Program program;
+  program.file = file;
+  Parser p;
+  p.toks = tokenize(source);
+  p.program = &program;
+  while (p.cur().kind != Tok::End) {
+    if (p.cur().kind == Tok::LineEnd) { ++p.pos; continue; }
+    if (auto s = p.statement()) program.main.push_back(std::move(s));
+  }
+  return program;
+}
+
+}  // namespace xscript

@@ -1,0 +1,67 @@
+// The tables behind member access and built-in functions.
+#pragma once
+
+#include "interpreter.h"
+
+namespace xscript {
+
+// ---- members of plug-in classes, through their records (members.cpp)
+// `self` null: shared members and constants of `cls`. Answer false when the
+// class has no member of that name.
+bool plugin_get(Interpreter &in, const std::string &cls, const Value *self, const std::string &name,
+                std::vector<Arg> &args, bool parens, Value &result);
+bool plugin_set(Interpreter &in, const std::string &cls, const Value *self, const std::string &name,
+                std::vector<Arg> &args, const Value &value);
+Value plugin_construct(Interpreter &in, const std::string &cls, std::vector<Arg> &args);
+// Operator_Compare of l's class with r, when it has one that takes r.
+bool plugin_compare(Interpreter &in, const Value &l, const Value &r, int &result);
+// A member declaration of the object's class that is an event, or null.
+const xhost::Member *plugin_event(Interpreter &in, const std::string &cls, const std::string &name);
+
+// The host's tagged values, by declared type.
+xhost::Host::Value to_host(Interpreter &in, const Value &v, const Type &t);
+Value from_host(Interpreter &in, xhost::Host::Value v, const Type &t);
+Value variant_value(Interpreter &in, REALobject variant);   // decodes a host Variant
+xhost::Obj host_variant(Interpreter &in, const Value &v);   // makes one
+xhost::Str host_string(Interpreter &in, const Value &string);
+
+// ---- members of built-in values and classes (builtin_members.cpp):
+// String, arrays, exceptions, Variants, numbers, MemoryBlock, Dictionary,
+// FolderItem. Answer false when there is no such member.
+bool builtin_get(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args,
+                 bool parens, Value &result);
+bool builtin_set(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args,
+                 const Value &value);
+// New MemoryBlock / Dictionary / FolderItem / exception classes.
+bool builtin_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args, Value &result);
+// Modules: Encodings.UTF8, SpecialFolder.Temporary, App.DoEvents.
+bool is_builtin_module(const std::string &name);
+bool builtin_module_get(Interpreter &in, const std::string &module, const std::string &name,
+                        std::vector<Arg> &args, Value &result);
+bool is_builtin_class(const std::string &name);  // type names the script may declare
+
+// ---- built-in functions (builtins.cpp): Str, Val, Len ... Answer false for
+// an unknown name.
+bool call_builtin(Interpreter &in, const std::string &name, std::vector<Arg> &args, Value &result);
+// Checks the number of arguments of a built-in, failing with what was expected.
+void expect_args(Interpreter &in, const std::string &name, const std::vector<Arg> &args, size_t min,
+                 size_t max);
+// Argument helpers for the tables.
+int64_t int_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name);
+double double_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name);
+Value string_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name);
+std::string format_double(double d);
+double leading_number(const std::string &text);   // Val: the number the text starts with
+// UTF-8 text as code points and back.
+std::u32string code_points(const std::string &utf8);
+std::string utf8_of(const std::u32string &text);
+std::u32string fold_case(const std::string &utf8);   // for Xojo's case-insensitive comparisons
+
+// ---- events (events.cpp)
+// The class `New cls` makes: cls, or for a class with events a subclass whose
+// handlers pass the events to the Subs bound by AddHandler.
+std::string instance_class(Interpreter &in, const std::string &cls);
+// The class of an object as the script named it (not the handler subclass).
+std::string visible_class(const xhost::Host &host, REALobject o);
+
+}  // namespace xscript

@@ -1,0 +1,71 @@
+// Values of a running script and the types variables are declared with.
+#pragma once
+
+#include "ast.h"
+#include "xhost/host.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xscript {
+
+struct ArrayData;
+struct ExceptionData;
+
+// A declared type: a scalar, Variant, or an object of a class ("" = Object).
+struct Type {
+  enum Base { Integer, Double, Boolean, String, Variant, Object } base = Variant;
+  std::string cls;     // Object: the class as written
+  bool array = false;
+  Type() = default;
+  Type(Base base, std::string cls = "", bool array = false) : base(base), cls(std::move(cls)), array(array) {}
+  std::string text() const;   // as a Xojo developer writes it: "Integer", "String()"
+  Type element() const { Type t = *this; t.array = false; return t; }
+};
+
+struct Value {
+  enum Kind { Nil, Integer, Double, Boolean, String, Object, Array, Exception, Routine } kind = Nil;
+  int64_t i = 0;
+  double d = 0;
+  bool b = false;
+  std::string s;                       // bytes in `encoding`
+  uint32_t encoding = kREALEncodingUTF8;
+  xhost::Obj o;
+  std::shared_ptr<ArrayData> a;
+  std::shared_ptr<ExceptionData> e;
+  const xscript::Routine *routine = nullptr;
+  bool variant = false;                // read through a Variant: Xojo's conversions apply
+
+  static Value integer(int64_t v) { Value x; x.kind = Integer; x.i = v; return x; }
+  static Value real(double v) { Value x; x.kind = Double; x.d = v; return x; }
+  static Value boolean(bool v) { Value x; x.kind = Boolean; x.b = v; return x; }
+  static Value string(std::string bytes, uint32_t encoding = kREALEncodingUTF8) {
+    Value x; x.kind = String; x.s = std::move(bytes); x.encoding = encoding; return x;
+  }
+  static Value object(xhost::Obj o) {
+    Value x;
+    if (o) { x.kind = Object; x.o = std::move(o); }
+    return x;
+  }
+  bool is_number() const { return kind == Integer || kind == Double; }
+  double number() const { return kind == Integer ? double(i) : d; }
+};
+
+struct ArrayData {
+  Type element;
+  std::vector<Value> items;
+};
+
+// A raised exception: from the host (with its object) or from the script.
+struct ExceptionData {
+  std::string cls;
+  std::string message;
+  int64_t number = 0;
+  xhost::Obj object;
+};
+
+// What a script value is called in messages: "Integer", "NSUUIDZRV", "Nil".
+std::string kind_name(const Value &v);
+
+}  // namespace xscript
