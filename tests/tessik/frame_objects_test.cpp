@@ -305,6 +305,11 @@ TEST_F(ObjectsTest, CFNumberGetsItsClassOrCFObjectZRV) {
   EXPECT_FALSE(host().call_shared<bool>("FrameProbe", "IsRegistered", number));
 }
 
+TEST_F(ObjectsTest, NullCoreFoundationObjectGivesNil) {
+  EXPECT_FALSE(host().call_shared<Obj>("FrameProbe", "NewCFNumberOfNull"));
+  EXPECT_EQ(host().live_objects()["CFNumberZRV"], 0);
+}
+
 TEST_F(ObjectsTest, ClassWithoutTheMarkerGivesNil) {
   EXPECT_FALSE(host().call_shared<Obj>("FrameProbe", "NewCFObjectNamed", "FrameProbeNoMarker", int64_t(1)));
   EXPECT_EQ(host().live_objects()["FrameProbeNoMarker"], 0);

@@ -173,6 +173,8 @@ static REALobject ProbeNewCFNumber(int64_t value) {
   return NewCFNumberZRV((CFNumberRef)[NSNumber numberWithLongLong:value]);
 }
 
+static REALobject NewCFNumberOfNull(void) { return NewCFNumberZRV(nullptr); }
+
 static REALobject NewCFObjectNamed(REALstring className, int64_t value) {
   rbText cls(className);
   return NewCFObjectWithClassNameZRV((CFTypeRef)[NSNumber numberWithLongLong:value], cls.GetUTF8());
@@ -219,6 +221,7 @@ static REALmethodDefinition ProbeSharedMethods[] = {
     RB_METHOD(IsRegistered, "IsRegistered(o as Object) as Boolean"),
     RB_METHOD(CheckedConstructor, "CheckedConstructor(o as Object)"),
     RB_METHOD(ProbeNewCFNumber, "NewCFNumber(value as Integer) as Object"),
+    RB_METHOD(NewCFNumberOfNull, "NewCFNumberOfNull() as Object"),
     RB_METHOD(NewCFObjectNamed, "NewCFObjectNamed(className as String, value as Integer) as Object"),
     RB_METHOD(CFNumberOf, "CFNumberOf(o as Object) as Integer"),
     RB_METHOD(ScopeGuardsUnwind, "ScopeGuardsUnwind() as Integer"),
