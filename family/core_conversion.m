@@ -6,9 +6,6 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <string.h>
 
-// Tessik and the family place the first instance field of a root class here.
-enum { kFirstFieldOffset = 48 };
-
 static REALobject VariantFromObject(id object);
 static id ObjectFromVariant(REALobject variant);
 
@@ -211,7 +208,11 @@ static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
   REALobject (*objectAt)(REALobject, int64_t) = CoreEntryPoint(kEntryArrayObjectGet);
   REALstring (*stringAt)(REALobject, int64_t) = CoreEntryPoint(kEntryArrayStringGet);
   void *(*integerGetter)(REALobject) = CoreEntryPoint(kEntryIntegerArrayGet);
-  int64_t (*integerAt)(REALobject, int64_t) = integerGetter ? integerGetter(hostArray) : NULL;
+  if (kind != kREALArrayOfString && kind != kREALArrayOfInteger && kind != kREALArrayOfObject)
+    @throw UnconvertibleException(
+        [NSString stringWithFormat:@"Cannot convert an array of element kind %d to a platform object", kind]);
+  int64_t (*integerAt)(REALobject, int64_t) =
+      (kind == kREALArrayOfInteger && integerGetter) ? integerGetter(hostArray) : NULL;
   int64_t last = ubound ? ubound(hostArray) : -1;
   NSMutableArray *result = [NSMutableArray arrayWithCapacity:(NSUInteger)(last >= 0 ? last + 1 : 0)];
   for (int64_t i = 0; i <= last; i++) {
@@ -221,7 +222,7 @@ static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
       CoreUnlockString(text);
     } else if (kind == kREALArrayOfInteger) {
       [result addObject:[NSNumber numberWithLongLong:(integerAt ? integerAt(hostArray, i) : 0)]];
-    } else if (kind == kREALArrayOfObject) {
+    } else {
       REALobject element = objectAt ? objectAt(hostArray, i) : NULL;
       @try {
         id value = ObjectFromVariant(element);
@@ -229,23 +230,9 @@ static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
       } @finally {
         CoreUnlockObject(element);
       }
-    } else {
-      @throw UnconvertibleException(
-          [NSString stringWithFormat:@"Cannot convert an array of element kind %d to a platform object", kind]);
     }
   }
   return result;
-}
-
-// The first field of a "...ZRV" object of another part, when the instance
-// dictionary confirms that it holds a platform object wrapped by `object`.
-static id RegisteredPlatformObject(REALobject object) {
-  const char *name = CoreClassNameOf(object);
-  size_t length = strlen(name);
-  if (length < 3 || strcmp(name + length - 3, "ZRV")) return nil;
-  void *first = *(void **)((char *)object + kFirstFieldOffset);
-  if (!first || CFDictionaryGetValue([NSException GetInstancesDictionaryZRV], first) != object) return nil;
-  return (id)first;
 }
 
 static id ObjectFromHostObject(REALobject object) {
@@ -258,8 +245,6 @@ static id ObjectFromHostObject(REALobject object) {
   if (!strcmp(name, "MemoryBlock")) return DataFromMemoryBlock(object);
   id value = nil;
   if (CoreFamilyObjectValue(object, &value)) return value;
-  value = RegisteredPlatformObject(object);
-  if (value) return value;
   return [ZRVREALobjectWrapper wrap:object];
 }
 
@@ -345,7 +330,9 @@ static id ObjectFromVariant(REALobject variant) {
 }
 
 + (NSArray *)ZRV_CreateVariantArray:(REALobject)hostArray ReturnNilOnZeroCount:(BOOL)nilOnZero {
-  NSArray *result = hostArray ? ArrayFromHostArray(hostArray, kREALArrayOfObject) : [NSArray array];
+  int (*elementKind)(REALobject) = CoreEntryPoint(kEntryArrayElementKind);
+  int kind = (hostArray && elementKind) ? elementKind(hostArray) : kREALArrayOfObject;
+  NSArray *result = hostArray ? ArrayFromHostArray(hostArray, kind) : [NSArray array];
   return (nilOnZero && [result count] == 0) ? nil : result;
 }
 

@@ -56,10 +56,10 @@
  *   NSObjectZRV, NSErrorZRV, NSExceptionZRV, CFObjectZRV and its subclasses
  *                                    the platform object they hold
  *   NSRangeZRV, NSPointZRV, NSSizeZRV, NSRectZRV    NSValue of the struct
- *   a "...ZRV" object whose first field is registered for it in the instance
- *   dictionary                       that platform object
- *   any other host object            ZRVREALobjectWrapper holding it
+ *   any other host object (the other parts' wrappers included)
+ *                                    ZRVREALobjectWrapper holding it
  *   other Variant types (Single, Currency, Color...)  not converted: raises
+ *   arrays of another element kind   not converted: raises
  *
  * ------------------------------------------------- family class layouts
  *

@@ -207,13 +207,21 @@ TEST_F(CoreServices, RegisteredPlatformObjectsComeBackAsTheirWrapper) {
   EXPECT_EQ(object_of(variant), error);
 }
 
-TEST_F(CoreServices, NonDictionariesDoNotConvertToDictionaries) {
+TEST_F(CoreServices, WhatDoesNotConvertRaisesAPlatformException) {
   EXPECT_EQ([NSDictionary ZRV_NSDictionaryRB:nil], nullptr);
   NSObject *plain = [[[NSObject alloc] init] autorelease];
-  NSException *e = raised_by([&] { [NSDictionary ZRV_NSDictionaryRB:(NSDictionary *)plain]; });
-  ASSERT_NE(e, nil);
-  EXPECT_STREQ([[e name] UTF8String], "NSInvalidArgumentException");
-  EXPECT_STREQ([[e reason] UTF8String], "Cannot convert a NSObject to a Dictionary");
+  Obj dictionary = host().dictionary();
+  struct { std::function<void()> work; const char *reason; } cases[] = {
+      {[&] { [NSDictionary ZRV_NSDictionaryRB:(NSDictionary *)plain]; }, "Cannot convert a NSObject to a Dictionary"},
+      {[&] { [NSDictionary ZRV_CreateVariantArray:dictionary.get() ReturnNilOnZeroCount:NO]; },
+       "Cannot convert an array of element kind -1 to a platform object"},
+  };
+  for (auto &c : cases) {
+    NSException *e = raised_by(c.work);
+    ASSERT_NE(e, nil) << c.reason;
+    EXPECT_STREQ([[e name] UTF8String], "NSInvalidArgumentException");
+    EXPECT_STREQ([[e reason] UTF8String], c.reason);
+  }
 }
 
 // ------------------------------------------------------ host -> platform
