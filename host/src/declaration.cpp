@@ -93,8 +93,12 @@ Declaration parse_declaration(std::string_view text) {
         if (s.keyword("ByRef")) p.byref = true;
         else s.keyword("ByVal");
         p.name = s.identifier("a parameter name");
+        // "values() as String" declares an array parameter, like "values as String()".
+        bool array = s.take('(');
+        if (array && !s.take(')')) s.fail("\")\" after \"(\" in parameter " + p.name);
         if (!s.keyword("As")) s.fail("\"As\" after parameter " + p.name);
         p.type = s.type();
+        if (array && p.type.find("()") == std::string::npos) p.type += "()";
         if (s.take('=')) {
           p.has_default = true;
           p.default_value = s.literal();

@@ -117,6 +117,7 @@ TEST(Declarations, ParseTheHostSyntax) {
   EXPECT_EQ(d.params[0].name, "Major");
   EXPECT_EQ(d.params[1].default_value, "\"a, b\"");
   EXPECT_FALSE(xhost::parse_declaration("c(ByReference as Boolean)").params[0].byref);
+  EXPECT_EQ(xhost::parse_declaration("set(key as string, values() as string)").params[1].type, "string()");
   for (const char *bad : {"", "f(", "f(a)", "f(a as)", "f(a as Integer", "f as", "f() as Integer extra", "1f"})
     EXPECT_THROW(xhost::parse_declaration(bad), std::invalid_argument) << bad;
 }
