@@ -105,9 +105,3 @@ inline REALobject NewInstanceZRV(const char *className) {
   auto fn = HOST_ENTRY(PluginNewInstance);
   return fn ? fn(className) : nullptr;
 }
-// "RuntimeArrayCreateSingleDimBoundedArray": a new empty host array of the
-// element kind (kREALArrayOf...) with one reference, or null.
-inline REALobject NewEmptyArrayZRV(int32_t elementKind) {
-  auto fn = HOST_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
-  return fn ? fn(elementKind, -1) : nullptr;
-}
