@@ -3,6 +3,7 @@
 // FolderItem; the modules Encodings, SpecialFolder and App.
 #include "runtime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,11 @@ Value a_pop(Interpreter &in, const Value &v, Args &) {
   Value x = std::move(a.items.back());
   a.items.pop_back();
   return x;
+}
+Value a_sort(Interpreter &in, const Value &v, Args &) {
+  std::vector<Value> &xs = items(v).items;
+  std::stable_sort(xs.begin(), xs.end(), [&](const Value &a, const Value &b) { return in.compare(a, b, "<") < 0; });
+  return Value{};
 }
 Value a_index_of(Interpreter &in, const Value &v, Args &a) {
   ArrayData &arr = items(v);
@@ -350,6 +356,7 @@ const Entry kMembers[] = {
     {"Array", "removeall", 0, 0, a_remove_all, nullptr},
     {"Array", "pop", 0, 0, a_pop, nullptr},
     {"Array", "indexof", 1, 1, a_index_of, nullptr},
+    {"Array", "sort", 0, 0, a_sort, nullptr},
 
     {"Exception", "message", 0, 0, e_message, e_set_message},
     {"Exception", "errornumber", 0, 0, e_error_number, e_set_error_number},
@@ -504,6 +511,15 @@ bool builtin_module_get(Interpreter &in, const std::string &module, const std::s
     if (key == "temporary") {
       const char *tmp = std::getenv("TMPDIR");
       result = folder_item(in, tmp && *tmp ? tmp : "/tmp");
+      return true;
+    }
+    if (key == "resources") {  // the folder of the script being run
+      std::string file = in.program.file;
+      if (file.empty() || file[0] != '/') {
+        char buf[4096];
+        file = std::string(::getcwd(buf, sizeof buf) ? buf : ".") + "/" + file;
+      }
+      result = folder_item(in, file.substr(0, file.find_last_of('/')));
       return true;
     }
     if (key == "currentworkingdirectory") {

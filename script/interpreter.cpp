@@ -888,6 +888,7 @@ Value Interpreter::eval_member(const Expr &target, const std::string &name, std:
   Value self = eval(target);
   line = at;
   if (builtin_get(*this, self, name, args, parens, result)) return result;
+  if (self.kind == Value::Exception && self.e->object) self = Value::object(self.e->object);  // e.Reason
   if (self.kind == Value::Object) {
     std::string cls = visible_class(host, self.o.get());
     if (plugin_get(*this, cls, &self, name, args, parens, result)) return result;

@@ -1,0 +1,14 @@
+# Runs one example with plughost and compares what it prints with the
+# expected-output file beside it.
+#   cmake -DPLUGHOST=... -DSCRIPT=x.xs -DEXPECTED=x.expected -DACTUAL=out.txt -P run_example.cmake
+execute_process(COMMAND ${PLUGHOST} run ${SCRIPT}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+file(WRITE ${ACTUAL} "${out}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "plughost run ${SCRIPT} exited with ${status}:\n${err}\noutput so far:\n${out}")
+endif()
+file(READ ${EXPECTED} want)
+if(NOT out STREQUAL want)
+  execute_process(COMMAND diff -u ${EXPECTED} ${ACTUAL} OUTPUT_VARIABLE difference)
+  message(FATAL_ERROR "output of ${SCRIPT} differs from ${EXPECTED}:\n${difference}\n${err}")
+endif()
