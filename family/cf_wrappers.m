@@ -41,12 +41,7 @@ static int64_t CFObjectTypeID(REALobject self) {
 }
 
 static REALstring CFObjectDescription(REALobject self) {
-  @try {
-    return CoreHostString([(id)CFData(self)->object description]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString((id)CFData(self)->object, @selector(description));
 }
 
 static REALobject CFObjectValue(REALobject self) {

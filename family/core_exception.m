@@ -28,22 +28,12 @@ static intptr_t NSExceptionGetHandle(REALobject self, intptr_t param) {
 
 static REALstring NSExceptionGetName(REALobject self, intptr_t param) {
   (void)param;
-  @try {
-    return CoreHostString([CoreHeldObject(self, &NSExceptionZRVClass) name]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString(CoreHeldObject(self, &NSExceptionZRVClass), @selector(name));
 }
 
 static REALstring NSExceptionGetReason(REALobject self, intptr_t param) {
   (void)param;
-  @try {
-    return CoreHostString([CoreHeldObject(self, &NSExceptionZRVClass) reason]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString(CoreHeldObject(self, &NSExceptionZRVClass), @selector(reason));
 }
 
 static REALobject NSExceptionGetUserInfo(REALobject self) {

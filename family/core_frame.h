@@ -86,6 +86,9 @@ NSString *CoreNSString(REALstring text);
 void CoreRaiseException(const char *className, const char *message);
 /* Raises a host exception for a platform exception caught by a member. */
 void CoreRaisePlatformException(NSException *exception);
+/* The string a member answers: `selector` (answering an NSString) sent to
+   `receiver` inside the guard, as a host string. */
+REALstring CoreGuardedString(id receiver, SEL selector);
 
 /* The retained platform object of a holder class (NSObjectZRV, NSErrorZRV,
    NSExceptionZRV): the getter, the replacement (retains the new one,

@@ -154,6 +154,15 @@ void CoreRaisePlatformException(NSException *exception) {
   CoreUnlockObject(hostException);
 }
 
+REALstring CoreGuardedString(id receiver, SEL selector) {
+  @try {
+    return CoreHostString([receiver performSelector:selector]);
+  } @catch (NSException *exception) {
+    CoreRaisePlatformException(exception);
+  }
+  return NULL;
+}
+
 id CoreHeldObject(REALobject object, const REALclassDefinition *record) {
   NSObjectHolderData *data = CoreInstanceData(object, record);
   return data ? (id)data->object : nil;

@@ -46,32 +46,17 @@ static int64_t NSErrorGetCode(REALobject self, intptr_t param) {
 
 static REALstring NSErrorGetDomain(REALobject self, intptr_t param) {
   (void)param;
-  @try {
-    return CoreHostString([HeldError(self) domain]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString(HeldError(self), @selector(domain));
 }
 
 static REALstring NSErrorGetLocalizedDescription(REALobject self, intptr_t param) {
   (void)param;
-  @try {
-    return CoreHostString([HeldError(self) localizedDescription]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString(HeldError(self), @selector(localizedDescription));
 }
 
 static REALstring NSErrorGetLocalizedFailureReason(REALobject self, intptr_t param) {
   (void)param;
-  @try {
-    return CoreHostString([HeldError(self) localizedFailureReason]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString(HeldError(self), @selector(localizedFailureReason));
 }
 
 static REALobject NSErrorGetUserInfo(REALobject self) {
@@ -84,12 +69,7 @@ static REALobject NSErrorGetUserInfo(REALobject self) {
 }
 
 static REALstring NSErrorGetDescription(REALobject self) {
-  @try {
-    return CoreHostString([HeldError(self) description]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString(HeldError(self), @selector(description));
 }
 
 static REALproperty NSErrorProperties[] = {

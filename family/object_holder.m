@@ -19,12 +19,7 @@ static REALstring NSObjectGetClassName(REALobject self, intptr_t param) {
 }
 
 static REALstring NSObjectGetDescription(REALobject self) {
-  @try {
-    return CoreHostString([CoreHeldObject(self, &NSObjectZRVClass) description]);
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedString(CoreHeldObject(self, &NSObjectZRVClass), @selector(description));
 }
 
 static REALproperty NSObjectProperties[] = {
