@@ -72,8 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Var a() As String\na.Add(\"x\")\na.Add \"y\"\na.AddAt(0, \"w\")\nPrint Str(a.LastIndex) + Str(a.Ubound) + Str(a.Count) + Str(Ubound(a))\n"
                    "Print a(0) + a(1) + a(2)\na(1) = \"X\"\na.RemoveAt(0)\nPrint Join(a, \",\") + Str(a.IndexOf(\"y\"))\n"
                    "Var b(2) As Integer\nb(2) = 7\nPrint Str(b.Count) + Str(b(0)) + Str(b(2))\n"
-                   "Var c() As Integer = b\nc(0) = 9\nPrint Str(b(0))\n",
-                   "2232\nwxy\nX,y1\n307\n9\n"},
+                   "Var c() As Integer = b\nc(0) = 9\nPrint Str(b(0))\n"
+                   "Var s() As String = Array(\"b\", \"C\", \"a\")\ns.Sort\nPrint Join(s, \"\")\n"
+                   "Var n() As Double = Array(2.5, -1.0, 2.0)\nn.Sort\nPrint Str(n(0)) + Str(n.Pop) + Str(n.Count)\n",
+                   "2232\nwxy\nX,y1\n307\n9\nabC\n-12.52\n"},
         OutputCase{"TryCatchFinally",
                    "Var a() As Integer\nTry\nPrint Str(a(3))\nCatch e As OutOfBoundsException\nPrint \"caught \" + e.Message\n"
                    "Finally\nPrint \"finally\"\nEnd Try\n"
