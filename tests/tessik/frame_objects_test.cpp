@@ -267,17 +267,23 @@ TEST_F(ObjectsTest, ObjectThatIsNoIndexSetGivesNil) {
   }
 }
 
-TEST_F(ObjectsTest, RegisteredIndexSetIsReturnedWhenItPassesTheClassTest) {
+TEST_F(ObjectsTest, RegisteredWrapperThatIsNoIndexSetZRVIsReplaced) {
+  // FrameProbeIndexSetZRV is not an NSIndexSetZRV, so the registered object
+  // fails the class test and a new wrapper takes over the entry.
   keep(kProbeIndexSet);
   Obj first = wrapKeptIndexSet();
+  ASSERT_TRUE(first);
+  debugging(true);
+  LogCapture log;
   Obj second = wrapKeptIndexSet();
-  ASSERT_TRUE(first && second);
-  if (host().find_class("NSIndexSetZRV")) {
-    GTEST_SKIP() << "FrameProbeIndexSetZRV is no NSIndexSetZRV";
-  }
-  // Without the NSIndexSetZRV class the registered object fails the test and
-  // a new wrapper takes over the entry.
+  ASSERT_TRUE(second);
   EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(keptIsRegisteredTo(second));
+  const auto lines = debugLines(log);
+  EXPECT_TRUE(contains(lines, "found instance 0x")) << log.text();
+  EXPECT_TRUE(contains(lines, "RequiredClassName NSIndexSetZRV")) << log.text();
+  EXPECT_TRUE(contains(lines, "REALObjectIsA 0")) << log.text();
+  first = Obj();
   EXPECT_TRUE(keptIsRegisteredTo(second));
 }
 
