@@ -6,8 +6,11 @@
 #include <math.h>
 
 // The class records, each defined by its family's source file.
+extern REALclassDefinition NSEnumeratorZRVClass;
+extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
 extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
+extern REALclassDefinition NSBundleZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
 
 // Registration order, superclasses first. Each class joins at its place:
@@ -20,8 +23,11 @@ extern REALclassDefinition NSUUIDZRVClass;
 //  19 NSIndexSetZRV           20 NSMutableIndexSetZRV     21 NSProcessInfoZRV
 //  22 NSProcessInfoActivityZRV 23 NSSoundDelegateZRV      24 NSSoundZRV
 static REALclassDefinition *const kClassRecords[] = {
+    &NSEnumeratorZRVClass,
+    &NSDirectoryEnumeratorZRVClass,
     &NSCoderZRVClass,
     &NSKeyedArchiverZRVClass,
+    &NSBundleZRVClass,
     &NSUUIDZRVClass,
 };
 
