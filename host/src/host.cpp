@@ -566,7 +566,10 @@ void Host::Impl::bury(void *handle) {
 }
 
 Obj Host::new_object(std::string_view cls_name) {
-  return Obj::adopt(impl_->new_object(&cls(cls_name)));
+  const ClassInfo &c = cls(cls_name);
+  Obj o;
+  invoke([&] { o = Obj::adopt(impl_->new_object(&c)); });  // a record constructor may raise
+  return o;
 }
 
 bool Host::is_a(REALobject o, std::string_view cls_name) const {
