@@ -118,6 +118,21 @@ TEST_F(FailureWithCoreTest, PlatformExceptionWithTheCorePartIsItsNSExceptionZRV)
       << log.text();
 }
 
+class FailureWithCoreWithoutNewInstanceTest : public FailureWithCoreTest {
+ protected:
+  xhost::Settings settings() override {
+    xhost::Settings s;
+    s.hidden = {"PluginNewInstance"};
+    return s;
+  }
+};
+
+TEST_F(FailureWithCoreWithoutNewInstanceTest, CorePartWithoutAnExceptionObjectRaisesNothing) {
+  LogCapture log;
+  EXPECT_EQ(raisePlatform("NSGenericException", "unreported"), -1);
+  EXPECT_EQ(linesStarting(log, "A NSGenericException: unreported, Info: ").size(), 1u) << log.text();
+}
+
 TEST_F(FailureTest, GuardReturnsTheBodysResultWhenNothingIsRaised) {
   EXPECT_EQ(raisePlatform("", ""), 5);
 }
