@@ -18,6 +18,18 @@
 using xhost::Obj;
 using xhost::Str;
 
+// Stands in for a bundle whose executable has these architectures (the
+// platform here reports none for any bundle).
+@interface ArchitecturesStandIn : NSObject
+@end
+
+@implementation ArchitecturesStandIn
+- (NSArray *)executableArchitectures {
+  return [NSArray arrayWithObjects:[NSNumber numberWithInt:7], [NSNumber numberWithLongLong:0x0100000cLL],
+                                   [NSNumber numberWithLongLong:0x1FFFFFFFFLL], [NSNumber numberWithInt:-18], nil];
+}
+@end
+
 namespace {
 
 constexpr const char *kIdentifier = "com.example.tessik.sample";
@@ -306,6 +318,14 @@ TEST_F(BundleTest, ExecutableArchitecturesAndLoading) {
   EXPECT_FALSE(host().call<bool>(bundle, "isLoaded"));
   EXPECT_FALSE(host().call<bool>(bundle, "load"));
   EXPECT_FALSE(host().call<bool>(bundle, "isLoaded"));
+}
+
+// In the platform's order, each the low 32 bits of the element widened with its sign.
+TEST_F(BundleTest, ExecutableArchitecturesInThePlatformsOrder) {
+  Obj bundle = host().new_object("NSBundleZRV");
+  host().set(bundle, "Handle", (int64_t)(intptr_t)[[ArchitecturesStandIn alloc] init]);  // the field owns it
+  EXPECT_EQ(host().integers_of(host().call<Obj>(bundle, "executableArchitectures")),
+            (std::vector<int64_t>{7, 0x0100000c, -1, -18}));
 }
 
 TEST_F(BundleTest, ArchitectureConstants) {
