@@ -1,0 +1,2 @@
+Var u As New NSUUIDZRV
+Print Str(u.isEqual())

@@ -1,0 +1,1 @@
+Var u As New NSUUIDZRV(42)

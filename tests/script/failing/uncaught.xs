@@ -1,0 +1,3 @@
+Print "made"
+Var u As New NSUUIDZRV(New MemoryBlock(2))
+Print "never"
