@@ -82,6 +82,8 @@ struct Settings {
   double version = 2023.0;          // what "REALGetRBVersion" answers
   std::set<std::string> hidden;     // entry points, global-method and object-method
                                     // declarations the host does not answer
+                                    // ("REALGetStringCFString" switches platform
+                                    // strings off)
   bool broken_array_layout = false; // arrays whose upper-bound field is not where
                                     // a plug-in's layout self-test looks
   int64_t memoryblock_shortfall = 0; // "Constructor(bytes as Integer)" makes
