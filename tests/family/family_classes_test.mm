@@ -164,3 +164,37 @@ TEST_F(FamilyClasses, AnEmptyErrorAnswersNeutralValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record version follows the host's version, as the host expects.
+struct VersionCase {
+  const char *name;
+  double host_version;
+  uint32_t record_version;
+};
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.host_version; }
+
+class FamilyRecordVersion : public FamilyTest, public ::testing::WithParamInterface<VersionCase> {
+ protected:
+  xhost::Settings settings() override {
+    xhost::Settings s = FamilyTest::settings();
+    s.version = GetParam().host_version;
+    return s;
+  }
+};
+
+TEST_P(FamilyRecordVersion, IsAnnouncedAndWrittenIntoEveryRecord) {
+  EXPECT_EQ(host().announced_version(), GetParam().record_version);
+  EXPECT_TRUE(host().record_errors().empty()) << host().record_errors().front();
+  for (const char *name : {"NSExceptionZRV", "CFObjectZRV", "CTRunDelegateZRV", "NSObjectZRV"})
+    EXPECT_EQ(host().cls(name).record->version, GetParam().record_version) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, FamilyRecordVersion,
+                         ::testing::Values(VersionCase{"Host2023", 2023.0, 13}, VersionCase{"Host2013_03", 2013.03, 12},
+                                           VersionCase{"Host2013", 2013.0, 11}, VersionCase{"Host2012", 2012.0, 10},
+                                           VersionCase{"Host2011_9", 2011.9, 9}),
+                         [](const ::testing::TestParamInfo<VersionCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
