@@ -95,7 +95,8 @@ void thunk_entry(ffi_cif *, void *ret, void **args, void *user) {
   const Thunk &t = *static_cast<const Thunk *>(user);
   std::memset(ret, 0, std::max(sizeof(ffi_arg), sizeof(double)));
   Interpreter *in = current_interpreter();
-  if (!in || in->pending_error) return;
+  // Script code runs on the script's thread only; events from other threads get the neutral result.
+  if (!in || in->pending_error || !in->on_script_thread()) return;
   REALobject self = *static_cast<REALobject *>(args[0]);
   const Routine *r = in->handler_for(self, t.event);
   if (!r) return;

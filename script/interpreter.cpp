@@ -429,7 +429,11 @@ Interpreter::Flow Interpreter::exec_var(const Stmt &s) {
         line = s.line;
         if (ub.kind != Value::Integer) fail("expected an Integer bound for '" + v.name + "'");
         Value element = default_of(t.element());
-        value.a->items.assign(size_t(std::max<int64_t>(ub.i + 1, 0)), element);
+        try {
+          value.a->items.assign(size_t(std::max<int64_t>(ub.i + 1, 0)), element);
+        } catch (const std::exception &) {  // bad_alloc, length_error
+          raise("OutOfMemoryException", "Cannot make an array of " + std::to_string(ub.i + 1) + " elements");
+        }
       }
       if (v.init) value = coerce(eval(*v.init), t, "'" + v.name + "'");
     } else {
@@ -782,7 +786,7 @@ Value Interpreter::call_routine(const Routine &r, std::vector<Arg> &args) {
     fail("expected " + want + " argument" + (r.params.size() == 1 && required == 1 ? "" : "s") + " for " + r.name +
          ", found " + std::to_string(args.size()));
   }
-  if (frames_.size() > 2000) fail("expected fewer nested calls: " + r.name + " called itself too deeply");
+  if (frames_.size() > 1000) fail("expected fewer nested calls: " + r.name + " called itself too deeply");
   Frame frame;
   frame.routine = &r;
   frame.scopes.emplace_back();
@@ -968,7 +972,7 @@ Value Interpreter::eval_unary(const Expr &e) {
   Value v = eval(*e.target);
   line = e.line;
   if (e.text == "-") {
-    if (v.kind == Value::Integer) return Value::integer(-v.i);
+    if (v.kind == Value::Integer) return Value::integer(int64_t(0 - uint64_t(v.i)));
     if (v.kind == Value::Double) return Value::real(-v.d);
     fail("expected a number after '-', found " + kind_name(v));
   }

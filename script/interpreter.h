@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace xscript {
@@ -68,6 +69,7 @@ class Interpreter {
   // An error inside an event handler, raised again once the plug-in call returns.
   std::exception_ptr pending_error;
   void raise_pending();
+  bool on_script_thread() const { return std::this_thread::get_id() == thread_; }
 
   // Evaluation, used by the member and built-in tables.
   Value eval(const Expr &e);
@@ -86,6 +88,7 @@ class Interpreter {
     Value result;
   };
   std::vector<Frame> frames_;
+  std::thread::id thread_ = std::this_thread::get_id();
 
   enum class Flow { Normal, Exit, Continue, Return };
   std::string exit_what_;   // "for", "do", "while", "sub", "" ...

@@ -91,7 +91,13 @@ struct Parser {
     return e;
   }
 
-  ExprPtr expression() { return or_expr(); }
+  int nesting = 0;   // expressions inside expressions, bounded so the reader's stack is
+  ExprPtr expression() {
+    if (++nesting > 200) throw ScriptError(line(), "expected fewer nested parentheses and operators");
+    ExprPtr e = or_expr();
+    --nesting;
+    return e;
+  }
 
   ExprPtr or_expr() {
     ExprPtr l = and_expr();
@@ -188,7 +194,9 @@ struct Parser {
       auto e = node(Expr::Unary);
       e->text = is_sym("-") ? "-" : "not";
       ++pos;
+      if (++nesting > 200) throw ScriptError(line(), "expected fewer nested parentheses and operators");
       e->target = unary();
+      --nesting;
       return e;
     }
     if (accept_sym("+")) return unary();

@@ -27,6 +27,10 @@ int run_source(xhost::Host &host, std::string_view source, const std::string &fi
     out.flush();
     err << file << ":" << e.line << ": " << e.what() << "\n";
     return kScriptError;
+  } catch (std::exception &e) {  // the host refusing something, memory running out
+    out.flush();
+    err << file << ": stopped: " << e.what() << "\n";
+    return kScriptError;
   }
   out.flush();
   return kOk;

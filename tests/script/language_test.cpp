@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UncaughtRaise", "Raise New NilObjectException(\"gone\")\n", 2, "test.xs:1: uncaught NilObjectException: gone\n"},
         ErrorCase{"CatchOfAnotherClass", "Try\nRaise New NilObjectException(\"x\")\nCatch e As OutOfBoundsException\nEnd Try\n", 2,
                   "test.xs:2: uncaught NilObjectException: x\n"},
+        ErrorCase{"HugeArray", "Var a(&h7FFFFFFFFFFFFFF) As Integer\n", 2,
+                  "test.xs:1: uncaught OutOfMemoryException: Cannot make an array of 576460752303423488 elements\n"},
         ErrorCase{"DivisionByZero", "Var z As Integer\nPrint Str(1 \\ z)\n", 2, "test.xs:2: uncaught RuntimeException: Division by zero\n"}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
@@ -170,4 +172,12 @@ TEST_F(ScriptTest, OutputBeforeAnErrorIsKept) {
   ScriptRun r = run("Print \"one\"\nPrint Str(nope)\n");
   EXPECT_EQ(r.out, "one\n");
   EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(ScriptTest, DeepNestingStopsTheReaderNotTheProcess) {
+  ScriptRun r = run("Var x As Integer = " + std::string(5000, '(') + "1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "test.xs:1: expected fewer nested parentheses and operators\n");
+  r = run("Var b As Boolean = " + std::string(5000, '-') + "1\n");
+  EXPECT_EQ(r.err, "test.xs:1: expected fewer nested parentheses and operators\n");
 }
