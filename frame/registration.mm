@@ -10,8 +10,11 @@ extern REALclassDefinition NSEnumeratorZRVClass;
 extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
 extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
+extern REALclassDefinition NSUserDefaultsZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
+extern REALclassDefinition NSProcessInfoZRVClass;
+extern REALclassDefinition NSProcessInfoActivityZRVClass;
 
 // Registration order, superclasses first. Each class joins at its place:
 //   1 NSEnumeratorZRV          2 NSDirectoryEnumeratorZRV  3 NSCoderZRV
@@ -27,8 +30,11 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSDirectoryEnumeratorZRVClass,
     &NSCoderZRVClass,
     &NSKeyedArchiverZRVClass,
+    &NSUserDefaultsZRVClass,
     &NSBundleZRVClass,
     &NSUUIDZRVClass,
+    &NSProcessInfoZRVClass,
+    &NSProcessInfoActivityZRVClass,
 };
 
 // The class-record version for a host version; NaN gives 9.

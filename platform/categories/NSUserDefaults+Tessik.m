@@ -1,0 +1,44 @@
+// NSUserDefaults members GNUstep lacks, stored as the platform stores them
+// elsewhere: a path-based file URL as its path abbreviated with a tilde, any
+// other URL as a keyed archive.
+#import <Foundation/Foundation.h>
+
+@interface NSUserDefaults (TessikURLsAndForcedValues)
+- (NSURL *)URLForKey:(NSString *)defaultName;
+- (void)setURL:(NSURL *)url forKey:(NSString *)defaultName;
+- (BOOL)objectIsForcedForKey:(NSString *)key;
+- (BOOL)objectIsForcedForKey:(NSString *)key inDomain:(NSString *)domain;
+@end
+
+@implementation NSUserDefaults (TessikURLsAndForcedValues)
+
+- (NSURL *)URLForKey:(NSString *)defaultName {
+  id value = [self objectForKey:defaultName];
+  if ([value isKindOfClass:[NSString class]])
+    return [value length] ? [NSURL fileURLWithPath:[value stringByExpandingTildeInPath]] : nil;
+  if ([value isKindOfClass:[NSData class]]) {
+    id url = [NSKeyedUnarchiver unarchiveObjectWithData:value];
+    return [url isKindOfClass:[NSURL class]] ? url : nil;
+  }
+  return nil;
+}
+
+- (void)setURL:(NSURL *)url forKey:(NSString *)defaultName {
+  id value = nil;
+  if (url && [url isFileURL] && [[url absoluteURL] path])
+    value = [[[url absoluteURL] path] stringByAbbreviatingWithTildeInPath];
+  else if (url)
+    value = [NSKeyedArchiver archivedDataWithRootObject:url];
+  [self setObject:value forKey:defaultName];
+}
+
+// No managed preferences here: nothing is ever forced.
+- (BOOL)objectIsForcedForKey:(NSString *)key {
+  return NO;
+}
+
+- (BOOL)objectIsForcedForKey:(NSString *)key inDomain:(NSString *)domain {
+  return NO;
+}
+
+@end
