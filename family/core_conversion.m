@@ -4,6 +4,7 @@
 #import "quorvel_core.h"
 
 #include <CoreFoundation/CoreFoundation.h>
+#include <stdio.h>
 #include <string.h>
 
 static REALobject VariantFromObject(id object);
@@ -24,13 +25,17 @@ static REALobject MemoryBlockFromData(NSData *data) {
   int64_t (*blockSize)(REALobject) = CoreEntryPoint(kEntryMemoryBlockSize);
   int64_t length = (int64_t)[data length];
   REALobject block = CoreNewInstance("MemoryBlock");
-  if (!block) return NULL;
   void (*construct)(REALobject, int64_t) =
-      loadMethod ? loadMethod(block, "Constructor(bytes as Integer)") : NULL;
+      (block && loadMethod) ? loadMethod(block, "Constructor(bytes as Integer)") : NULL;
   if (construct) construct(block, length);
-  void *bytes = blockPtr ? blockPtr(block) : NULL;
+  void *bytes = (construct && blockPtr) ? blockPtr(block) : NULL;
   if (!construct || !blockSize || blockSize(block) < length || (length && !bytes)) {
     CoreUnlockObject(block);
+    // A lost value must not pass for Nil.
+    char message[200];
+    snprintf(message, sizeof message, "Failed to allocate a memoryblock with %lld bytes in size.",
+             (long long)length);
+    CoreRaiseException("OutOfMemoryException", message);
     return NULL;
   }
   if (length) memcpy(bytes, [data bytes], (size_t)length);

@@ -355,3 +355,25 @@ TEST_F(CoreServices, WrapKeepsTheHostObjectUntilReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+class CoreServicesShortMemoryBlocks : public CoreServices {
+ protected:
+  xhost::Settings settings() override {
+    xhost::Settings s = CoreServices::settings();
+    s.memoryblock_shortfall = 1;
+    return s;
+  }
+};
+
+TEST_F(CoreServicesShortMemoryBlocks, DataThatFindsNoMemoryBlockRaises) {
+  NSData *data = [NSData dataWithBytes:"abcd" length:4];
+  EXPECT_FALSE(Obj::adopt([NSDictionary ZRV_NewVariantFromNSObject:data]));
+  Obj raised = host().take_pending_exception();
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(host().class_of(raised.get()), "OutOfMemoryException");
+  EXPECT_EQ(host().utf8(host().get<Str>(raised, "Message")), "Failed to allocate a memoryblock with 4 bytes in size.");
+}
+
+}  // namespace
