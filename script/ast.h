@@ -68,14 +68,14 @@ struct CatchClause {
 
 struct Stmt {
   enum Kind {
-    Var, Const, Assign, Call, Print, If, Select, For, ForEach, While, Do,
+    Var, Const, Assign, Call, If, Select, For, ForEach, While, Do,
     Exit, Continue, Return, AddHandler, RemoveHandler, Try, Raise,
   } kind;
   int line = 0;
   std::vector<VarDecl> vars;          // Var, Const
   ExprPtr target;                     // Assign left side, Call, For/ForEach variable name
   std::string op;                     // Assign: "=", "+=" ...; Exit: what; Do: "until"/"while" placement
-  ExprPtr value;                      // Assign right side, Print, Return, Raise, Select subject
+  ExprPtr value;                      // Assign right side, Return, Raise, Select subject, For Each collection
   std::vector<ExprPtr> args;          // Call arguments without parentheses
   // If: conditions[i] guards blocks[i]; a trailing extra block is the Else.
   std::vector<ExprPtr> conditions;

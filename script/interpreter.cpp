@@ -337,34 +337,15 @@ Interpreter::Flow Interpreter::exec(const Stmt &s) {
     }
     case Stmt::Assign: {
       Value v = eval(*s.value);
-      if (s.op != "=") {
-        Expr op;
-        op.kind = Expr::Binary;
-        op.line = s.line;
-        op.text = s.op.substr(0, 1);
+      if (s.op != "=") {  // x += y is x = x + y
         Value current = eval(*s.target);
         line = s.line;
-        // Combine the current value with the new one as the operator does.
-        if (op.text == "+") {
-          if (current.kind == Value::String && v.kind == Value::String) v = concat(current, v);
-          else if (current.is_number() && v.is_number())
-            v = current.kind == Value::Integer && v.kind == Value::Integer ? Value::integer(current.i + v.i)
-                                                                           : Value::real(current.number() + v.number());
-          else fail("expected two numbers or two strings for '+=', found " + kind_name(current) + " and " + kind_name(v));
-        } else {
-          if (!current.is_number() || !v.is_number())
-            fail("expected numbers for '" + s.op + "', found " + kind_name(current) + " and " + kind_name(v));
-          bool ints = current.kind == Value::Integer && v.kind == Value::Integer;
-          if (op.text == "-") v = ints ? Value::integer(current.i - v.i) : Value::real(current.number() - v.number());
-          else if (op.text == "*") v = ints ? Value::integer(current.i * v.i) : Value::real(current.number() * v.number());
-          else v = Value::real(current.number() / v.number());
-        }
+        v = operate(s.op.substr(0, 1), std::move(current), std::move(v));
       }
       assign(*s.target, std::move(v));
       return Flow::Normal;
     }
     case Stmt::Call: return exec_call(s);
-    case Stmt::Print: return Flow::Normal;
     case Stmt::If: return exec_if(s);
     case Stmt::Select: return exec_select(s);
     case Stmt::For: return exec_for(s);
@@ -1037,6 +1018,10 @@ Value Interpreter::eval_binary(const Expr &e) {
   }
   Value r = eval(*e.args[1]);
   line = e.line;
+  return operate(op, std::move(l), std::move(r));
+}
+
+Value Interpreter::operate(const std::string &op, Value l, Value r) {
   auto need_numbers = [&]() {
     if (!l.is_number() || !r.is_number()) {
       Value a, b;

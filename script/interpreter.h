@@ -116,6 +116,7 @@ class Interpreter {
   Value eval_member(const Expr &target, const std::string &name, std::vector<Arg> &args, bool parens);
   Value eval_new(const Expr &e);
   Value eval_binary(const Expr &e);
+  Value operate(const std::string &op, Value l, Value r);  // a binary operator on two values
   Value eval_unary(const Expr &e);
   Value call_named(const std::string &name, std::vector<Arg> &args, bool parens);
   void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);
