@@ -115,10 +115,10 @@ void *CoreInstanceData(REALobject object, const REALclassDefinition *record) {
 }
 
 REALstring CoreHostString(NSString *text) {
-  REALstring (*build)(const char *, size_t, uint32_t) = CoreEntryPoint(kEntryBuildString);
-  const char *utf8 = [text UTF8String];
-  size_t length = utf8 ? strlen(utf8) : 0;
-  return (length && build) ? build(utf8, length, kREALEncodingUTF8) : NULL;
+  REALstring (*build)(const void *, int64_t, uint32_t) = CoreEntryPoint(kEntryBuildString);
+  // All of the text, U+0000 included.
+  NSData *utf8 = [text dataUsingEncoding:NSUTF8StringEncoding];
+  return ([utf8 length] && build) ? build([utf8 bytes], (int64_t)[utf8 length], kREALEncodingUTF8) : NULL;
 }
 
 NSString *CoreNSString(REALstring text) {

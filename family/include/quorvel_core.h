@@ -25,7 +25,9 @@
  *
  * Arguments are borrowed. A value that cannot be converted raises an
  * NSException named NSInvalidArgumentException, which the caller's guard
- * reports; no host reference is left behind.
+ * reports; no host reference is left behind. Data for which the host makes no
+ * MemoryBlock raises the host's OutOfMemoryException ("Failed to allocate a
+ * memoryblock with <n> bytes in size.") and converts to Nil.
  *
  * ------------------------------------------------------- platform -> host
  *

@@ -156,6 +156,12 @@ TEST_F(CoreServices, EdgeValuesConvert) {
   EXPECT_FALSE(variant_of([NSNull null]));
   EXPECT_EQ(object_of(Obj()), nil);
 
+  const unichar a_nul_b[] = {'a', 0, 'b'};
+  NSString *with_nul = [NSString stringWithCharacters:a_nul_b length:3];
+  Obj nul = variant_of(with_nul);
+  EXPECT_EQ(variant_string(nul), std::string("a\0b", 3));
+  EXPECT_TRUE([object_of(nul) isEqual:with_nul]);
+
   Obj empty = variant_of(@"");
   EXPECT_EQ(variant_type(empty), kREALVariantString);
   EXPECT_TRUE([object_of(empty) isEqual:@""]);
