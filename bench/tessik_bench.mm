@@ -1,0 +1,158 @@
+// Speed of the conversions and of a member call, each against its baseline:
+//   reading a 1,000-element String array directly against the host's accessor;
+//   CFString2RBString against the bare platform UTF-8 copy of the same string;
+//   NSUUIDZRV's isEqual called through the member's function against isEqual:.
+// Members are called through their function pointers from the class records,
+// as compiled Xojo code calls them. Runs the probe plug-in on the host.
+#include "xhost/host.h"
+
+#import <Foundation/Foundation.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using xhost::Host;
+using xhost::MemberKind;
+using xhost::Obj;
+using xhost::Str;
+
+constexpr size_t kInstanceDataOffset = 48;
+
+template <class Fn>
+Fn sharedMethod(const char *name) {
+  return reinterpret_cast<Fn>(Host::get().member("TessikProbe", MemberKind::SharedMethod, name).function);
+}
+
+void unlockString(REALstring s) {
+  static auto unlock = reinterpret_cast<void (*)(REALstring)>(Host::get().resolver()("REALUnlockString"));
+  if (s) unlock(s);
+}
+
+// ---- host String array of 1,000 elements
+
+void ReadStringArray(benchmark::State &state, bool direct) {
+  Host &host = Host::get();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; i++) texts.push_back("element " + std::to_string(i));
+  Obj array = host.string_array(texts);
+  sharedMethod<void (*)(bool)>("UseDirectArrayReads")(direct);
+  auto readAll = sharedMethod<int64_t (*)(REALarrayString)>("ReadStringElements");
+  auto handle = reinterpret_cast<REALarrayString>(array.get());
+  for (auto _ : state) benchmark::DoNotOptimize(readAll(handle));
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+// ---- platform string to host string
+
+std::string textOfUnits(int64_t units) {
+  std::string text;
+  const char *pieces[] = {"a", "\xC3\xA9", "b", "\xE2\x82\xAC"};  // one UTF-16 unit each
+  for (int64_t i = 0; i < units; i++) text += pieces[i % 4];
+  return text;
+}
+
+struct PlatformString {
+  explicit PlatformString(int64_t units) {
+    Str s = Host::get().str(textOfUnits(units));
+    handle = sharedMethod<int64_t (*)(REALstring)>("NewPlatformString")(s.get());
+  }
+  ~PlatformString() { sharedMethod<void (*)(int64_t)>("ReleasePlatformString")(handle); }
+  int64_t handle;
+};
+
+void HostStringOfPlatform(benchmark::State &state) {
+  PlatformString text(state.range(0));
+  auto convert = sharedMethod<REALstring (*)(int64_t)>("HostStringOfPlatform");
+  for (auto _ : state) {
+    REALstring s = convert(text.handle);
+    benchmark::DoNotOptimize(s);
+    unlockString(s);
+  }
+}
+
+void UTF8CopyOfPlatform(benchmark::State &state) {
+  PlatformString text(state.range(0));
+  auto copy = sharedMethod<int64_t (*)(int64_t)>("UTF8CopyOfPlatform");
+  for (auto _ : state) benchmark::DoNotOptimize(copy(text.handle));
+}
+
+// ---- NSUUIDZRV isEqual
+
+struct UUIDPair {
+  UUIDPair() {
+    Host &host = Host::get();
+    const char *text = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+    a = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
+    b = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
+  }
+  static id platformObject(const Obj &o) {
+    return *reinterpret_cast<id *>(reinterpret_cast<char *>(o.get()) + kInstanceDataOffset);
+  }
+  Obj a, b;
+};
+
+void UUIDIsEqualMember(benchmark::State &state) {
+  UUIDPair uuids;
+  auto isEqual = reinterpret_cast<bool (*)(REALobject, REALobject)>(
+      Host::get().member("NSUUIDZRV", MemberKind::Method, "isEqual").function);
+  for (auto _ : state) benchmark::DoNotOptimize(isEqual(uuids.a.get(), uuids.b.get()));
+}
+
+void UUIDIsEqualDirect(benchmark::State &state) {
+  UUIDPair uuids;
+  id a = UUIDPair::platformObject(uuids.a), b = UUIDPair::platformObject(uuids.b);
+  for (auto _ : state) benchmark::DoNotOptimize([a isEqual:b]);
+}
+
+// Prints the usual table and keeps each run's time per iteration by name.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> nanoseconds;
+};
+
+void printRatio(const RatioReporter &r, const char *label, const std::string &measured, const std::string &baseline) {
+  auto m = r.nanoseconds.find(measured), b = r.nanoseconds.find(baseline);
+  if (m == r.nanoseconds.end() || b == r.nanoseconds.end() || b->second <= 0) return;
+  std::printf("  %-58s %8.2f\n", label, m->second / b->second);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  NSAutoreleasePool *pool = [NSAutoreleasePool new];
+  Host &host = Host::start();
+  host.load(TESSIK_PROBE_PATH);
+
+  benchmark::RegisterBenchmark("StringArray1000/accessor", ReadStringArray, false);
+  benchmark::RegisterBenchmark("StringArray1000/direct", ReadStringArray, true);
+  for (int64_t units : {10, 100, 10000}) {
+    benchmark::RegisterBenchmark("CFString2RBString", HostStringOfPlatform)->Arg(units);
+    benchmark::RegisterBenchmark("UTF8Copy", UTF8CopyOfPlatform)->Arg(units);
+  }
+  benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/member", UUIDIsEqualMember);
+  benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/direct", UUIDIsEqualDirect);
+
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf("\nRatios (time of the measured path / time of its baseline):\n");
+  printRatio(reporter, "String array of 1,000: accessor / direct (>= 3 wanted)", "StringArray1000/accessor",
+             "StringArray1000/direct");
+  for (const char *units : {"10", "100", "10000"})
+    printRatio(reporter, (std::string("CFString2RBString / UTF-8 copy, ") + units + " units").c_str(),
+               std::string("CFString2RBString/") + units, std::string("UTF8Copy/") + units);
+  printRatio(reporter, "NSUUIDZRV isEqual member / isEqual: sent directly", "NSUUIDZRV.isEqual/member",
+             "NSUUIDZRV.isEqual/direct");
+  benchmark::Shutdown();
+  [pool release];
+  return 0;
+}
