@@ -5,6 +5,7 @@
 #include "quorvel_core.h"
 
 #import <Foundation/Foundation.h>
+#include <CoreFoundation/CoreFoundation.h>
 
 #include <cstring>
 
@@ -59,6 +60,17 @@ TEST_F(FamilyClasses, CFWrappersCarryTheMarkerInTheThirdField) {
   EXPECT_EQ(static_cast<char *>(host().instance_data(base.get(), "CFObjectZRV")) -
                 reinterpret_cast<char *>(base.get()),
             48);
+}
+
+TEST_F(FamilyClasses, CFWrapperReleasesItsObjectWhenDestroyed) {
+  NSObject *object = [[NSObject alloc] init];
+  NSUInteger before = [object retainCount];
+  Obj o = host().new_object("CFArrayZRV");
+  static_cast<CFObjectZRVData *>(host().instance_data(o.get(), "CFObjectZRV"))->object = CFRetain(object);
+  EXPECT_EQ(host().get<int64_t>(o, "Handle"), reinterpret_cast<int64_t>(object));
+  o = Obj();
+  EXPECT_EQ([object retainCount], before);
+  [object release];
 }
 
 TEST_F(FamilyClasses, AnEmptyCFWrapperAnswersNeutralValues) {
