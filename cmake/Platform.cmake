@@ -25,5 +25,8 @@ else()
   target_link_options(platform_foundation INTERFACE ${_gs_base})
   target_link_libraries(platform_foundation INTERFACE gnustep-base objc m)
   target_link_options(platform_appkit INTERFACE ${_gs_gui})
-  target_link_libraries(platform_appkit INTERFACE platform_foundation gnustep-gui)
+  # AppKit classes are often reached only by message (NSImage, NSSound), never
+  # by symbol, so the linker must keep gnustep-gui even when it sees no use.
+  target_link_libraries(platform_appkit INTERFACE platform_foundation
+    "-Wl,--no-as-needed" gnustep-gui "-Wl,--as-needed")
 endif()

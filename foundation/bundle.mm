@@ -30,25 +30,17 @@ static NSBundle *BundleOf(REALobject self) { return (NSBundle *)WrappedObject(se
 
 static REALstring TextOf(NSString *text) { return CFString2RBString((CFStringRef)text); }
 
-// The image and sound lookups are AppKit's additions to NSBundle. Naming an
-// AppKit class keeps the AppKit library linked, and its additions loaded,
-// where the linker drops libraries whose symbols go unused.
-static NSBundle *AppKitBundleOf(REALobject self) {
-  (void)[NSImage class];
-  return BundleOf(self);
-}
-
 // ---------------------------------------------------------------- resources
 
 static REALfolderItem pathForImageResource(REALobject self, REALstring name) {
   return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([AppKitBundleOf(self) pathForImageResource:NSStringOrNil(name)]);
+    return FolderItemOfPath([BundleOf(self) pathForImageResource:NSStringOrNil(name)]);
   });
 }
 
 static REALfolderItem pathForSoundResource(REALobject self, REALstring name) {
   return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([AppKitBundleOf(self) pathForSoundResource:NSStringOrNil(name)]);
+    return FolderItemOfPath([BundleOf(self) pathForSoundResource:NSStringOrNil(name)]);
   });
 }
 
