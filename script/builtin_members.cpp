@@ -417,9 +417,8 @@ const Entry *find_entry(Interpreter &in, const Value &self, const std::string &n
 
 }  // namespace
 
-bool builtin_get(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args, bool parens,
+bool builtin_get(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args,
                  Value &result) {
-  (void)parens;
   const Entry *e = find_entry(in, self, name);
   if (!e) return false;
   expect_args(in, std::string(e->owner) + "." + name, args, e->min, e->max);

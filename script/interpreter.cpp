@@ -652,7 +652,7 @@ Interpreter::Flow Interpreter::exec_call(const Stmt &s) {
   }
   std::vector<Arg> args = eval_args(s.args);
   line = s.line;
-  if (t.kind == Expr::Name) call_named(t.text, args, !s.args.empty());
+  if (t.kind == Expr::Name) call_named(t.text, args);
   else if (t.kind == Expr::Member) eval_member(*t.target, t.text, args, !s.args.empty());
   else fail("expected a method call, found an expression");
   return Flow::Normal;
@@ -734,12 +734,11 @@ Value Interpreter::eval_name(const Expr &e) {
     return v;
   }
   std::vector<Arg> none;
-  return call_named(e.text, none, false);
+  return call_named(e.text, none);
 }
 
 // A routine or a built-in function by name.
-Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args, bool parens) {
-  (void)parens;
+Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args) {
   int at = line;
   auto it = program.routines.find(lower(name));
   if (it != program.routines.end()) {
@@ -820,7 +819,7 @@ Value Interpreter::eval_call(const Expr &e) {
   std::vector<Arg> args = eval_args(e.args);
   line = e.line;
   const Expr &t = *e.target;
-  if (t.kind == Expr::Name) return call_named(t.text, args, true);
+  if (t.kind == Expr::Name) return call_named(t.text, args);
   if (t.kind == Expr::Member) return eval_member(*t.target, t.text, args, true);
   Value v = eval(t);
   line = e.line;
@@ -872,7 +871,7 @@ Value Interpreter::eval_member(const Expr &target, const std::string &name, std:
   }
   Value self = eval(target);
   line = at;
-  if (builtin_get(*this, self, name, args, parens, result)) return result;
+  if (builtin_get(*this, self, name, args, result)) return result;
   if (self.kind == Value::Exception && self.e->object) self = Value::object(self.e->object);  // e.Reason
   if (self.kind == Value::Object) {
     std::string cls = visible_class(host, self.o.get());

@@ -118,7 +118,7 @@ class Interpreter {
   Value eval_binary(const Expr &e);
   Value operate(const std::string &op, Value l, Value r);  // a binary operator on two values
   Value eval_unary(const Expr &e);
-  Value call_named(const std::string &name, std::vector<Arg> &args, bool parens);
+  Value call_named(const std::string &name, std::vector<Arg> &args);
   void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);
   // A Name that is not a variable but a class or module: its name, else "".
   std::string static_receiver(const Expr &target);

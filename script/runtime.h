@@ -29,7 +29,7 @@ xhost::Str host_string(Interpreter &in, const Value &string);
 // String, arrays, exceptions, Variants, numbers, MemoryBlock, Dictionary,
 // FolderItem. Answer false when there is no such member.
 bool builtin_get(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args,
-                 bool parens, Value &result);
+                 Value &result);
 bool builtin_set(Interpreter &in, const Value &self, const std::string &name, std::vector<Arg> &args,
                  const Value &value);
 // New MemoryBlock / Dictionary / FolderItem / exception classes.
