@@ -147,5 +147,25 @@ TEST_F(WithoutStringInsert, FilledArrayStaysEmpty) {
   EXPECT_TRUE(host().strings_of(copy).empty());
 }
 
+// With the core part's instance dictionary one bundle has one host object.
+class BundleArrays : public ProbeTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::vector<std::string> plugins() override {
+    if (GetParam()) return {XHOST_QUORVELCORE_PLUGIN, TESSIK_PROBE_PATH};
+    return {TESSIK_PROBE_PATH};
+  }
+};
+
+TEST_P(BundleArrays, WrapsEachBundle) {
+  Obj bundles = probe<Obj>("MainBundleTwice");
+  std::vector<Obj> wrappers = host().objects_of(bundles);
+  ASSERT_EQ(wrappers.size(), 2u);
+  EXPECT_EQ(host().class_of(wrappers[0].get()), "NSBundleZRV");
+  EXPECT_EQ(wrappers[0].get() == wrappers[1].get(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(CorePart, BundleArrays, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "WithCorePart" : "WithoutCorePart"; });
+
 }  // namespace
 }  // namespace convert_test

@@ -179,6 +179,17 @@ int64_t StringArrayCount(REALarrayString a) {
 
 void FillFromNil(REALarrayString a) { FillStringArray(a, nil); }
 
+// The main bundle twice, wrapped as NSBundleZRV.
+REALarrayObject MainBundleTwice() {
+  return guarded<REALarrayObject>(nullptr, [&] {
+    auto create = HOST_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
+    REALarrayObject result = (REALarrayObject)create(kREALArrayOfObject, -1);
+    NSBundle *bundle = [NSBundle mainBundle];
+    FillNSBundleArray(result, [NSArray arrayWithObjects:bundle, bundle, nil]);
+    return result;
+  });
+}
+
 int64_t IntegerAt(REALarrayInteger a, int64_t index) { return ReadIntegerArrayElement(a, index); }
 
 // Reads every element by the chosen path and gives each reference back.
@@ -238,6 +249,7 @@ REALmethodDefinition TessikProbeSharedMethods[] = {
     RB_METHOD(StringArray, "StringArray(a() as String) as String()"),
     RB_METHOD(StringArrayCount, "StringArrayCount(a() as String) as Integer"),
     RB_METHOD(FillFromNil, "FillFromNil(a() as String)"),
+    RB_METHOD(MainBundleTwice, "MainBundleTwice() as NSBundleZRV()"),
     RB_METHOD(IntegerAt, "IntegerAt(a() as Integer, index as Integer) as Integer"),
     RB_METHOD(ReadStringElements, "ReadStringElements(a() as String) as Integer"),
     RB_METHOD(UseDirectArrayReads, "UseDirectArrayReads(direct as Boolean)"),
