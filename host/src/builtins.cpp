@@ -799,7 +799,9 @@ Obj Host::new_array(int kind, int64_t upper_bound) {
 
 Obj Host::string_array(const std::vector<std::string> &texts) {
   Obj a = new_array(kREALArrayOfString);
-  for (size_t i = 0; i < texts.size(); ++i) string_insert(a.get(), int64_t(i), str(texts[i]).get());
+  // As in the Xojo runtime, an empty element is the null string handle.
+  for (size_t i = 0; i < texts.size(); ++i)
+    string_insert(a.get(), int64_t(i), texts[i].empty() ? nullptr : str(texts[i]).get());
   return a;
 }
 

@@ -397,11 +397,10 @@ const Member *Host::Impl::find_member(const ClassInfo *cls, MemberKind kind,
     std::vector<const Member *> named;
     for (auto &m : c->members) {
       if (m.kind != kind) continue;
-      if (by_declaration) {
-        if (normal_declaration(m.text) == wanted) return &m;
-      } else if (same_name(m.decl.name, decl_or_name)) {
-        named.push_back(&m);
-      }
+      // The exact declaration wins, also for a bare name such as "Constructor"
+      // beside overloads that take arguments.
+      if (normal_declaration(m.text) == wanted) return &m;
+      if (!by_declaration && same_name(m.decl.name, decl_or_name)) named.push_back(&m);
     }
     if (by_declaration) {
       for (auto &m : c->members)

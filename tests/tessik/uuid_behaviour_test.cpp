@@ -21,7 +21,8 @@ class UUIDTest : public xhost_test::PluginTest {
   std::vector<std::string> plugins() override {
     return {XHOST_QUORVELCORE_PLUGIN, XHOST_TESSIK_PLUGIN};
   }
-  Obj random() { return host().construct("NSUUIDZRV", "Constructor()"); }
+  // The declaration as written in the record, beside its overloads.
+  Obj random() { return host().construct("NSUUIDZRV", "Constructor"); }
   Obj parsed(const char *text) {
     return host().construct("NSUUIDZRV", "Constructor(UUID as String)", text);
   }
