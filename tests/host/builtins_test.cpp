@@ -1,6 +1,12 @@
 // Built-in classes: MemoryBlock, FolderItem, Dictionary and Variant.
 #include "plugin_test.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
 namespace {
 
 class Builtins : public xhost_test::PluginTest {
@@ -37,10 +43,16 @@ TEST_F(Builtins, FolderItemsThroughTheGlobalMethod) {
 }
 
 TEST_F(Builtins, FolderItemConstructors) {
-  auto f = host().construct("FolderItem", "Constructor(path As String, pathMode As Integer = 0)", "/etc/hosts");
-  EXPECT_EQ(host().native_path(f), "/etc/hosts");
+  std::string folder = testing::TempDir() + "xhost-builtins-" + std::to_string(getpid());
+  std::string file = folder + "/hosts";
+  mkdir(folder.c_str(), 0700);
+  std::ofstream(file) << "127.0.0.1 localhost\n";
+  auto f = host().construct("FolderItem", "Constructor(path As String, pathMode As Integer = 0)", file.c_str());
+  EXPECT_EQ(host().native_path(f), file);
   EXPECT_TRUE(host().get<bool>(f, "Exists"));
   EXPECT_EQ(host().get<std::string>(f, "Name"), "hosts");
+  unlink(file.c_str());
+  rmdir(folder.c_str());
   auto g = host().construct("FolderItem", "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)",
                             "file:///etc", 2, false);
   EXPECT_EQ(host().get<std::string>(g, "URLPath"), "file:///etc/");
