@@ -1,6 +1,7 @@
 // CFObjectZRV and its CoreFoundation and CoreText subclasses: the CF object
 // in the first field, the wrapper marker in the third.
 #import "core_frame.h"
+#import "core_records.h"
 #import "quorvel_core.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -65,28 +66,19 @@ static bool CFObjectEquals(REALobject self, REALobject other) {
 }
 
 static REALproperty CFObjectProperties[] = {
-  {.name = "Handle", .type = "Integer", .flags = 0x6, .getter = (void *)CFObjectGetHandle},
+  CORE_PROPERTY("Handle", "Integer", CFObjectGetHandle),
 };
 
 static REALmethodDefinition CFObjectMethods[] = {
-  {.function = (void *)CFObjectTypeID, .declaration = "TypeID as Integer", .mFlags = 0x4},
-  {.function = (void *)CFObjectDescription, .declaration = "Description as String", .mFlags = 0x4},
-  {.function = (void *)CFObjectValue, .declaration = "Value as Variant", .mFlags = 0x4},
-  {.function = (void *)CFObjectEquals, .declaration = "Equals(other as CFObjectZRV) as Boolean", .mFlags = 0x4},
+  CORE_METHOD(CFObjectTypeID, "TypeID as Integer"),
+  CORE_METHOD(CFObjectDescription, "Description as String"),
+  CORE_METHOD(CFObjectValue, "Value as Variant"),
+  CORE_METHOD(CFObjectEquals, "Equals(other as CFObjectZRV) as Boolean"),
 };
 
-REALclassDefinition CFObjectZRVClass = {
-  .version = 15,
-  .name = "CFObjectZRV",
-  .dataSize = sizeof(CFObjectZRVData),
-  .constructor = CFObjectConstructor,
-  .destructor = CFObjectDestructor,
-  .properties = CFObjectProperties,
-  .propertyCount = sizeof CFObjectProperties / sizeof CFObjectProperties[0],
-  .methods = CFObjectMethods,
-  .methodCount = sizeof CFObjectMethods / sizeof CFObjectMethods[0],
-  .mFlags = 0x4,
-};
+REALclassDefinition CFObjectZRVClass =
+    CORE_CLASS("CFObjectZRV", CFObjectZRVData, CFObjectProperties, CFObjectMethods,
+               .constructor = CFObjectConstructor, .destructor = CFObjectDestructor);
 
 // The subclasses name the CF type they hold and work on CFObjectZRV's data.
 #define CF_WRAPPER_SUBCLASS(className) \
@@ -129,4 +121,4 @@ REALclassDefinition *const kCFWrapperSubclasses[] = {
   &CTGlyphInfoZRVClass, &CTLineZRVClass, &CTParagraphStyleZRVClass, &CTRunZRVClass,
   &CTTypesetterZRVClass, &CTRunDelegateZRVClass,
 };
-const size_t kCFWrapperSubclassCount = sizeof kCFWrapperSubclasses / sizeof kCFWrapperSubclasses[0];
+const size_t kCFWrapperSubclassCount = CORE_COUNT(kCFWrapperSubclasses);

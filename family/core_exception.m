@@ -1,6 +1,7 @@
 // The exception half of the core part: the process-wide instance dictionary
 // and the host class NSExceptionZRV for platform exceptions.
 #import "core_frame.h"
+#import "core_records.h"
 #import "quorvel_core.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -21,52 +22,27 @@ static void NSExceptionDestructor(REALobject self) {
   CoreReleaseHeldObject(self, &NSExceptionZRVClass);
 }
 
-static intptr_t NSExceptionGetHandle(REALobject self, intptr_t param) {
-  (void)param;
-  return (intptr_t)CoreHeldObject(self, &NSExceptionZRVClass);
-}
-
-static REALstring NSExceptionGetName(REALobject self, intptr_t param) {
-  (void)param;
-  return CoreGuardedString(CoreHeldObject(self, &NSExceptionZRVClass), @selector(name));
-}
-
-static REALstring NSExceptionGetReason(REALobject self, intptr_t param) {
-  (void)param;
-  return CoreGuardedString(CoreHeldObject(self, &NSExceptionZRVClass), @selector(reason));
-}
+CORE_HELD_HANDLE_GETTER(NSExceptionGetHandle, NSExceptionZRVClass)
+CORE_HELD_STRING_GETTER(NSExceptionGetName, NSExceptionZRVClass, name)
+CORE_HELD_STRING_GETTER(NSExceptionGetReason, NSExceptionZRVClass, reason)
 
 static REALobject NSExceptionGetUserInfo(REALobject self) {
-  @try {
-    return [NSDictionary ZRV_NSDictionaryRB:[CoreHeldObject(self, &NSExceptionZRVClass) userInfo]];
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedDictionary(CoreHeldObject(self, &NSExceptionZRVClass), @selector(userInfo));
 }
 
 static REALproperty NSExceptionProperties[] = {
-  {.name = "Handle", .type = "Integer", .flags = 0x6, .getter = (void *)NSExceptionGetHandle},
-  {.name = "Name", .type = "String", .flags = 0x6, .getter = (void *)NSExceptionGetName},
-  {.name = "Reason", .type = "String", .flags = 0x6, .getter = (void *)NSExceptionGetReason},
+  CORE_PROPERTY("Handle", "Integer", NSExceptionGetHandle),
+  CORE_PROPERTY("Name", "String", NSExceptionGetName),
+  CORE_PROPERTY("Reason", "String", NSExceptionGetReason),
 };
 
 static REALmethodDefinition NSExceptionMethods[] = {
-  {.function = (void *)NSExceptionGetUserInfo, .declaration = "UserInfo as Dictionary", .mFlags = 0x4},
+  CORE_METHOD(NSExceptionGetUserInfo, "UserInfo as Dictionary"),
 };
 
-REALclassDefinition NSExceptionZRVClass = {
-  .version = 15,
-  .name = "NSExceptionZRV",
-  .superName = "RuntimeException",
-  .dataSize = sizeof(NSObjectHolderData),
-  .destructor = NSExceptionDestructor,
-  .properties = NSExceptionProperties,
-  .propertyCount = sizeof NSExceptionProperties / sizeof NSExceptionProperties[0],
-  .methods = NSExceptionMethods,
-  .methodCount = sizeof NSExceptionMethods / sizeof NSExceptionMethods[0],
-  .mFlags = 0x4,
-};
+REALclassDefinition NSExceptionZRVClass =
+    CORE_CLASS("NSExceptionZRV", NSObjectHolderData, NSExceptionProperties, NSExceptionMethods,
+               .superName = "RuntimeException", .destructor = NSExceptionDestructor);
 
 // ------------------------------------------------------- NSException methods
 

@@ -89,6 +89,9 @@ void CoreRaisePlatformException(NSException *exception);
 /* The string a member answers: `selector` (answering an NSString) sent to
    `receiver` inside the guard, as a host string. */
 REALstring CoreGuardedString(id receiver, SEL selector);
+/* Likewise for `selector` answering an NSDictionary, as a host Dictionary
+   (one reference for the caller; null for nil). */
+REALobject CoreGuardedDictionary(id receiver, SEL selector);
 
 /* The retained platform object of a holder class (NSObjectZRV, NSErrorZRV,
    NSExceptionZRV): the getter, the replacement (retains the new one,

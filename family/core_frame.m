@@ -163,6 +163,15 @@ REALstring CoreGuardedString(id receiver, SEL selector) {
   return NULL;
 }
 
+REALobject CoreGuardedDictionary(id receiver, SEL selector) {
+  @try {
+    return [NSDictionary ZRV_NSDictionaryRB:[receiver performSelector:selector]];
+  } @catch (NSException *exception) {
+    CoreRaisePlatformException(exception);
+  }
+  return NULL;
+}
+
 id CoreHeldObject(REALobject object, const REALclassDefinition *record) {
   NSObjectHolderData *data = CoreInstanceData(object, record);
   return data ? (id)data->object : nil;

@@ -1,5 +1,6 @@
 // NSErrorZRV: a host object holding a retained NSError in its first field.
 #import "core_frame.h"
+#import "core_records.h"
 #import "quorvel_core.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -29,10 +30,7 @@ static void NSErrorConstructor(REALobject self, REALstring domain, int64_t code,
   }
 }
 
-static intptr_t NSErrorGetHandle(REALobject self, intptr_t param) {
-  (void)param;
-  return (intptr_t)HeldError(self);
-}
+CORE_HELD_HANDLE_GETTER(NSErrorGetHandle, NSErrorZRVClass)
 
 static int64_t NSErrorGetCode(REALobject self, intptr_t param) {
   (void)param;
@@ -44,28 +42,12 @@ static int64_t NSErrorGetCode(REALobject self, intptr_t param) {
   return 0;
 }
 
-static REALstring NSErrorGetDomain(REALobject self, intptr_t param) {
-  (void)param;
-  return CoreGuardedString(HeldError(self), @selector(domain));
-}
-
-static REALstring NSErrorGetLocalizedDescription(REALobject self, intptr_t param) {
-  (void)param;
-  return CoreGuardedString(HeldError(self), @selector(localizedDescription));
-}
-
-static REALstring NSErrorGetLocalizedFailureReason(REALobject self, intptr_t param) {
-  (void)param;
-  return CoreGuardedString(HeldError(self), @selector(localizedFailureReason));
-}
+CORE_HELD_STRING_GETTER(NSErrorGetDomain, NSErrorZRVClass, domain)
+CORE_HELD_STRING_GETTER(NSErrorGetLocalizedDescription, NSErrorZRVClass, localizedDescription)
+CORE_HELD_STRING_GETTER(NSErrorGetLocalizedFailureReason, NSErrorZRVClass, localizedFailureReason)
 
 static REALobject NSErrorGetUserInfo(REALobject self) {
-  @try {
-    return [NSDictionary ZRV_NSDictionaryRB:[HeldError(self) userInfo]];
-  } @catch (NSException *exception) {
-    CoreRaisePlatformException(exception);
-  }
-  return NULL;
+  return CoreGuardedDictionary(HeldError(self), @selector(userInfo));
 }
 
 static REALstring NSErrorGetDescription(REALobject self) {
@@ -73,29 +55,18 @@ static REALstring NSErrorGetDescription(REALobject self) {
 }
 
 static REALproperty NSErrorProperties[] = {
-  {.name = "Handle", .type = "Integer", .flags = 0x6, .getter = (void *)NSErrorGetHandle},
-  {.name = "code", .type = "Integer", .flags = 0x6, .getter = (void *)NSErrorGetCode},
-  {.name = "domain", .type = "String", .flags = 0x6, .getter = (void *)NSErrorGetDomain},
-  {.name = "localizedDescription", .type = "String", .flags = 0x6, .getter = (void *)NSErrorGetLocalizedDescription},
-  {.name = "localizedFailureReason", .type = "String", .flags = 0x6,
-   .getter = (void *)NSErrorGetLocalizedFailureReason},
+  CORE_PROPERTY("Handle", "Integer", NSErrorGetHandle),
+  CORE_PROPERTY("code", "Integer", NSErrorGetCode),
+  CORE_PROPERTY("domain", "String", NSErrorGetDomain),
+  CORE_PROPERTY("localizedDescription", "String", NSErrorGetLocalizedDescription),
+  CORE_PROPERTY("localizedFailureReason", "String", NSErrorGetLocalizedFailureReason),
 };
 
 static REALmethodDefinition NSErrorMethods[] = {
-  {.function = (void *)NSErrorConstructor,
-   .declaration = "Constructor(domain as String, code as Integer, userInfo as Dictionary = nil)", .mFlags = 0x4},
-  {.function = (void *)NSErrorGetUserInfo, .declaration = "userInfo as Dictionary", .mFlags = 0x4},
-  {.function = (void *)NSErrorGetDescription, .declaration = "Description as String", .mFlags = 0x4},
+  CORE_METHOD(NSErrorConstructor, "Constructor(domain as String, code as Integer, userInfo as Dictionary = nil)"),
+  CORE_METHOD(NSErrorGetUserInfo, "userInfo as Dictionary"),
+  CORE_METHOD(NSErrorGetDescription, "Description as String"),
 };
 
-REALclassDefinition NSErrorZRVClass = {
-  .version = 15,
-  .name = "NSErrorZRV",
-  .dataSize = sizeof(NSObjectHolderData),
-  .destructor = NSErrorDestructor,
-  .properties = NSErrorProperties,
-  .propertyCount = sizeof NSErrorProperties / sizeof NSErrorProperties[0],
-  .methods = NSErrorMethods,
-  .methodCount = sizeof NSErrorMethods / sizeof NSErrorMethods[0],
-  .mFlags = 0x4,
-};
+REALclassDefinition NSErrorZRVClass = CORE_CLASS("NSErrorZRV", NSObjectHolderData, NSErrorProperties,
+                                                 NSErrorMethods, .destructor = NSErrorDestructor);

@@ -1,14 +1,15 @@
 // Value classes: NSRangeZRV (two Integers), NSPointZRV, NSSizeZRV and
 // NSRectZRV (Doubles). Other parts read and write the fields directly.
 #import "core_frame.h"
+#import "core_records.h"
 #import "quorvel_core.h"
 
 #include <stdbool.h>
-#include <stddef.h>
 
-#define DIRECT_FIELD(fieldName, fieldType, structType, member)                                   \
-  {.name = fieldName, .type = fieldType, .flags = 0x6, .getter = REAL_DIRECT_FIELD,              \
-   .setter = REAL_DIRECT_FIELD, .param = offsetof(structType, member)}
+// "{first, second}", as the platform describes a point or a size.
+static REALstring DoublePairDescription(double first, double second) {
+  return CoreHostString([NSString stringWithFormat:@"{%.15g, %.15g}", first, second]);
+}
 
 // --------------------------------------------------------------- NSRangeZRV
 
@@ -38,28 +39,19 @@ static REALstring NSRangeDescription(REALobject self) {
 }
 
 static REALproperty NSRangeProperties[] = {
-  DIRECT_FIELD("Location", "Integer", NSRangeZRVData, location),
-  DIRECT_FIELD("Length", "Integer", NSRangeZRVData, length),
+  CORE_DIRECT_FIELD("Location", "Integer", NSRangeZRVData, location),
+  CORE_DIRECT_FIELD("Length", "Integer", NSRangeZRVData, length),
 };
 
 static REALmethodDefinition NSRangeMethods[] = {
-  {.function = (void *)NSRangeConstructor, .declaration = "Constructor(location as Integer, length as Integer)",
-   .mFlags = 0x4},
-  {.function = (void *)NSRangeMaxRange, .declaration = "MaxRange as Integer", .mFlags = 0x4},
-  {.function = (void *)NSRangeContains, .declaration = "Contains(index as Integer) as Boolean", .mFlags = 0x4},
-  {.function = (void *)NSRangeDescription, .declaration = "Description as String", .mFlags = 0x4},
+  CORE_METHOD(NSRangeConstructor, "Constructor(location as Integer, length as Integer)"),
+  CORE_METHOD(NSRangeMaxRange, "MaxRange as Integer"),
+  CORE_METHOD(NSRangeContains, "Contains(index as Integer) as Boolean"),
+  CORE_METHOD(NSRangeDescription, "Description as String"),
 };
 
-REALclassDefinition NSRangeZRVClass = {
-  .version = 15,
-  .name = "NSRangeZRV",
-  .dataSize = sizeof(NSRangeZRVData),
-  .properties = NSRangeProperties,
-  .propertyCount = sizeof NSRangeProperties / sizeof NSRangeProperties[0],
-  .methods = NSRangeMethods,
-  .methodCount = sizeof NSRangeMethods / sizeof NSRangeMethods[0],
-  .mFlags = 0x4,
-};
+REALclassDefinition NSRangeZRVClass =
+    CORE_CLASS("NSRangeZRV", NSRangeZRVData, NSRangeProperties, NSRangeMethods);
 
 // --------------------------------------------------------------- NSPointZRV
 
@@ -73,29 +65,21 @@ static void NSPointConstructor(REALobject self, double x, double y) {
 }
 
 static REALstring NSPointDescription(REALobject self) {
-  return CoreHostString([NSString stringWithFormat:@"{%.15g, %.15g}", PointData(self)->x, PointData(self)->y]);
+  return DoublePairDescription(PointData(self)->x, PointData(self)->y);
 }
 
 static REALproperty NSPointProperties[] = {
-  DIRECT_FIELD("X", "Double", NSPointZRVData, x),
-  DIRECT_FIELD("Y", "Double", NSPointZRVData, y),
+  CORE_DIRECT_FIELD("X", "Double", NSPointZRVData, x),
+  CORE_DIRECT_FIELD("Y", "Double", NSPointZRVData, y),
 };
 
 static REALmethodDefinition NSPointMethods[] = {
-  {.function = (void *)NSPointConstructor, .declaration = "Constructor(x as Double, y as Double)", .mFlags = 0x4},
-  {.function = (void *)NSPointDescription, .declaration = "Description as String", .mFlags = 0x4},
+  CORE_METHOD(NSPointConstructor, "Constructor(x as Double, y as Double)"),
+  CORE_METHOD(NSPointDescription, "Description as String"),
 };
 
-REALclassDefinition NSPointZRVClass = {
-  .version = 15,
-  .name = "NSPointZRV",
-  .dataSize = sizeof(NSPointZRVData),
-  .properties = NSPointProperties,
-  .propertyCount = sizeof NSPointProperties / sizeof NSPointProperties[0],
-  .methods = NSPointMethods,
-  .methodCount = sizeof NSPointMethods / sizeof NSPointMethods[0],
-  .mFlags = 0x4,
-};
+REALclassDefinition NSPointZRVClass =
+    CORE_CLASS("NSPointZRV", NSPointZRVData, NSPointProperties, NSPointMethods);
 
 // ---------------------------------------------------------------- NSSizeZRV
 
@@ -109,31 +93,21 @@ static void NSSizeConstructor(REALobject self, double width, double height) {
 }
 
 static REALstring NSSizeDescription(REALobject self) {
-  return CoreHostString(
-      [NSString stringWithFormat:@"{%.15g, %.15g}", SizeData(self)->width, SizeData(self)->height]);
+  return DoublePairDescription(SizeData(self)->width, SizeData(self)->height);
 }
 
 static REALproperty NSSizeProperties[] = {
-  DIRECT_FIELD("Width", "Double", NSSizeZRVData, width),
-  DIRECT_FIELD("Height", "Double", NSSizeZRVData, height),
+  CORE_DIRECT_FIELD("Width", "Double", NSSizeZRVData, width),
+  CORE_DIRECT_FIELD("Height", "Double", NSSizeZRVData, height),
 };
 
 static REALmethodDefinition NSSizeMethods[] = {
-  {.function = (void *)NSSizeConstructor, .declaration = "Constructor(width as Double, height as Double)",
-   .mFlags = 0x4},
-  {.function = (void *)NSSizeDescription, .declaration = "Description as String", .mFlags = 0x4},
+  CORE_METHOD(NSSizeConstructor, "Constructor(width as Double, height as Double)"),
+  CORE_METHOD(NSSizeDescription, "Description as String"),
 };
 
-REALclassDefinition NSSizeZRVClass = {
-  .version = 15,
-  .name = "NSSizeZRV",
-  .dataSize = sizeof(NSSizeZRVData),
-  .properties = NSSizeProperties,
-  .propertyCount = sizeof NSSizeProperties / sizeof NSSizeProperties[0],
-  .methods = NSSizeMethods,
-  .methodCount = sizeof NSSizeMethods / sizeof NSSizeMethods[0],
-  .mFlags = 0x4,
-};
+REALclassDefinition NSSizeZRVClass =
+    CORE_CLASS("NSSizeZRV", NSSizeZRVData, NSSizeProperties, NSSizeMethods);
 
 // ---------------------------------------------------------------- NSRectZRV
 
@@ -156,25 +130,16 @@ static REALstring NSRectDescription(REALobject self) {
 }
 
 static REALproperty NSRectProperties[] = {
-  DIRECT_FIELD("X", "Double", NSRectZRVData, x),
-  DIRECT_FIELD("Y", "Double", NSRectZRVData, y),
-  DIRECT_FIELD("Width", "Double", NSRectZRVData, width),
-  DIRECT_FIELD("Height", "Double", NSRectZRVData, height),
+  CORE_DIRECT_FIELD("X", "Double", NSRectZRVData, x),
+  CORE_DIRECT_FIELD("Y", "Double", NSRectZRVData, y),
+  CORE_DIRECT_FIELD("Width", "Double", NSRectZRVData, width),
+  CORE_DIRECT_FIELD("Height", "Double", NSRectZRVData, height),
 };
 
 static REALmethodDefinition NSRectMethods[] = {
-  {.function = (void *)NSRectConstructor,
-   .declaration = "Constructor(x as Double, y as Double, width as Double, height as Double)", .mFlags = 0x4},
-  {.function = (void *)NSRectDescription, .declaration = "Description as String", .mFlags = 0x4},
+  CORE_METHOD(NSRectConstructor, "Constructor(x as Double, y as Double, width as Double, height as Double)"),
+  CORE_METHOD(NSRectDescription, "Description as String"),
 };
 
-REALclassDefinition NSRectZRVClass = {
-  .version = 15,
-  .name = "NSRectZRV",
-  .dataSize = sizeof(NSRectZRVData),
-  .properties = NSRectProperties,
-  .propertyCount = sizeof NSRectProperties / sizeof NSRectProperties[0],
-  .methods = NSRectMethods,
-  .methodCount = sizeof NSRectMethods / sizeof NSRectMethods[0],
-  .mFlags = 0x4,
-};
+REALclassDefinition NSRectZRVClass =
+    CORE_CLASS("NSRectZRV", NSRectZRVData, NSRectProperties, NSRectMethods);
