@@ -95,39 +95,32 @@ static REALobject VariantFromNumber(NSNumber *number) {
   return newInteger ? newInteger([number longLongValue]) : NULL;
 }
 
+// A new host object of the geometry class in *object, and its instance data
+// (null when the host made none).
+static void *NewGeometryObject(const REALclassDefinition *record, REALobject *object) {
+  *object = CoreNewInstance(record->name);
+  return *object ? CoreInstanceData(*object, record) : NULL;
+}
+
 static REALobject GeometryObjectFromValue(NSValue *value) {
   const char *type = [value objCType];
   REALobject object = NULL;
   if (!strcmp(type, @encode(NSRange))) {
     NSRange range = [value rangeValue];
-    if ((object = CoreNewInstance("NSRangeZRV"))) {
-      NSRangeZRVData *data = CoreInstanceData(object, &NSRangeZRVClass);
-      data->location = (int64_t)range.location;
-      data->length = (int64_t)range.length;
-    }
+    NSRangeZRVData *data = NewGeometryObject(&NSRangeZRVClass, &object);
+    if (data) *data = (NSRangeZRVData){(int64_t)range.location, (int64_t)range.length};
   } else if (!strcmp(type, @encode(NSPoint))) {
     NSPoint point = [value pointValue];
-    if ((object = CoreNewInstance("NSPointZRV"))) {
-      NSPointZRVData *data = CoreInstanceData(object, &NSPointZRVClass);
-      data->x = point.x;
-      data->y = point.y;
-    }
+    NSPointZRVData *data = NewGeometryObject(&NSPointZRVClass, &object);
+    if (data) *data = (NSPointZRVData){point.x, point.y};
   } else if (!strcmp(type, @encode(NSSize))) {
     NSSize size = [value sizeValue];
-    if ((object = CoreNewInstance("NSSizeZRV"))) {
-      NSSizeZRVData *data = CoreInstanceData(object, &NSSizeZRVClass);
-      data->width = size.width;
-      data->height = size.height;
-    }
+    NSSizeZRVData *data = NewGeometryObject(&NSSizeZRVClass, &object);
+    if (data) *data = (NSSizeZRVData){size.width, size.height};
   } else if (!strcmp(type, @encode(NSRect))) {
     NSRect rect = [value rectValue];
-    if ((object = CoreNewInstance("NSRectZRV"))) {
-      NSRectZRVData *data = CoreInstanceData(object, &NSRectZRVClass);
-      data->x = rect.origin.x;
-      data->y = rect.origin.y;
-      data->width = rect.size.width;
-      data->height = rect.size.height;
-    }
+    NSRectZRVData *data = NewGeometryObject(&NSRectZRVClass, &object);
+    if (data) *data = (NSRectZRVData){rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
   } else {
     return CoreNewObjectHolder(value);
   }
