@@ -185,28 +185,33 @@ NSMutableArray *CreateNSStringArray(REALarrayString array, bool) {
   return strings;
 }
 
-void FillStringArray(REALarrayString array, NSArray *strings) {
-  if (!array || !strings) return;
-  auto insertProc = HOST_ENTRY(PluginStringArrayInsertProc);
-  StringArrayInsertFn insert = insertProc ? insertProc(array) : nullptr;
+namespace {
+
+// Inserts each item of `items` at 0, 1, ... through the host's insert
+// procedure for `array` (the entry point `insertEntry` looks up what hands it
+// out), as the element `make` gives, and drops the local reference with
+// `unlock`.
+template <class Array, class InsertEntry, class Make, class Unlock>
+void FillHostArray(Array array, NSArray *items, InsertEntry insertEntry, Make make, Unlock unlock) {
+  if (!array || !items) return;
+  auto insertProc = insertEntry();
+  auto insert = insertProc ? insertProc(array) : nullptr;
   int64_t i = 0;
-  NSEnumerator *walk = [strings objectEnumerator];
+  NSEnumerator *walk = [items objectEnumerator];
   for (id item = [walk nextObject]; item; item = [walk nextObject], i++) {
-    REALstring element = CFString2RBString((CFStringRef)item);
+    auto element = make(item);
     if (insert) insert(array, i, element);
-    UnlockStringZRV(element);
+    unlock(element);
   }
 }
 
+}  // namespace
+
+void FillStringArray(REALarrayString array, NSArray *strings) {
+  FillHostArray(array, strings, ::entry::PluginStringArrayInsertProc,
+                [](id item) { return CFString2RBString((CFStringRef)item); }, UnlockStringZRV);
+}
+
 void FillNSBundleArray(REALarrayObject array, NSArray *bundles) {
-  if (!array || !bundles) return;
-  auto insertProc = HOST_ENTRY(PluginObjectArrayInsertProc);
-  ObjectArrayInsertFn insert = insertProc ? insertProc(array) : nullptr;
-  int64_t i = 0;
-  NSEnumerator *walk = [bundles objectEnumerator];
-  for (id item = [walk nextObject]; item; item = [walk nextObject], i++) {
-    REALobject wrapper = NewNSBundleZRV(item);
-    if (insert) insert(array, i, wrapper);
-    UnlockObjectZRV(wrapper);
-  }
+  FillHostArray(array, bundles, ::entry::PluginObjectArrayInsertProc, NewNSBundleZRV, UnlockObjectZRV);
 }
