@@ -15,12 +15,7 @@
 
 #if !defined(__APPLE__)
 // Supplied by the platform layer where the platform lacks them.
-@interface NSUserDefaults (TessikURLsAndForcedValues)
-- (NSURL *)URLForKey:(NSString *)defaultName;
-- (void)setURL:(NSURL *)url forKey:(NSString *)defaultName;
-- (BOOL)objectIsForcedForKey:(NSString *)key;
-- (BOOL)objectIsForcedForKey:(NSString *)key inDomain:(NSString *)domain;
-@end
+#import "TessikPlatform/NSUserDefaults+Tessik.h"
 #endif
 
 STANDARD_LIFECYCLE(NSUserDefaults)

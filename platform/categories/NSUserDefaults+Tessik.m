@@ -1,14 +1,7 @@
 // NSUserDefaults members GNUstep lacks, stored as the platform stores them
 // elsewhere: a path-based file URL as its path abbreviated with a tilde, any
 // other URL as a keyed archive.
-#import <Foundation/Foundation.h>
-
-@interface NSUserDefaults (TessikURLsAndForcedValues)
-- (NSURL *)URLForKey:(NSString *)defaultName;
-- (void)setURL:(NSURL *)url forKey:(NSString *)defaultName;
-- (BOOL)objectIsForcedForKey:(NSString *)key;
-- (BOOL)objectIsForcedForKey:(NSString *)key inDomain:(NSString *)domain;
-@end
+#import "TessikPlatform/NSUserDefaults+Tessik.h"
 
 @implementation NSUserDefaults (TessikURLsAndForcedValues)
 
