@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <initializer_list>
 #include <set>
 
 namespace xscript {
@@ -99,37 +100,33 @@ struct Parser {
     return e;
   }
 
-  ExprPtr or_expr() {
-    ExprPtr l = and_expr();
-    while (is_word("or") || is_word("xor")) {
-      std::string op = toks[pos].lower;
+  // The operator at the current token when it is one of `ops` (words in
+  // lower case, symbols as written), else null.
+  const char *binary_op_at(std::initializer_list<const char *> ops) const {
+    for (const char *op : ops)
+      if (is_word(op) || is_sym(op)) return op;
+    return nullptr;
+  }
+  // One left-associative level: operands read by `operand`, joined by any of `ops`.
+  ExprPtr left_assoc(ExprPtr (Parser::*operand)(), std::initializer_list<const char *> ops) {
+    ExprPtr l = (this->*operand)();
+    while (const char *op = binary_op_at(ops)) {
       int ln = line();
       ++pos;
-      l = binary(op, std::move(l), and_expr(), ln);
+      l = binary(op, std::move(l), (this->*operand)(), ln);
     }
     return l;
   }
-  ExprPtr and_expr() {
-    ExprPtr l = comparison();
-    while (is_word("and")) {
-      int ln = line();
-      ++pos;
-      l = binary("and", std::move(l), comparison(), ln);
-    }
-    return l;
-  }
+
+  ExprPtr or_expr() { return left_assoc(&Parser::and_expr, {"or", "xor"}); }
+  ExprPtr and_expr() { return left_assoc(&Parser::comparison, {"and"}); }
   ExprPtr comparison() {
     ExprPtr l = concat();
     for (;;) {
       int ln = line();
-      if (cur().kind == Tok::Symbol &&
-          (cur().text == "=" || cur().text == "<>" || cur().text == "<" || cur().text == ">" ||
-           cur().text == "<=" || cur().text == ">=")) {
-        std::string op = toks[pos++].text;
-        l = binary(op, std::move(l), concat(), ln);
-      } else if (is_word("is")) {
+      if (const char *op = binary_op_at({"=", "<>", "<", ">", "<=", ">=", "is"})) {
         ++pos;
-        l = binary("is", std::move(l), concat(), ln);
+        l = binary(op, std::move(l), concat(), ln);
       } else if (is_word("isa")) {
         ++pos;
         auto e = node(Expr::IsA);
@@ -142,53 +139,11 @@ struct Parser {
       }
     }
   }
-  ExprPtr concat() {
-    ExprPtr l = additive();
-    while (is_sym("&")) {
-      int ln = line();
-      ++pos;
-      l = binary("&", std::move(l), additive(), ln);
-    }
-    return l;
-  }
-  ExprPtr additive() {
-    ExprPtr l = modulo();
-    while (is_sym("+") || is_sym("-")) {
-      std::string op = toks[pos].text;
-      int ln = line();
-      ++pos;
-      l = binary(op, std::move(l), modulo(), ln);
-    }
-    return l;
-  }
-  ExprPtr modulo() {
-    ExprPtr l = int_divide();
-    while (is_word("mod")) {
-      int ln = line();
-      ++pos;
-      l = binary("mod", std::move(l), int_divide(), ln);
-    }
-    return l;
-  }
-  ExprPtr int_divide() {
-    ExprPtr l = multiplicative();
-    while (is_sym("\\")) {
-      int ln = line();
-      ++pos;
-      l = binary("\\", std::move(l), multiplicative(), ln);
-    }
-    return l;
-  }
-  ExprPtr multiplicative() {
-    ExprPtr l = unary();
-    while (is_sym("*") || is_sym("/")) {
-      std::string op = toks[pos].text;
-      int ln = line();
-      ++pos;
-      l = binary(op, std::move(l), unary(), ln);
-    }
-    return l;
-  }
+  ExprPtr concat() { return left_assoc(&Parser::additive, {"&"}); }
+  ExprPtr additive() { return left_assoc(&Parser::modulo, {"+", "-"}); }
+  ExprPtr modulo() { return left_assoc(&Parser::int_divide, {"mod"}); }
+  ExprPtr int_divide() { return left_assoc(&Parser::multiplicative, {"\\"}); }
+  ExprPtr multiplicative() { return left_assoc(&Parser::unary, {"*", "/"}); }
   ExprPtr unary() {
     if (is_sym("-") || is_word("not")) {
       auto e = node(Expr::Unary);
