@@ -24,6 +24,7 @@ struct Entry {
   size_t min, max;     // arguments
   Getter get;
   Setter set;
+  const char *builtin = nullptr;  // else: the built-in function of this name, the value first
 };
 
 template <class F>
@@ -33,7 +34,9 @@ F entry_point(Interpreter &in, const char *name) {
   return reinterpret_cast<F>(p);
 }
 
-// ---- String: the API's method forms of the built-in functions
+// ---- String: the API's method forms of the built-in functions. Most are the
+// built-in with the string as its first argument (the table names it); these
+// change the arguments or the result.
 Value with_self(Interpreter &in, const char *fn, const Value &self, Args &a) {
   Args all{Arg{self, nullptr}};
   all.insert(all.end(), a.begin(), a.end());
@@ -41,19 +44,6 @@ Value with_self(Interpreter &in, const char *fn, const Value &self, Args &a) {
   call_builtin(in, fn, all, r);
   return r;
 }
-Value s_length(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Len", s, a); }
-Value s_bytes(Interpreter &in, const Value &s, Args &a) { return with_self(in, "LenB", s, a); }
-Value s_upper(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Uppercase", s, a); }
-Value s_lower(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Lowercase", s, a); }
-Value s_left(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Left", s, a); }
-Value s_right(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Right", s, a); }
-Value s_trim(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Trim", s, a); }
-Value s_split(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Split", s, a); }
-Value s_replace_all(Interpreter &in, const Value &s, Args &a) { return with_self(in, "ReplaceAll", s, a); }
-Value s_asc(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Asc", s, a); }
-Value s_val(Interpreter &in, const Value &s, Args &a) { return with_self(in, "Val", s, a); }
-Value s_convert(Interpreter &in, const Value &s, Args &a) { return with_self(in, "ConvertEncoding", s, a); }
-Value s_define(Interpreter &in, const Value &s, Args &a) { return with_self(in, "DefineEncoding", s, a); }
 Value s_middle(Interpreter &in, const Value &s, Args &a) {  // 0-based
   Args shifted = a;
   shifted[0].value = Value::integer(int_arg(in, a, 0, "Middle") + 1);
@@ -322,25 +312,25 @@ const Entry kMembers[] = {
     {"Variant", "isnull", 0, 0, v_is_null, nullptr},
     {"Variant", "type", 0, 0, v_type, nullptr},
 
-    {"String", "length", 0, 0, s_length, nullptr},
-    {"String", "bytes", 0, 0, s_bytes, nullptr},
-    {"String", "uppercase", 0, 0, s_upper, nullptr},
-    {"String", "lowercase", 0, 0, s_lower, nullptr},
-    {"String", "left", 1, 1, s_left, nullptr},
-    {"String", "right", 1, 1, s_right, nullptr},
+    {"String", "length", 0, 0, nullptr, nullptr, "Len"},
+    {"String", "bytes", 0, 0, nullptr, nullptr, "LenB"},
+    {"String", "uppercase", 0, 0, nullptr, nullptr, "Uppercase"},
+    {"String", "lowercase", 0, 0, nullptr, nullptr, "Lowercase"},
+    {"String", "left", 1, 1, nullptr, nullptr, "Left"},
+    {"String", "right", 1, 1, nullptr, nullptr, "Right"},
     {"String", "middle", 1, 2, s_middle, nullptr},
     {"String", "indexof", 1, 1, s_index_of, nullptr},
     {"String", "contains", 1, 1, s_contains, nullptr},
-    {"String", "trim", 0, 0, s_trim, nullptr},
-    {"String", "split", 0, 1, s_split, nullptr},
-    {"String", "replaceall", 2, 2, s_replace_all, nullptr},
-    {"String", "asc", 0, 0, s_asc, nullptr},
-    {"String", "val", 0, 0, s_val, nullptr},
-    {"String", "todouble", 0, 0, s_val, nullptr},
+    {"String", "trim", 0, 0, nullptr, nullptr, "Trim"},
+    {"String", "split", 0, 1, nullptr, nullptr, "Split"},
+    {"String", "replaceall", 2, 2, nullptr, nullptr, "ReplaceAll"},
+    {"String", "asc", 0, 0, nullptr, nullptr, "Asc"},
+    {"String", "val", 0, 0, nullptr, nullptr, "Val"},
+    {"String", "todouble", 0, 0, nullptr, nullptr, "Val"},
     {"String", "tointeger", 0, 0, s_to_integer, nullptr},
     {"String", "encoding", 0, 0, s_encoding, nullptr},
-    {"String", "convertencoding", 1, 1, s_convert, nullptr},
-    {"String", "defineencoding", 1, 1, s_define, nullptr},
+    {"String", "convertencoding", 1, 1, nullptr, nullptr, "ConvertEncoding"},
+    {"String", "defineencoding", 1, 1, nullptr, nullptr, "DefineEncoding"},
 
     {"Number", "tostring", 0, 0, n_to_string, nullptr},
 
@@ -422,7 +412,7 @@ bool builtin_get(Interpreter &in, const Value &self, const std::string &name, st
   const Entry *e = find_entry(in, self, name);
   if (!e) return false;
   expect_args(in, std::string(e->owner) + "." + name, args, e->min, e->max);
-  result = e->get(in, self, args);
+  result = e->builtin ? with_self(in, e->builtin, self, args) : e->get(in, self, args);
   return true;
 }
 
