@@ -144,6 +144,12 @@ void rbText::CheckASCII() {
   if (asciiState != kNotScanned) return;
   {
     rbData raw(text);
+    // Without the raw bytes nothing shows the text is ASCII: its UTF-8 form
+    // must come from the host, else non-ASCII text would read as empty.
+    if (text && !raw.data) {
+      asciiState = kNotASCII;
+      return;
+    }
     const unsigned char *bytes = static_cast<const unsigned char *>(raw.data);
     for (int64_t i = 0; i < raw.length; i++) {
       if (bytes[i] >= 0x80) {

@@ -65,8 +65,7 @@ typedef void (*ObjectArrayInsertFn)(REALarrayObject array, int64_t index, REALob
   X(PluginIntegerArraySetProc, IntegerArraySetFn, (REALarrayInteger array))                \
   X(PluginIntegerArrayInsertProc, IntegerArrayInsertFn, (REALarrayInteger array))          \
   X(PluginStringArrayInsertProc, StringArrayInsertFn, (REALarrayString array))             \
-  X(PluginObjectArrayInsertProc, ObjectArrayInsertFn, (REALarrayObject array))             \
-  X(XHObjectClassName, const char *, (REALobject object))
+  X(PluginObjectArrayInsertProc, ObjectArrayInsertFn, (REALarrayObject array))
 
 namespace entry {
 #define TESSIK_DECLARE_ENTRY(name, result, params)                         \

@@ -220,5 +220,23 @@ TEST_F(WithoutStringBuilding, NoEncodingTextReadsAsEmptyWithOneDebugLine) {
   EXPECT_EQ(countLogged(log, "ZRV Debug: REALBuildUnicodeString failed"), 1) << log.text();
 }
 
+// A host without "StringGetCString" gives no raw bytes: the UTF-8 view then
+// comes from the host's own UTF-8 form instead of reading as empty.
+class WithoutRawBytes : public ProbeTest {
+ protected:
+  xhost::Settings hostSettings() override {
+    xhost::Settings s;
+    s.hidden = {"StringGetCString"};
+    return s;
+  }
+};
+
+TEST_F(WithoutRawBytes, TextIsReadThroughTheHostsUTF8) {
+  for (uint32_t encoding : {kREALEncodingMacRoman, kREALEncodingUTF8, kREALEncodingUTF16}) {
+    Str s = host().str("caf\u00e9", encoding);
+    EXPECT_EQ(utf8(probe<Str>("UTF8Of", s)), "caf\u00e9") << encoding;
+  }
+}
+
 }  // namespace
 }  // namespace convert_test
