@@ -366,11 +366,7 @@ namespace {
 
 class CoreServicesShortMemoryBlocks : public CoreServices {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s = CoreServices::settings();
-    s.memoryblock_shortfall = 1;
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::with_shortfall(1, CoreServices::settings()); }
 };
 
 TEST_F(CoreServicesShortMemoryBlocks, DataThatFindsNoMemoryBlockRaises) {

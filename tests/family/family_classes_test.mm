@@ -190,9 +190,7 @@ void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.host_version; }
 class FamilyRecordVersion : public FamilyTest, public ::testing::WithParamInterface<VersionCase> {
  protected:
   xhost::Settings settings() override {
-    xhost::Settings s = FamilyTest::settings();
-    s.version = GetParam().host_version;
-    return s;
+    return xhost_test::at_version(GetParam().host_version, FamilyTest::settings());
   }
 };
 

@@ -23,8 +23,7 @@ struct LayoutCase {
 class ArrayLayout : public xhost_test::PluginTest, public ::testing::WithParamInterface<LayoutCase> {
  protected:
   xhost::Settings settings() override {
-    xhost::Settings s;
-    s.version = GetParam().version;
+    xhost::Settings s = xhost_test::at_version(GetParam().version);
     s.broken_array_layout = GetParam().broken;
     return s;
   }

@@ -71,11 +71,7 @@ TEST_F(Registration, OverloadsAreFoundByDeclarationAndNamesMustBeUnique) {
 
 class OldHost : public Registration {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.version = 2011.5;
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::at_version(2011.5); }
 };
 
 TEST_F(OldHost, RecordVersion9GetsTheEventKeyInABlock) {

@@ -13,10 +13,9 @@ class WithSettings : public xhost_test::PluginTest {
 class Hidden : public WithSettings<Hidden> {
  protected:
   xhost::Settings settings() override {
-    xhost::Settings s;
-    s.hidden = {"REALGetStringCFString", "GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
-                "lenb(s as string) as integer"};
-    return s;
+    return xhost_test::hiding({"REALGetStringCFString",
+                               "GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
+                               "lenb(s as string) as integer"});
   }
 };
 
@@ -33,11 +32,7 @@ TEST_F(Hidden, EntryPointsAndMethodsAreNotAnswered) {
 
 class HiddenConstructor : public WithSettings<HiddenConstructor> {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.hidden = {"Constructor(bytes as Integer)"};
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::hiding({"Constructor(bytes as Integer)"}); }
 };
 
 TEST_F(HiddenConstructor, MemoryBlockCannotBeMade) {
@@ -47,11 +42,7 @@ TEST_F(HiddenConstructor, MemoryBlockCannotBeMade) {
 
 class Shortfall : public WithSettings<Shortfall> {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.memoryblock_shortfall = 1;
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::with_shortfall(1); }
 };
 
 TEST_F(Shortfall, SmallerBlockIsDropped) {
@@ -62,11 +53,7 @@ TEST_F(Shortfall, SmallerBlockIsDropped) {
 
 class Version : public WithSettings<Version> {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.version = 2012.5;
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::at_version(2012.5); }
 };
 
 TEST_F(Version, PluginSeesTheConfiguredVersion) {

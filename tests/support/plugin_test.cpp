@@ -2,6 +2,21 @@
 
 namespace xhost_test {
 
+xhost::Settings hiding(const std::set<std::string> &names, xhost::Settings base) {
+  base.hidden.insert(names.begin(), names.end());
+  return base;
+}
+
+xhost::Settings at_version(double version, xhost::Settings base) {
+  base.version = version;
+  return base;
+}
+
+xhost::Settings with_shortfall(int64_t bytes, xhost::Settings base) {
+  base.memoryblock_shortfall = bytes;
+  return base;
+}
+
 std::string leaks_since(const xhost::Host &host, const std::map<std::string, int64_t> &objects_before,
                         int64_t strings_before, size_t reference_errors_before) {
   bool leaked = host.live_strings() > strings_before || host.reference_errors().size() > reference_errors_before;

@@ -2,7 +2,7 @@
 //
 //   class MyTest : public xhost_test::PluginTest {
 //    protected:
-//     xhost::Settings settings() override { auto s = PluginTest::settings(); s.version = 2019.0; return s; }
+//     xhost::Settings settings() override { return xhost_test::at_version(2019.0); }
 //     std::vector<std::string> plugins() override { return {XHOST_TESSIK_PLUGIN}; }
 //   };
 //   TEST_F(MyTest, Something) { auto o = host().new_object("NSUUIDZRV"); ... }
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class PluginTest : public ::testing::Test {
   int64_t strings_before_ = 0;
   size_t reference_errors_before_ = 0;
 };
+
+// Settings for a settings() override, the rest as in `base` (by default as a
+// new Host has them): a host that does not answer `names` as well (entry
+// points, global-method and object-method declarations), a host of another
+// version, and one whose MemoryBlocks come out `bytes` shorter than asked.
+xhost::Settings hiding(const std::set<std::string> &names, xhost::Settings base = {});
+xhost::Settings at_version(double version, xhost::Settings base = {});
+xhost::Settings with_shortfall(int64_t bytes, xhost::Settings base = {});
 
 // "" when nothing leaked since the baseline, else a description.
 std::string leaks_since(const xhost::Host &host, const std::map<std::string, int64_t> &objects_before,

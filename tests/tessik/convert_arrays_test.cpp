@@ -23,8 +23,7 @@ const ArrayHost kArrayHosts[] = {
 class ArraysOnHost : public ProbeTest, public ::testing::WithParamInterface<ArrayHost> {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.version = GetParam().version;
+    xhost::Settings s = xhost_test::at_version(GetParam().version);
     s.broken_array_layout = GetParam().brokenLayout;
     return s;
   }
@@ -100,9 +99,8 @@ TEST_F(Arrays, IndexOutsideTheArrayRaises) {
 class WithoutAccessors : public ProbeTest {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
+    xhost::Settings s = xhost_test::hiding({"RuntimeDirectReadStringArray", "PluginIntegerArrayGetProc"});
     s.broken_array_layout = true;
-    s.hidden = {"RuntimeDirectReadStringArray", "PluginIntegerArrayGetProc"};
     return s;
   }
 };
@@ -117,11 +115,7 @@ TEST_F(WithoutAccessors, ElementsAreMissing) {
 // Without a test array the self-test fails, and the accessors serve.
 class WithoutTestArray : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"RuntimeArrayCreateSingleDimBoundedArray"};
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({"RuntimeArrayCreateSingleDimBoundedArray"}); }
 };
 
 TEST_F(WithoutTestArray, ReadsThroughTheAccessors) {
@@ -135,11 +129,7 @@ TEST_F(WithoutTestArray, ReadsThroughTheAccessors) {
 // Without the insert operation the host array is left short.
 class WithoutStringInsert : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"PluginStringArrayInsertProc"};
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({"PluginStringArrayInsertProc"}); }
 };
 
 TEST_F(WithoutStringInsert, FilledArrayStaysEmpty) {

@@ -45,23 +45,11 @@ TEST_F(MemoryBlocks, ViewOfAString) {
   EXPECT_EQ(probe<int64_t>("StringViewLength", Str()), -1);
 }
 
-xhost::Settings hiding(std::set<std::string> names) {
-  xhost::Settings s;
-  s.hidden = std::move(names);
-  return s;
-}
-
 struct ShortHost {
   const char *name;
   xhost::Settings settings;
 };
 void PrintTo(const ShortHost &h, std::ostream *os) { *os << h.name; }
-
-xhost::Settings shortfall() {
-  xhost::Settings s;
-  s.memoryblock_shortfall = 1;
-  return s;
-}
 
 // A host whose MemoryBlocks come out smaller than asked, or that cannot make
 // or fill them, gets OutOfMemoryException with the size.
@@ -81,15 +69,16 @@ TEST_P(ShortMemoryBlocks, RaiseOutOfMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ShortMemoryBlocks,
-                         ::testing::Values(ShortHost{"Shortfall", shortfall()},
-                                           ShortHost{"NoConstructor", hiding({"Constructor(bytes as Integer)"})},
-                                           ShortHost{"NoDataPointer", hiding({"memoryBlockGetPtr"})}),
+                         ::testing::Values(ShortHost{"Shortfall", xhost_test::with_shortfall(1)},
+                                           ShortHost{"NoConstructor",
+                                                     xhost_test::hiding({"Constructor(bytes as Integer)"})},
+                                           ShortHost{"NoDataPointer", xhost_test::hiding({"memoryBlockGetPtr"})}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Without the host's exception handler the block is made by a direct call.
 class WithoutExceptionHandler : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return hiding({"PluginCallFunctionWithExceptionHandler"}); }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({"PluginCallFunctionWithExceptionHandler"}); }
 };
 
 TEST_F(WithoutExceptionHandler, StillBuildsBlocks) {
@@ -103,7 +92,7 @@ TEST_F(WithoutExceptionHandler, StillBuildsBlocks) {
 // bytes, so the length is fixed to zero.
 class WithoutStringBytes : public ProbeTest, public ::testing::WithParamInterface<const char *> {
  protected:
-  xhost::Settings hostSettings() override { return hiding({GetParam()}); }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({GetParam()}); }
 };
 
 TEST_P(WithoutStringBytes, ViewIsEmpty) {

@@ -24,11 +24,7 @@ class FilesTest : public ProbeTest {
 // Host versions around the thresholds: 2013.0 native paths, 2020.0 URL paths.
 class FilesOnHost : public FilesTest, public ::testing::WithParamInterface<double> {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.version = GetParam();
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::at_version(GetParam()); }
   bool nativeHost() { return GetParam() >= 2013.0; }
   bool pathHost() { return GetParam() >= 2020.0; }
   int64_t nativeMode() { return nativeHost() ? 3 : 1; }
@@ -133,9 +129,7 @@ TEST_F(TextURLs, RequestsAreTracedWhileDebugging) {
 class WithoutGetTrueFolderItem : public FilesTest {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem"};
-    return s;
+    return xhost_test::hiding({"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem"});
   }
 };
 
@@ -171,11 +165,9 @@ TEST_F(WithoutGetTrueFolderItem, ConstructorExceptionIsDropped) {
 class WithoutFolderItemConstructors : public FilesTest {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
-                "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)",
-                "Constructor(path As String, pathMode As Integer = 0)"};
-    return s;
+    return xhost_test::hiding({"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
+                               "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)",
+                               "Constructor(path As String, pathMode As Integer = 0)"});
   }
 };
 
@@ -190,10 +182,9 @@ TEST_F(WithoutFolderItemConstructors, GiveNull) {
 class WithOnlyThePathConstructor : public FilesTest {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
-                "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)"};
-    return s;
+    return xhost_test::hiding(
+        {"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
+         "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)"});
   }
 };
 

@@ -36,11 +36,7 @@ const BuildCase kBuildCases[] = {
 // older than 2012.0 (REALBuildString, then REALSetStringEncoding).
 class BuildUnicodeString : public ProbeTest, public ::testing::WithParamInterface<std::tuple<BuildCase, double>> {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.version = std::get<1>(GetParam());
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::at_version(std::get<1>(GetParam())); }
 };
 
 TEST_P(BuildUnicodeString, KeepsOrNarrowsTheEncoding) {
@@ -89,10 +85,7 @@ TEST_F(BuildUnicodeStringLimits, NoDebugLinesWhileDebuggingIsOff) {
 class OldHostWithoutBuildString : public ProbeTest {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.version = 2011.0;
-    s.hidden = {"REALBuildString"};
-    return s;
+    return xhost_test::at_version(2011.0, xhost_test::hiding({"REALBuildString"}));
   }
 };
 
@@ -107,9 +100,7 @@ TEST_F(OldHostWithoutBuildString, UTF16GivesNullWithItsDebugLine) {
 class NewHostWithoutEntryPoints : public ProbeTest {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"REALBuildStringWithEncoding", "REALConvertString"};
-    return s;
+    return xhost_test::hiding({"REALBuildStringWithEncoding", "REALConvertString"});
   }
 };
 

@@ -35,9 +35,7 @@ class HostToPlatformString : public ProbeTest,
                              public ::testing::WithParamInterface<std::tuple<EncodedText, bool>> {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    if (std::get<1>(GetParam())) s.hidden = {"REALGetStringCFString"};
-    return s;
+    return std::get<1>(GetParam()) ? xhost_test::hiding({"REALGetStringCFString"}) : xhost::Settings{};
   }
 };
 
@@ -63,11 +61,7 @@ TEST_F(HostToPlatformStringEdges, NullGivesNoPlatformString) {
 
 class RawBytesFallback : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"REALGetStringCFString"};
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({"REALGetStringCFString"}); }
 };
 
 TEST_F(RawBytesFallback, OtherEncodingsAreNamedInTheDebugLog) {
@@ -86,10 +80,8 @@ TEST_F(RawBytesFallback, OtherEncodingsAreNamedInTheDebugLog) {
 class WithoutStringEncoding : public ProbeTest, public ::testing::WithParamInterface<bool> {
  protected:
   xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"REALGetStringEncoding"};
-    if (GetParam()) s.hidden.insert("REALGetStringCFString");
-    return s;
+    xhost::Settings s = xhost_test::hiding({"REALGetStringEncoding"});
+    return GetParam() ? xhost_test::hiding({"REALGetStringCFString"}, s) : s;
   }
 };
 
@@ -183,11 +175,7 @@ TEST_F(UTF8ViewEdges, UnterminatedDataIsCopiedAndTerminated) {
 
 class WithoutStringData : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"PluginGetStringData"};
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({"PluginGetStringData"}); }
 };
 
 TEST_F(WithoutStringData, NonASCIITextReadsAsEmpty) {
@@ -204,11 +192,7 @@ TEST_F(WithoutStringData, NonASCIITextReadsAsEmpty) {
 // reader reads as empty, says so once per process, and keeps no reference.
 class WithoutStringBuilding : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"REALBuildStringWithEncoding"};
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({"REALBuildStringWithEncoding"}); }
 };
 
 TEST_F(WithoutStringBuilding, NoEncodingTextReadsAsEmptyWithOneDebugLine) {
@@ -224,11 +208,7 @@ TEST_F(WithoutStringBuilding, NoEncodingTextReadsAsEmptyWithOneDebugLine) {
 // comes from the host's own UTF-8 form instead of reading as empty.
 class WithoutRawBytes : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
-    xhost::Settings s;
-    s.hidden = {"StringGetCString"};
-    return s;
-  }
+  xhost::Settings hostSettings() override { return xhost_test::hiding({"StringGetCString"}); }
 };
 
 TEST_F(WithoutRawBytes, TextIsReadThroughTheHostsUTF8) {

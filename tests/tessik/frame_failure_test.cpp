@@ -120,11 +120,7 @@ TEST_F(FailureWithCoreTest, PlatformExceptionWithTheCorePartIsItsNSExceptionZRV)
 
 class FailureWithCoreWithoutNewInstanceTest : public FailureWithCoreTest {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.hidden = {"PluginNewInstance"};
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::hiding({"PluginNewInstance"}); }
 };
 
 TEST_F(FailureWithCoreWithoutNewInstanceTest, CorePartWithoutAnExceptionObjectRaisesNothing) {
@@ -201,11 +197,7 @@ struct HiddenCase {
 
 class FailureHiddenEntryTest : public FailureTest, public ::testing::WithParamInterface<HiddenCase> {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.hidden = {GetParam().entry};
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::hiding({GetParam().entry}); }
 };
 
 TEST_P(FailureHiddenEntryTest, RaisesWhatItCanAndLeaksNothing) {

@@ -214,11 +214,7 @@ TEST_F(ObjectsTest, DestructorOfAnEmptyObjectDoesNothing) {
 
 class ObjectsWithoutNewInstanceTest : public ObjectsTest {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.hidden = {"PluginNewInstance"};
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::hiding({"PluginNewInstance"}); }
 };
 
 TEST_F(ObjectsWithoutNewInstanceTest, FactoriesAnswerNil) {

@@ -53,11 +53,7 @@ struct VersionCase {
 
 class RecordVersionTest : public TessikTest, public ::testing::WithParamInterface<VersionCase> {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.version = GetParam().host;
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::at_version(GetParam().host); }
 };
 
 TEST_P(RecordVersionTest, AnnouncedAndWrittenIntoEveryRecord) {
@@ -122,11 +118,7 @@ struct FlagsCase {
 
 class FlagRulesTest : public ProbeTest, public ::testing::WithParamInterface<FlagsCase> {
  protected:
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.version = GetParam().host;
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::at_version(GetParam().host); }
 };
 
 TEST_P(FlagRulesTest, AdjustTheFlagsOfClassAndMembers) {
@@ -177,12 +169,7 @@ TEST_F(TessikTest, DebuggingIsAHiddenSharedBooleanOfTheArchiver) {
 class HiddenEntryTest : public TessikTest {
  protected:
   explicit HiddenEntryTest(const char *entry, double version = 2023.0) : entry_(entry), version_(version) {}
-  xhost::Settings settings() override {
-    xhost::Settings s;
-    s.version = version_;
-    s.hidden = {entry_};
-    return s;
-  }
+  xhost::Settings settings() override { return xhost_test::at_version(version_, xhost_test::hiding({entry_})); }
   std::vector<std::string> plugins() override { return {TESSIK_PROBE_PATH}; }
   const char *entry_;
   double version_;
