@@ -12,12 +12,6 @@ class FamilyTest : public xhost_test::PluginTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_QUORVELCORE_PLUGIN}; }
 
-  // The host's own entry points, as a plug-in reaches them.
-  template <class F>
-  F entry(const char *name) {
-    return reinterpret_cast<F>(host().resolver()(name));
-  }
-
   int32_t variant_type(const xhost::Obj &variant);
   int64_t variant_integer(const xhost::Obj &variant);
   double variant_double(const xhost::Obj &variant);

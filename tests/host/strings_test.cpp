@@ -8,10 +8,6 @@ namespace {
 class Strings : public xhost_test::PluginTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_TEST_PLUGIN}; }
-  template <class F>
-  F entry(const char *name) {
-    return reinterpret_cast<F>(host().resolver()(name));
-  }
 };
 
 struct EncodingCase {

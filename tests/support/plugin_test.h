@@ -40,6 +40,11 @@ class PluginTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   xhost::Host &host() { return *host_; }
+  // A host entry point as a plug-in reaches it, typed F (null when missing).
+  template <class F>
+  F entry(const char *name) {
+    return reinterpret_cast<F>(host().resolver()(name));
+  }
 
  private:
   xhost::Host *host_ = nullptr;

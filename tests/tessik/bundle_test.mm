@@ -100,11 +100,6 @@ class BundleTest : public xhost_test::PluginTest {
 
   std::string PathOf(const Obj &folderitem) { return folderitem ? host().native_path(folderitem) : ""; }
 
-  template <class F>
-  F entry(const char *name) {
-    return reinterpret_cast<F>(host().resolver()(name));
-  }
-
   // The String value of a Dictionary entry ("" when missing).
   std::string DictionaryString(const Obj &dictionary, const std::string &key) {
     Obj value = DictionaryValue(dictionary, key);

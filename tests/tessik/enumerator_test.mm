@@ -50,11 +50,6 @@ class EnumeratorTest : public xhost_test::PluginTest {
 
   Obj Walk() { return host().construct(kWalk, "Constructor(path as string)", root_); }
 
-  template <class F>
-  F entry(const char *name) {
-    return reinterpret_cast<F>(host().resolver()(name));
-  }
-
   // The text of a String Variant; "" for Nil.
   std::string VariantText(const Obj &variant) {
     return host().utf8(Str::adopt(entry<REALstring (*)(REALobject)>("XHVariantString")(variant.get())));

@@ -30,11 +30,6 @@ class UserDefaultsTest : public xhost_test::PluginTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_QUORVELCORE_PLUGIN, XHOST_TESSIK_PLUGIN}; }
 
-  template <class F>
-  F entry(const char *name) {
-    return reinterpret_cast<F>(host().resolver()(name));
-  }
-
   Obj standard() { return host().call_shared<Obj>("NSUserDefaultsZRV", "standardUserDefaults"); }
   // The platform object a host object wraps.
   void *wrapped(const Obj &o) { return *static_cast<void **>(host().instance_data(o.get(), "NSUserDefaultsZRV")); }
