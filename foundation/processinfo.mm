@@ -186,17 +186,21 @@ static ActivityData *ActivityOf(REALobject activity) {
 }
 
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
-  NSProcessInfo *info = [NSProcessInfo processInfo];
-  if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return nullptr;
-  REALobject activity = NewInstanceZRV("NSProcessInfoActivityZRV");
-  if (!activity) return nullptr;
+  REALobject activity = nullptr;
   id token = nil;
-  if (!guardedVoid([&] {
-        token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:TextOf(reason)] retain];
-      })) {
+  bool returned = guardedVoid([&] {
+    NSProcessInfo *info = [NSProcessInfo processInfo];
+    if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return;
+    activity = NewInstanceZRV("NSProcessInfoActivityZRV");
+    if (!activity) return;
+    token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:TextOf(reason)] retain];
+  });
+  // An activity the platform refused is given back rather than leaked.
+  if (!returned) {
     UnlockObjectZRV(activity);
     return nullptr;
   }
+  if (!activity) return nullptr;
   ActivityData *data = ActivityOf(activity);
   data->token = token;
   data->active = 1;
@@ -298,7 +302,7 @@ static uint64_t getNSActivityLatencyCritical(void) { return 0xFF00000000ULL; }
 static REALobject processInfo(void) {
   return guarded<REALobject>(nullptr, [] {
     CocoaInit();
-    return NewWrapperOfClassZRV("NSProcessInfoZRV", [NSProcessInfo processInfo]);
+    return NewWrapperOfClassZRV("NSProcessInfoZRV", [NSProcessInfo processInfo], FoundInstanceLine::Skipped);
   });
 }
 

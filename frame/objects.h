@@ -74,7 +74,10 @@ void ReplaceInstanceObject(REALobject self, id newObject, bool registerIt);
 // object of platformObject with one more reference, or a new host object of
 // the class holding platformObject retained and registered; nil for nil.
 // Members that wrap into another fixed class call this with its name.
-REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject);
+// A few members find their wrapper without the "found instance" debug line.
+enum class FoundInstanceLine { Written, Skipped };
+REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject,
+                                FoundInstanceLine line = FoundInstanceLine::Written);
 
 inline REALobject NewNSLocaleZRV(NSLocale *p) { return NewWrapperOfClassZRV("NSLocaleZRV", p); }
 inline REALobject NewNSCharacterSetZRV(NSCharacterSet *p) { return NewWrapperOfClassZRV("NSCharacterSetZRV", p); }

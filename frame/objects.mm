@@ -57,17 +57,18 @@ static void UnregisterInstance(REALobject hostObject, id platformObject) {
 }
 
 // The registered host object of a platform object, or null.
-static REALobject FindInstance(id platformObject) {
+static REALobject FindInstance(id platformObject, FoundInstanceLine line = FoundInstanceLine::Written) {
   if (!instances) return nullptr;
   REALobject found = (REALobject)CFDictionaryGetValue(instances, platformObject);
   DEBUG_LINE(" %p, %p", "FindInstance", platformObject, found);
-  if (found) DEBUG_LINE(" %p, %p", "found instance", platformObject, found);
+  if (found && line == FoundInstanceLine::Written)
+    DEBUG_LINE(" %p, %p", "found instance", platformObject, found);
   return found;
 }
 
-REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject) {
+REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject, FoundInstanceLine line) {
   if (!platformObject) return nullptr;
-  if (REALobject found = FindInstance(platformObject)) {
+  if (REALobject found = FindInstance(platformObject, line)) {
     LockObjectZRV(found);
     return found;
   }

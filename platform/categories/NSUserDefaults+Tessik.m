@@ -10,7 +10,13 @@
   if ([value isKindOfClass:[NSString class]])
     return [value length] ? [NSURL fileURLWithPath:[value stringByExpandingTildeInPath]] : nil;
   if ([value isKindOfClass:[NSData class]]) {
-    id url = [NSKeyedUnarchiver unarchiveObjectWithData:value];
+    // Data that is no archived URL gives nil, as on macOS, not an exception.
+    id url = nil;
+    @try {
+      url = [NSKeyedUnarchiver unarchiveObjectWithData:value];
+    } @catch (NSException *e) {
+      url = nil;
+    }
     return [url isKindOfClass:[NSURL class]] ? url : nil;
   }
   return nil;

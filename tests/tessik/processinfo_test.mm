@@ -340,4 +340,34 @@ TEST_F(ProcessInfoTest, EndingANilActivityRaises) {
   EXPECT_HOST_EXCEPTION(host().call(p, kEnd, nullptr), "NilObjectException", "activity is nil");
 }
 
+// The process wrapper is found again with the "FindInstance" line only.
+TEST_F(ProcessInfoTest, FindingTheProcessWrapperWritesNoFoundInstanceLine) {
+  Obj first = info();
+  host().set_shared<bool>("NSKeyedArchiverZRV", "Debugging", true);
+  xhost::LogCapture log;
+  Obj again = info();
+  host().set_shared<bool>("NSKeyedArchiverZRV", "Debugging", false);
+  EXPECT_EQ(again.get(), first.get());
+  EXPECT_NE(log.text().find("ZRV Debug: FindInstance"), std::string::npos) << log.text();
+  EXPECT_EQ(log.text().find("found instance"), std::string::npos) << log.text();
+}
+
+// A platform exception while an activity begins is a host exception, and the
+// activity object made for it is given back.
+id RaisingBegin(id, SEL, uint64_t, NSString *) {
+  [NSException raise:NSInternalInconsistencyException format:@"no activities"];
+  return nil;
+}
+
+TEST_F(ProcessInfoTest, AnActivityThePlatformRefusesIsGivenBack) {
+  Obj p = info();
+  {
+    Pool pool;
+    class_replaceMethod(process_class(), @selector(beginActivityWithOptions:reason:), (IMP)RaisingBegin, "@@:Q@");
+  }
+  EXPECT_HOST_EXCEPTION(host().call<Obj>(p, kBegin, kUserInitiated, "Working"), "NSExceptionZRV",
+                        "A Cocoa NSInternalInconsistencyException was not handled: no activities");
+  EXPECT_EQ(host().live_objects().count("NSProcessInfoActivityZRV"), 0u);
+}
+
 }  // namespace

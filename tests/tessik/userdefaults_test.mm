@@ -214,6 +214,17 @@ TEST_F(UserDefaultsTest, MissingKeysAnswerThePlatformsEmptyValues) {
   }
 }
 
+// Data that is no archived URL reads as no file and no URL, without an exception.
+TEST_F(UserDefaultsTest, DataThatIsNoURLReadsAsNoURL) {
+  Obj d = standard();
+  const char *key = "kinds.not-a-url";
+  Obj bytes = host().memoryblock(4);
+  host().call(d, "setDataValue(key as string, value as memoryblock)", key, bytes);
+  EXPECT_FALSE(host().call<Obj>(d, "fileForKey", key));
+  EXPECT_EQ(host().call<std::string>(d, "URLForKey", key), "");
+  host().call(d, "removeObjectForKey", key);
+}
+
 TEST_F(UserDefaultsTest, AssignableFormsAndSetValueMethodsAgree) {
   Pool pool;
   Obj d = standard();
