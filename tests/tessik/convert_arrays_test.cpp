@@ -50,8 +50,7 @@ TEST_P(ArraysOnHost, IntegerElements) {
 }
 
 TEST_P(ArraysOnHost, SelfTestRunsOnceOnTheFirstRead) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Obj a = host().string_array({"x"});
   int64_t created = host().arrays_created();
   EXPECT_EQ(probe<int64_t>("StringArrayCount", a), 1);
@@ -119,8 +118,7 @@ class WithoutTestArray : public ProbeTest {
 };
 
 TEST_F(WithoutTestArray, ReadsThroughTheAccessors) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Obj a = host().string_array({"a", "b"});
   EXPECT_EQ(probe<int64_t>("StringArrayCount", a), 2);
   EXPECT_TRUE(logged(log, "ZRV Debug: Failed to allocate array")) << log.text();

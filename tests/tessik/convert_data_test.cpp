@@ -59,8 +59,7 @@ class ShortMemoryBlocks : public ProbeTest, public ::testing::WithParamInterface
 };
 
 TEST_P(ShortMemoryBlocks, RaiseOutOfMemory) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Str source = text("sixteen bytes ..", kREALEncodingUTF8);
   EXPECT_HOST_EXCEPTION(probe<Obj>("MemoryOfString", source), "OutOfMemoryException",
                         "Failed to allocate a memoryblock with 16 bytes in size.");
@@ -96,8 +95,7 @@ class WithoutStringBytes : public ProbeTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(WithoutStringBytes, ViewIsEmpty) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Str s = text("abc", kREALEncodingUTF8);
   int64_t length = probe<int64_t>("StringViewLength", s);
   bool noBytes = std::string(GetParam()) == "StringGetCString";

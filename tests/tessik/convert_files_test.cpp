@@ -83,8 +83,7 @@ TEST_P(FilesOnHost, URLOfAFolderItem) {
 }
 
 TEST_P(FilesOnHost, URLOfAFolderItemIsLoggedWhileDebugging) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Obj folder = host().folderitem("/tmp/a b");
   Str url = probe<Str>("URLOfFolderItem", folder);
   EXPECT_TRUE(logged(log, nativeHost() ? "native path: /tmp/a b" : "url path: file:///tmp/a%20b")) << log.text();
@@ -112,8 +111,7 @@ TEST_F(TextURLs, ABlankBeforeTheSlashMakesURLText) {
 }
 
 TEST_F(TextURLs, RequestsAreTracedWhileDebugging) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Str path = text("/tmp/p", kREALEncodingUTF8);
   Obj folder = probe<Obj>("FolderItemFromPath", path, int64_t(3));
   EXPECT_EQ(pathOf(folder), "/tmp/p");
@@ -144,8 +142,7 @@ TEST_F(WithoutGetTrueFolderItem, EveryRequestUsesTheConstructor) {
 }
 
 TEST_F(WithoutGetTrueFolderItem, DebugLinesNameTheFallback) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Obj folder = probe<Obj>("FolderItemFromPath", text("/tmp/p", kREALEncodingUTF8), int64_t(3));
   EXPECT_TRUE(logged(log, "ZRV Debug: GetTrueFolderItem missing")) << log.text();
   EXPECT_TRUE(logged(log, "ZRV Debug: exception (nil)") || logged(log, "ZRV Debug: exception 0x0")) << log.text();
@@ -172,8 +169,7 @@ class WithoutFolderItemConstructors : public FilesTest {
 };
 
 TEST_F(WithoutFolderItemConstructors, GiveNull) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   EXPECT_FALSE(probe<Obj>("FolderItemFromPath", text("/tmp/p", kREALEncodingUTF8), int64_t(3)));
   EXPECT_TRUE(logged(log, "ZRV Debug: FolderItem constructor not found!?")) << log.text();
 }

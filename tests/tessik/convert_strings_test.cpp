@@ -65,8 +65,7 @@ TEST_F(BuildUnicodeStringLimits, NoBytesOrNoLengthGiveNull) {
 }
 
 TEST_F(BuildUnicodeStringLimits, DebugLinesForTooLongAndUnknownEncoding) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Obj bytes = block("abc");
   EXPECT_FALSE(probe<Str>("BuildString", bytes, int64_t(1) << 31, int64_t(kREALEncodingUTF8)));
   EXPECT_TRUE(logged(log, "ZRV Debug: Count too big for REALBuildUnicodeString."));
@@ -90,8 +89,7 @@ class OldHostWithoutBuildString : public ProbeTest {
 };
 
 TEST_F(OldHostWithoutBuildString, UTF16GivesNullWithItsDebugLine) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Obj bytes = block(unitsOf(u"hi"));
   EXPECT_FALSE(probe<Str>("BuildString", bytes, int64_t(4), int64_t(kREALEncodingUTF16)));
   EXPECT_TRUE(logged(log, "ZRV Debug: Out of memory in REALBuildUnicodeStringUTF16."));

@@ -2,6 +2,7 @@
 // plug-in (Tessik's objects plus the TessikProbe class) and small helpers.
 #pragma once
 
+#include "debug_log.h"
 #include "plugin_test.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace convert_test {
 
 using xhost::Obj;
 using xhost::Str;
+using tessik_test::DebugLog;
 
 class ProbeTest : public xhost_test::PluginTest {
  protected:
@@ -42,9 +44,6 @@ class ProbeTest : public xhost_test::PluginTest {
     auto getPtr = reinterpret_cast<void *(*)(REALmemoryBlock)>(host().resolver()("memoryBlockGetPtr"));
     return getPtr(reinterpret_cast<REALmemoryBlock>(b.get()));
   }
-
-  // The hidden shared property Debugging of NSKeyedArchiverZRV.
-  void debugging(bool on) { host().set_shared<bool>("NSKeyedArchiverZRV", "Debugging", on); }
 };
 
 // The captured lines, without trailing line breaks.

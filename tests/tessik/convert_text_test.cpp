@@ -65,8 +65,7 @@ class RawBytesFallback : public ProbeTest {
 };
 
 TEST_F(RawBytesFallback, OtherEncodingsAreNamedInTheDebugLog) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Str s = text("abc", kREALEncodingASCII);
   EXPECT_EQ(utf8(probe<Str>("RoundTrip", s)), "abc");
   EXPECT_TRUE(logged(log, "ZRV Debug: other encoding 1536")) << log.text();
@@ -165,8 +164,7 @@ TEST_F(UTF8ViewEdges, SuccessWithoutDataGivesEmptyView) {
 
 TEST_F(UTF8ViewEdges, UnterminatedDataIsCopiedAndTerminated) {
   probe("FakeUnterminatedStringData");
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Str s = text(unitsOf(u"h\u00e9"), kREALEncodingUTF16);
   EXPECT_EQ(probe<int64_t>("UTF8Length", s), 3);
   EXPECT_EQ(utf8(probe<Str>("UTF8Of", s)), "h\u00e9");
@@ -179,8 +177,7 @@ class WithoutStringData : public ProbeTest {
 };
 
 TEST_F(WithoutStringData, NonASCIITextReadsAsEmpty) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Str s = text(unitsOf(u"h\u00e9"), kREALEncodingUTF16);
   EXPECT_FALSE(probe<Str>("UTF8Of", s));
   EXPECT_TRUE(logged(log, "ZRV Debug: REALGetStringData failed.")) << log.text();
@@ -196,8 +193,7 @@ class WithoutStringBuilding : public ProbeTest {
 };
 
 TEST_F(WithoutStringBuilding, NoEncodingTextReadsAsEmptyWithOneDebugLine) {
-  debugging(true);
-  xhost::LogCapture log;
+  DebugLog log(host());
   Str s = text("a\xA5", kREALEncodingNone);
   EXPECT_EQ(probe<int64_t>("UTF8Length", s), 0);
   EXPECT_EQ(probe<int64_t>("UTF8Length", s), 0);

@@ -1,9 +1,11 @@
 // Host exceptions raised by the plug-in, the per-call guard and the debug log.
+#include "debug_log.h"
 #include "plugin_test.h"
 
 #include <string>
 #include <vector>
 
+using tessik_test::DebugLog;
 using xhost::LogCapture;
 
 namespace {
@@ -152,8 +154,7 @@ TEST_F(FailureTest, StandardExceptionsPassThroughTheGuard) {
 }
 
 TEST_F(FailureTest, PlatformExceptionDebugLinesFrameTheConversion) {
-  debugging(true);
-  LogCapture log;
+  DebugLog log(host());
   EXPECT_THROW(raisePlatform("NSGenericException", "traced"), xhost::HostException);
   ASSERT_EQ(linesStarting(log, "ZRV Debug: RaiseNSExceptions 0x").size(), 1u) << log.text();
   ASSERT_EQ(linesStarting(log, "ZRV Debug: RaiseNSExceptions ends 0x").size(), 1u) << log.text();

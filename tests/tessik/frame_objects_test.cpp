@@ -1,10 +1,12 @@
 // The wrapper object model: initialisation, the instance dictionary, the
 // factories, the constructor check and the scope guards.
+#include "debug_log.h"
 #include "plugin_test.h"
 
 #include <string>
 #include <vector>
 
+using tessik_test::DebugLog;
 using xhost::LogCapture;
 using xhost::Obj;
 
@@ -52,8 +54,7 @@ class ObjectsWithoutCoreTest : public ObjectsTest {
 // ---- CocoaInit
 
 TEST_F(ObjectsTest, CocoaInitRunsOnceAndFindsTheCorePart) {
-  debugging(true);
-  LogCapture log;
+  DebugLog log(host());
   Obj first = host().new_object("NSUUIDZRV");
   EXPECT_EQ(debugLines(log),
             (std::vector<std::string>{"CocoaInit Tessik", "GetInstancesDictionaryZRV found.",
@@ -64,8 +65,7 @@ TEST_F(ObjectsTest, CocoaInitRunsOnceAndFindsTheCorePart) {
 }
 
 TEST_F(ObjectsWithoutCoreTest, CocoaInitWithoutTheCorePartSaysWhatIsMissing) {
-  debugging(true);
-  LogCapture log;
+  DebugLog log(host());
   Obj first = host().new_object("NSUUIDZRV");
   EXPECT_EQ(debugLines(log),
             (std::vector<std::string>{"CocoaInit Tessik", "GetInstancesDictionaryZRV is missing!",
@@ -104,8 +104,7 @@ TEST_F(ObjectsTest, WrappingTheSameObjectTwiceGivesTheSameHostObject) {
 TEST_F(ObjectsTest, FactoryDebugLinesTellFoundFromNew) {
   keep(kUUID);
   Obj initialised = host().new_object("NSUUIDZRV");  // CocoaInit has fetched the dictionary
-  debugging(true);
-  LogCapture log;
+  DebugLog log(host());
   Obj a = wrapKeptUUID();
   auto lines = debugLines(log);
   EXPECT_TRUE(contains(lines, "FindInstance 0x")) << log.text();
@@ -269,8 +268,7 @@ TEST_F(ObjectsTest, RegisteredWrapperThatIsNoIndexSetZRVIsReplaced) {
   keep(kProbeIndexSet);
   Obj first = wrapKeptIndexSet();
   ASSERT_TRUE(first);
-  debugging(true);
-  LogCapture log;
+  DebugLog log(host());
   Obj second = wrapKeptIndexSet();
   ASSERT_TRUE(second);
   EXPECT_NE(first.get(), second.get());
