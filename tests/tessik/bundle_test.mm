@@ -2,15 +2,14 @@
 // test: an information property list, resources, two localizations with a
 // strings table, and a nested subpath.
 #include "plugin_test.h"
+#include "temp_folder.h"
 
 #import <Foundation/Foundation.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,11 +33,6 @@ namespace {
 
 constexpr const char *kIdentifier = "com.example.tessik.sample";
 
-void WriteFile(const std::filesystem::path &path, const std::string &text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
-
 NSString *NSStringOf(const std::string &text) { return [NSString stringWithUTF8String:text.c_str()]; }
 
 std::string TextOf(NSString *text) { return text ? [text UTF8String] : ""; }
@@ -49,16 +43,8 @@ class BundleTest : public xhost_test::PluginTest {
 
   void SetUp() override {
     PluginTest::SetUp();
-    char pattern[] = "/tmp/tessik-bundle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = std::filesystem::canonical(pattern).string();
-    bundle_ = root_ + "/Sample.bundle";
+    ASSERT_FALSE(root_.empty());
     MakeSampleBundle();
-  }
-
-  void TearDown() override {
-    PluginTest::TearDown();
-    std::filesystem::remove_all(root_);
   }
 
   // The bundle in the layout the platform reads: Contents/ on Apple, the
@@ -72,7 +58,7 @@ class BundleTest : public xhost_test::PluginTest {
     resources_ = bundle_ + "/Resources";
     const std::string infoPlist = resources_ + "/Info.plist";
 #endif
-    WriteFile(infoPlist,
+    xhost_test::WriteFile(infoPlist,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -82,14 +68,14 @@ class BundleTest : public xhost_test::PluginTest {
               "<key>CFBundleDevelopmentRegion</key><string>en</string>\n"
               "<key>SampleCount</key><integer>3</integer>\n"
               "</dict></plist>\n");
-    WriteFile(resources_ + "/en.lproj/Localizable.strings", "\"greeting\" = \"Hello\";\n");
-    WriteFile(resources_ + "/de.lproj/Localizable.strings", "\"greeting\" = \"Hallo\";\n");
-    WriteFile(resources_ + "/de.lproj/only.txt", "nur deutsch\n");
-    WriteFile(resources_ + "/Other.strings", "\"farewell\" = \"Bye\";\n");
-    WriteFile(resources_ + "/readme.txt", "read me\n");
-    WriteFile(resources_ + "/picture.png", "");
-    WriteFile(resources_ + "/chime.wav", "");
-    WriteFile(resources_ + "/sub/deeper/inner.txt", "inner\n");
+    xhost_test::WriteFile(resources_ + "/en.lproj/Localizable.strings", "\"greeting\" = \"Hello\";\n");
+    xhost_test::WriteFile(resources_ + "/de.lproj/Localizable.strings", "\"greeting\" = \"Hallo\";\n");
+    xhost_test::WriteFile(resources_ + "/de.lproj/only.txt", "nur deutsch\n");
+    xhost_test::WriteFile(resources_ + "/Other.strings", "\"farewell\" = \"Bye\";\n");
+    xhost_test::WriteFile(resources_ + "/readme.txt", "read me\n");
+    xhost_test::WriteFile(resources_ + "/picture.png", "");
+    xhost_test::WriteFile(resources_ + "/chime.wav", "");
+    xhost_test::WriteFile(resources_ + "/sub/deeper/inner.txt", "inner\n");
   }
 
   Obj OpenSample() { return host().construct("NSBundleZRV", "Constructor(path as string)", bundle_); }
@@ -113,7 +99,10 @@ class BundleTest : public xhost_test::PluginTest {
 
   int64_t Handle(const Obj &o) { return host().get<int64_t>(o, "Handle"); }
 
-  std::string root_, bundle_, resources_;
+  xhost_test::TempFolder folder_{"tessik-bundle"};
+  const std::string root_ = folder_.path();
+  const std::string bundle_ = root_ + "/Sample.bundle";
+  std::string resources_;
 };
 
 TEST_F(BundleTest, ResourcesComeBackAsFolderItemsOrNil) {

@@ -2,14 +2,12 @@
 // folder tree built for each test:
 //   top.txt  a/  a/f2.txt  a/b/  a/b/f1.txt  c/  c/g.txt
 #include "plugin_test.h"
+#include "temp_folder.h"
 
 #import <Foundation/Foundation.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -28,18 +26,8 @@ class EnumeratorTest : public xhost_test::PluginTest {
 
   void SetUp() override {
     PluginTest::SetUp();
-    char pattern[] = "/tmp/tessik-walk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = std::filesystem::canonical(pattern).string();
-    for (const auto &[entry, text] : kFiles) {
-      std::filesystem::create_directories(std::filesystem::path(root_ + "/" + entry).parent_path());
-      std::ofstream(root_ + "/" + entry) << text;
-    }
-  }
-
-  void TearDown() override {
-    PluginTest::TearDown();
-    std::filesystem::remove_all(root_);
+    ASSERT_FALSE(root_.empty());
+    for (const auto &[entry, text] : kFiles) xhost_test::WriteFile(root_ + "/" + entry, text);
   }
 
   // Every entry of the tree, relative to its root, with its depth.
@@ -77,7 +65,8 @@ class EnumeratorTest : public xhost_test::PluginTest {
 
   int64_t Handle(const Obj &o) { return host().get<int64_t>(o, "Handle"); }
 
-  std::string root_;
+  xhost_test::TempFolder folder_{"tessik-walk"};
+  const std::string root_ = folder_.path();
 };
 
 TEST_F(EnumeratorTest, NextObjectAndNextFileShareOneWalk) {
