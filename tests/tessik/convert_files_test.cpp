@@ -2,6 +2,8 @@
 // different versions and without the host's FolderItem helpers.
 #include "convert_test_support.h"
 
+#include <utility>
+
 namespace convert_test {
 namespace {
 
@@ -30,23 +32,20 @@ class FilesOnHost : public FilesTest, public ::testing::WithParamInterface<doubl
   int64_t nativeMode() { return nativeHost() ? 3 : 1; }
 };
 
-TEST_P(FilesOnHost, PathTextGivesAFolderItemOfThatPath) {
-  Obj folder;
-  Request r = onlyRequest([&] { folder = probe<Obj>("FolderItemFromText", text("/tmp/a b", kREALEncodingUTF8)); });
-  EXPECT_EQ(r.via, "global");
-  EXPECT_EQ(r.path, "/tmp/a b");
-  EXPECT_EQ(r.mode, nativeMode());
-  EXPECT_EQ(pathOf(folder), "/tmp/a b");
-}
-
-TEST_P(FilesOnHost, FileURLTextGivesItsPath) {
-  Obj folder;
-  Request r = onlyRequest([&] {
-    folder = probe<Obj>("FolderItemFromText", text("file:///tmp/x%20y", kREALEncodingUTF8));
-  });
-  EXPECT_EQ(r.path, "/tmp/x y");
-  EXPECT_EQ(r.mode, nativeMode());
-  EXPECT_EQ(pathOf(folder), "/tmp/x y");
+// Path text and file URL text give a FolderItem of the path, through the
+// host's global method.
+TEST_P(FilesOnHost, PathAndFileURLTextGiveAFolderItemOfThePath) {
+  const std::pair<const char *, const char *> cases[] = {{"/tmp/a b", "/tmp/a b"},
+                                                         {"file:///tmp/x%20y", "/tmp/x y"}};
+  for (const auto &[input, path] : cases) {
+    SCOPED_TRACE(input);
+    Obj folder;
+    Request r = onlyRequest([&] { folder = probe<Obj>("FolderItemFromText", text(input, kREALEncodingUTF8)); });
+    EXPECT_EQ(r.via, "global");
+    EXPECT_EQ(r.path, path);
+    EXPECT_EQ(r.mode, nativeMode());
+    EXPECT_EQ(pathOf(folder), path);
+  }
 }
 
 TEST_P(FilesOnHost, OtherURLsGoByPathOrByURLText) {
