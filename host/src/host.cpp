@@ -364,10 +364,14 @@ void *Host::Impl::event_handler(REALobject o, void *key) const {
   if (!found) return nullptr;
   for (; c && c != found->owner; c = c->super) {
     auto it = c->handlers.find(lower(found->name));
-    if (it != c->handlers.end()) return it->second;
+    if (it == c->handlers.end()) continue;
+    if (event_filter && !event_filter(o, found->name)) return nullptr;
+    return it->second;
   }
   return nullptr;
 }
+
+void Host::set_event_filter(EventFilter filter) { impl_->event_filter = std::move(filter); }
 
 // ---------------------------------------------------------------- members
 

@@ -80,6 +80,7 @@ struct GlobalMethod {
 struct Host::Impl {
   Settings settings;
   std::recursive_mutex mutex;
+  Host::EventFilter event_filter;
 
   std::deque<ClassInfo> classes;
   std::vector<ClassInfo *> order;

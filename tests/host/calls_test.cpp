@@ -90,6 +90,20 @@ TEST_F(Calls, EventsOfSubclassesAreFound) {
   host().call_shared<xhost::Str>("TPBase", "TakeLog");
 }
 
+TEST_F(Calls, AnEventFilterDecidesPerObject) {
+  host().define_subclass("Pinger", "TPBase",
+                         {{"Ping", reinterpret_cast<void *>(+[](REALobject, int64_t n) -> int64_t { return n * 2; })}});
+  auto bound = host().new_object("Pinger");
+  auto unbound = host().new_object("Pinger");
+  REALobject wanted = bound.get();
+  host().set_event_filter([wanted](REALobject o, const std::string &event) { return o == wanted && event == "Ping"; });
+  EXPECT_EQ(host().call<int64_t>(bound, "Fire", 21), 42);
+  EXPECT_EQ(host().call<int64_t>(unbound, "Fire", 21), -1);
+  host().set_event_filter(nullptr);
+  EXPECT_EQ(host().call<int64_t>(unbound, "Fire", 21), 42);
+  host().call_shared<xhost::Str>("TPBase", "TakeLog");
+}
+
 TEST_F(Calls, DynamicValuesConvertByDeclaredTypes) {
   auto o = host().new_object("TPBase");
   const auto &add = host().member("TPBase", MemberKind::Method, "Add");

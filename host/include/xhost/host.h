@@ -240,6 +240,11 @@ class Host {
   // event name. "GetEventInstance" answers them.
   void define_subclass(std::string_view name, std::string_view super,
                        std::map<std::string, void *> handlers = {});
+  // Decides per object whether a subclass handler is answered: Xojo code that
+  // binds handlers with AddHandler has one for some objects and events only.
+  // Without a filter every handler of the object's class is answered.
+  using EventFilter = std::function<bool(REALobject self, const std::string &event_name)>;
+  void set_event_filter(EventFilter filter);
 
   // ---- calls; each runs inside an autorelease pool and throws HostException
   // when the plug-in raised one. Argument types: int64_t, int32_t, uint64_t,
