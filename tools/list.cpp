@@ -37,7 +37,10 @@ std::string member_line(const Member &m) {
 
 void print_class(const ClassInfo &c, std::ostream &out) {
   out << "class " << c.name << "    (" << file_name(c.plugin) << ")\n";
-  out << "  superclass: " << (c.super ? c.super->name : "none") << "\n";
+  // A record whose superclass is not registered still shows the name it gives.
+  const char *named = c.record && c.record->superName ? c.record->superName : nullptr;
+  out << "  superclass: " << (c.super ? c.super->name : named ? std::string(named) + " (not registered)" : "none")
+      << "\n";
   if (c.record)
     out << "  flags " << hex(c.record->mFlags) << ", record version " << c.record->version << "\n";
   out << "  instance data: " << c.data_size << " bytes at offset " << c.data_offset << "\n";

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstring>
 
@@ -184,7 +186,10 @@ REALobject get_true_folder_item(REALstring path, int64_t mode) {
   return f;
 }
 
-int64_t lenb(REALstring s) { return s ? int64_t(record(s)->bytes.size()) : 0; }
+int64_t lenb(REALstring s) {
+  const StringRec *r = s ? impl().live_record(s, "LenB") : nullptr;
+  return r ? int64_t(r->bytes.size()) : 0;
+}
 
 // ---------------------------------------------------------------- Variant
 
@@ -304,7 +309,16 @@ bool variant_equal(REALobject a, REALobject b) {
   switch (ta) {
     case kREALVariantNil: return true;
     case kREALVariantBoolean: return variant_boolean(a) == variant_boolean(b);
-    case kREALVariantString:
+    case kREALVariantString: {
+      // String keys compare without regard to case, as in a Xojo Dictionary
+      // (ASCII letters are folded; other characters compare as they are).
+      Str sa = Str::adopt(variant_string(a)), sb = Str::adopt(variant_string(b));
+      std::string ua = Host::get().utf8(sa), ub = Host::get().utf8(sb);
+      return ua.size() == ub.size() &&
+             std::equal(ua.begin(), ua.end(), ub.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+             });
+    }
     case kREALVariantDate: {
       Str sa = Str::adopt(variant_string(a)), sb = Str::adopt(variant_string(b));
       return Host::get().utf8(sa) == Host::get().utf8(sb);
@@ -364,6 +378,8 @@ REALstring variant_string_member(REALobject self, intptr_t) { return variant_str
 int64_t variant_integer_member(REALobject self, intptr_t) { return variant_integer(self); }
 double variant_double_member(REALobject self, intptr_t) { return variant_double(self); }
 bool variant_boolean_member(REALobject self, intptr_t) { return variant_boolean(self); }
+// "XHVariantBoolean" answers an int, as its declaration for plug-ins says.
+int xh_variant_boolean_value(REALobject v) { return variant_boolean(v) ? 1 : 0; }
 REALobject variant_object_member(REALobject self, intptr_t) { return variant_object(self); }
 
 // ------------------------------------------------------------- Dictionary
@@ -706,7 +722,7 @@ const std::pair<const char *, void *> kBuiltinEntries[] = {
     {"XHVariantType", FN(variant_type)},
     {"XHVariantInteger", FN(variant_integer)},
     {"XHVariantDouble", FN(variant_double)},
-    {"XHVariantBoolean", FN(variant_boolean)},
+    {"XHVariantBoolean", FN(xh_variant_boolean_value)},
     {"XHVariantString", FN(variant_string)},
     {"XHVariantObject", FN(variant_object)},
     {"XHObjectClassName", FN(xh_object_class_name)},

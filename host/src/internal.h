@@ -138,6 +138,9 @@ struct Host::Impl {
   void lock(REALstring s);
   void unlock(REALstring s);
   bool valid(REALstring s) const;
+  // The record of a live string; for a released or unknown handle a
+  // reference error naming the use, and null.
+  const StringRec *live_record(REALstring s, const char *use) const;
   // The string's text in another encoding; nullopt when it cannot be read.
   std::optional<std::string> convert(REALstring s, uint32_t to) const;
 

@@ -150,12 +150,15 @@ REALstring convert_string(REALstring s, uint32_t encoding) {
 
 void *get_string_cfstring(REALstring s, int) {
   if (!s) return platform_string(std::string(), kREALEncodingUTF8);
-  const StringRec *r = record(s);
-  if (known_encoding(r->encoding)) return platform_string(r->bytes, r->encoding);
+  const StringRec *r = impl().live_record(s, "REALGetStringCFString");
+  if (r && known_encoding(r->encoding)) return platform_string(r->bytes, r->encoding);
   return nullptr;
 }
 
-const char *string_get_cstring(REALstring s) { return s ? record(s)->bytes.c_str() : nullptr; }
+const char *string_get_cstring(REALstring s) {
+  const StringRec *r = s ? impl().live_record(s, "StringGetCString") : nullptr;
+  return r ? r->bytes.c_str() : nullptr;
+}
 
 constexpr uint64_t kStringDataTag = 0x41544144474e5453ull;
 

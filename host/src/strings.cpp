@@ -148,6 +148,15 @@ REALstring Host::Impl::new_string(const void *bytes, size_t length, uint32_t enc
 
 bool Host::Impl::valid(REALstring s) const { return s && live_strings.count(s); }
 
+const StringRec *Host::Impl::live_record(REALstring s, const char *use) const {
+  auto &self = const_cast<Impl &>(*this);  // reporting is the only change
+  std::lock_guard<std::recursive_mutex> g(self.mutex);
+  if (valid(s)) return record(s);
+  self.reference_error(std::string(use) + " of " +
+                       (dead_handles.count(s) ? "a released string" : "an unknown string handle"));
+  return nullptr;
+}
+
 void Host::Impl::lock(REALstring s) {
   if (!s) return;
   std::lock_guard<std::recursive_mutex> g(mutex);
@@ -179,7 +188,8 @@ void Host::Impl::unlock(REALstring s) {
 
 std::optional<std::string> Host::Impl::convert(REALstring s, uint32_t to) const {
   if (!s) return std::string();
-  const StringRec *r = record(s);
+  const StringRec *r = live_record(s, "conversion");
+  if (!r) return std::nullopt;
   return convert_bytes(r->bytes, r->encoding, to);
 }
 
@@ -197,12 +207,20 @@ Str Host::str_bytes(const void *bytes, size_t length, uint32_t encoding) {
 
 std::string Host::utf8(REALstring s) const {
   if (!s) return "";
-  auto text = impl_->convert(s, kREALEncodingUTF8);
-  return text ? *text : record(s)->bytes;
+  const StringRec *r = impl_->live_record(s, "read");
+  if (!r) return "";
+  auto text = convert_bytes(r->bytes, r->encoding, kREALEncodingUTF8);
+  return text ? *text : r->bytes;
 }
 
-std::string Host::bytes(REALstring s) const { return s ? record(s)->bytes : std::string(); }
+std::string Host::bytes(REALstring s) const {
+  const StringRec *r = s ? impl_->live_record(s, "read") : nullptr;
+  return r ? r->bytes : std::string();
+}
 
-uint32_t Host::encoding(REALstring s) const { return s ? record(s)->encoding : kREALEncodingUTF8; }
+uint32_t Host::encoding(REALstring s) const {
+  const StringRec *r = s ? impl_->live_record(s, "read") : nullptr;
+  return r ? r->encoding : kREALEncodingUTF8;
+}
 
 }  // namespace xhost

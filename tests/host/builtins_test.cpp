@@ -73,7 +73,7 @@ TEST_F(Builtins, DictionaryAndVariantEntryPoints) {
   auto k2 = host().variant_integer(2);
   set(d.get(), k1.get(), host().variant_integer(1).get());
   set(d.get(), k2.get(), host().variant_double(2.5).get());
-  set(d.get(), host().variant_string("one").get(), host().variant_integer(11).get());  // replaces
+  set(d.get(), host().variant_string("ONE").get(), host().variant_integer(11).get());  // replaces: keys ignore case
   EXPECT_EQ(count(d.get()), 2);
   xhost::Obj first_key = xhost::Obj::adopt(key(d.get(), 0));
   xhost::Str first_text = xhost::Str::adopt(as_string(first_key.get()));
@@ -101,6 +101,11 @@ TEST_F(Builtins, DictionaryAndVariantEntryPoints) {
   EXPECT_STREQ(class_name(d.get()), "Dictionary");
   EXPECT_EQ(host().get<int64_t>(d, "Count"), 2);
   EXPECT_TRUE(host().call<bool>(d, "HasKey", "one"));
+  EXPECT_TRUE(host().call<bool>(d, "HasKey", "One"));
+  auto as_boolean = entry<int (*)(REALobject)>("XHVariantBoolean");
+  EXPECT_EQ(as_boolean(host().variant_boolean(true).get()), 1);
+  EXPECT_EQ(as_boolean(host().variant_integer(0x100).get()), 1);
+  EXPECT_EQ(as_boolean(host().variant_double(0).get()), 0);
   EXPECT_HOST_EXCEPTION(host().call<xhost::Obj>(d, "Value", "nope"), "KeyNotFoundException",
                         "The key was not found in the Dictionary");
 }

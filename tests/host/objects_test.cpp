@@ -52,6 +52,13 @@ TEST_F(Objects, ExtraUnlockIsAReferenceErrorNotACrash) {
   int not_a_string = 0;
   unlock_string(reinterpret_cast<REALstring>(&not_a_string));
   EXPECT_EQ(host().reference_errors().back(), "unlock of an unknown string handle");
+  // Reading a released string is reported, not done.
+  REALstring released = host().str("gone").get();  // released at once
+  auto get_cstring = reinterpret_cast<const char *(*)(REALstring)>(host().resolver()("StringGetCString"));
+  EXPECT_EQ(get_cstring(released), nullptr);
+  EXPECT_EQ(host().reference_errors().back(), "StringGetCString of a released string");
+  EXPECT_EQ(host().utf8(released), "");
+  EXPECT_EQ(host().reference_errors().back(), "read of a released string");
   EXPECT_NE(xhost_test::leaks_since(host(), {}, 0, 0), "");
   const_cast<std::vector<std::string> &>(host().reference_errors()).clear();
 }

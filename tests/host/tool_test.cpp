@@ -43,7 +43,8 @@ TEST(PlughostList, BrokenRecordsAreNamedAndFail) {
   EXPECT_EQ(r.status, 1) << r.out;
   for (const char *part : {"broken record: class Child: superclass Parent is not registered before it",
                            "broken record: class Small: direct field Handle at offset 8 lies outside the 8 bytes of instance data",
-                           "broken record: class Small: method \"broken(a)\" does not parse: expected \"As\" after parameter a"})
+                           "broken record: class Small: method \"broken(a)\" does not parse: expected \"As\" after parameter a",
+                           "superclass: Parent (not registered)"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part << "\nin:\n" << r.out;
 }
 
