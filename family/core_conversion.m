@@ -42,12 +42,38 @@ static REALobject MemoryBlockFromData(NSData *data) {
   return block;
 }
 
+static NSException *UnconvertibleException(NSString *reason) {
+  return [NSException exceptionWithName:NSInvalidArgumentException reason:reason userInfo:nil];
+}
+
+// Containers being converted, outermost first, in either direction. A
+// container met again inside itself has no finite form on the other side, and
+// very deep nesting would exhaust the stack: both raise instead.
+enum { kMaxConversionDepth = 256 };
+static const void *gConverting[kMaxConversionDepth];
+static int gConvertingDepth;
+
+static void EnterContainer(const void *container) {
+  for (int i = 0; i < gConvertingDepth; i++)
+    if (gConverting[i] == container) @throw UnconvertibleException(@"Cannot convert a value that contains itself");
+  if (gConvertingDepth == kMaxConversionDepth)
+    @throw UnconvertibleException(@"Cannot convert a value nested more than 256 levels deep");
+  gConverting[gConvertingDepth++] = container;
+}
+
+static void LeaveContainer(void) { gConvertingDepth--; }
+
 static REALobject HostArrayFromArray(NSArray *array) {
   REALobject (*create)(int, int64_t) = CoreEntryPoint(kEntryArrayCreate);
   REALobject hostArray = create ? create(kREALArrayOfObject, -1) : NULL;
   if (!hostArray) return NULL;
   @try {
-    [NSDictionary ZRV_FillVariantArray:hostArray toArray:array];
+    EnterContainer(array);
+    @try {
+      [NSDictionary ZRV_FillVariantArray:hostArray toArray:array];
+    } @finally {
+      LeaveContainer();
+    }
   } @catch (NSException *exception) {
     CoreUnlockObject(hostArray);
     @throw;
@@ -61,16 +87,21 @@ static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary) {
   REALobject hostDictionary = newDictionary ? newDictionary() : NULL;
   if (!hostDictionary || !setValue) return hostDictionary;
   @try {
-    for (id key in dictionary) {
-      REALobject hostKey = VariantFromObject(key);
-      REALobject hostValue = NULL;
-      @try {
-        hostValue = VariantFromObject([dictionary objectForKey:key]);
-        setValue(hostDictionary, hostKey, hostValue);
-      } @finally {
-        CoreUnlockObject(hostKey);
-        CoreUnlockObject(hostValue);
+    EnterContainer(dictionary);
+    @try {
+      for (id key in dictionary) {
+        REALobject hostKey = VariantFromObject(key);
+        REALobject hostValue = NULL;
+        @try {
+          hostValue = VariantFromObject([dictionary objectForKey:key]);
+          setValue(hostDictionary, hostKey, hostValue);
+        } @finally {
+          CoreUnlockObject(hostKey);
+          CoreUnlockObject(hostValue);
+        }
       }
+    } @finally {
+      LeaveContainer();
     }
   } @catch (NSException *exception) {
     CoreUnlockObject(hostDictionary);
@@ -164,10 +195,6 @@ static REALobject VariantFromObject(id object) {
 
 // ------------------------------------------------------ host -> platform
 
-static NSException *UnconvertibleException(NSString *reason) {
-  return [NSException exceptionWithName:NSInvalidArgumentException reason:reason userInfo:nil];
-}
-
 static NSData *DataFromMemoryBlock(REALobject block) {
   void *(*blockPtr)(REALobject) = CoreEntryPoint(kEntryMemoryBlockPtr);
   int64_t (*blockSize)(REALobject) = CoreEntryPoint(kEntryMemoryBlockSize);
@@ -237,9 +264,15 @@ static id ObjectFromHostObject(REALobject object) {
   int (*elementKind)(REALobject) = CoreEntryPoint(kEntryArrayElementKind);
   if (!object) return nil;
   int kind = elementKind ? elementKind(object) : -1;
-  if (kind >= 0) return ArrayFromHostArray(object, kind);
   const char *name = CoreClassNameOf(object);
-  if (!strcmp(name, "Dictionary")) return DictionaryFromHost(object);
+  if (kind >= 0 || !strcmp(name, "Dictionary")) {
+    EnterContainer(object);
+    @try {
+      return kind >= 0 ? (id)ArrayFromHostArray(object, kind) : (id)DictionaryFromHost(object);
+    } @finally {
+      LeaveContainer();
+    }
+  }
   if (!strcmp(name, "MemoryBlock")) return DataFromMemoryBlock(object);
   id value = nil;
   if (CoreFamilyObjectValue(object, &value)) return value;

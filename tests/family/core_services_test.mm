@@ -230,6 +230,37 @@ TEST_F(CoreServices, WhatDoesNotConvertRaisesAPlatformException) {
   }
 }
 
+// A container inside itself has no finite form on the other side, and very
+// deep nesting would exhaust the stack: both raise rather than recurse.
+TEST_F(CoreServices, ContainersInsideThemselvesRaise) {
+  Obj looped = host().dictionary();
+  dictionary_set(looped, host().variant_string("self"), in_variant(looped));
+  NSMutableArray *platformLoop = [NSMutableArray array];
+  [platformLoop addObject:platformLoop];
+  NSMutableArray *deep = [NSMutableArray array];
+  for (int i = 0; i < 300; i++) deep = [NSMutableArray arrayWithObject:deep];
+  struct { std::function<void()> work; const char *reason; } cases[] = {
+      {[&] { [NSDictionary ZRV_NewNSDictionary:looped.get()]; }, "Cannot convert a value that contains itself"},
+      {[&] { Obj::adopt([NSDictionary ZRV_NewVariantFromNSObject:platformLoop]); },
+       "Cannot convert a value that contains itself"},
+      {[&] { Obj::adopt([NSDictionary ZRV_NewVariantFromNSObject:deep]); },
+       "Cannot convert a value nested more than 256 levels deep"},
+  };
+  for (auto &c : cases) {
+    NSException *e = raised_by(c.work);
+    ASSERT_NE(e, nil) << c.reason;
+    EXPECT_STREQ([[e reason] UTF8String], c.reason);
+  }
+  // A value met twice side by side is no loop.
+  Obj twice = host().dictionary();
+  Obj inner = host().dictionary();
+  dictionary_set(twice, host().variant_string("a"), in_variant(inner));
+  dictionary_set(twice, host().variant_string("b"), in_variant(inner));
+  EXPECT_EQ([[NSDictionary ZRV_NewNSDictionary:twice.get()] count], 2u);
+  dictionary_set(looped, host().variant_string("self"), Obj());  // breaks the loop for the leak check
+  [platformLoop removeAllObjects];
+}
+
 // ------------------------------------------------------ host -> platform
 
 TEST_F(CoreServices, HostValuesBecomePlatformObjects) {
