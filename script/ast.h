@@ -37,6 +37,26 @@ struct Expr {
   std::string text;   // String literal, Name/Member/New/AddressOf/IsA name, operator
   ExprPtr target;
   std::vector<ExprPtr> args;
+
+  Expr() = default;
+  Expr(const Expr &) = delete;
+  Expr &operator=(const Expr &) = delete;
+  // Frees a deep tree (1 + 1 + ... leans left one level per term) without
+  // recursing once per level: children are detached before they are freed.
+  ~Expr() {
+    std::vector<ExprPtr> pending;
+    auto detach = [&pending](Expr &e) {
+      if (e.target) pending.push_back(std::move(e.target));
+      for (ExprPtr &a : e.args)
+        if (a) pending.push_back(std::move(a));
+    };
+    detach(*this);
+    while (!pending.empty()) {
+      ExprPtr e = std::move(pending.back());
+      pending.pop_back();
+      detach(*e);
+    }
+  }
 };
 
 struct Stmt;

@@ -2,6 +2,7 @@
 
 #include "runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace xscript {
@@ -45,7 +46,19 @@ Interpreter::Interpreter(xhost::Host &host, const Program &program, std::ostream
 }
 
 Interpreter::~Interpreter() {
+  free_arrays();
   if (g_current == this) g_current = nullptr;
+}
+
+void Interpreter::free_arrays() {
+  std::vector<std::shared_ptr<ArrayData>> alive;
+  for (const auto &w : arrays_)
+    if (auto a = w.lock()) alive.push_back(std::move(a));
+  arrays_.clear();
+  // Held here, no array is freed while the others are emptied.
+  std::vector<std::vector<Value>> contents;
+  for (auto &a : alive) contents.push_back(std::move(a->items));
+  contents.clear();
 }
 
 void Interpreter::run() {
@@ -55,6 +68,7 @@ void Interpreter::run() {
     Interpreter *p;
     ~Restore() { g_current = p; }
   } restore{previous};
+  stack_ = StackGuard();
   Flow f = exec_block(program.main, false);
   if (f == Flow::Exit && !exit_what_.empty() && exit_what_ != "sub")
     fail("'Exit " + exit_what_ + "' outside of a " + exit_what_ + " loop");
@@ -63,6 +77,7 @@ void Interpreter::run() {
   // what is still alive.
   frames_.clear();
   handlers.clear();
+  free_arrays();
 }
 
 // ------------------------------------------------------------------ failures
@@ -135,6 +150,12 @@ Value Interpreter::default_of(const Type &t) const {
     v.kind = Value::Array;
     v.a = std::make_shared<ArrayData>();
     v.a->element = t.element();
+    if (arrays_.size() >= next_prune_) {
+      arrays_.erase(std::remove_if(arrays_.begin(), arrays_.end(), [](const auto &w) { return w.expired(); }),
+                    arrays_.end());
+      next_prune_ = 2 * arrays_.size() + 1024;
+    }
+    arrays_.push_back(v.a);
     return v;
   }
   switch (t.base) {
@@ -316,6 +337,7 @@ Interpreter::Flow Interpreter::exec_block(const Block &b, bool new_scope) {
 
 Interpreter::Flow Interpreter::exec(const Stmt &s) {
   line = s.line;
+  check_stack();
   switch (s.kind) {
     case Stmt::Var: return exec_var(s);
     case Stmt::Const: {
@@ -692,6 +714,7 @@ const Routine *Interpreter::handler_for(REALobject o, const std::string &event) 
 
 Value Interpreter::eval(const Expr &e) {
   line = e.line;
+  check_stack();
   switch (e.kind) {
     case Expr::Nil: return Value{};
     case Expr::Integer: return Value::integer(e.integer);
@@ -1003,8 +1026,18 @@ int Interpreter::compare(const Value &l, const Value &r, const std::string &op) 
 }
 
 Value Interpreter::eval_binary(const Expr &e) {
+  // A left-associative chain (1 + 2 + 3 ...) leans left one level per term:
+  // evaluate its leftmost operand, then each operator upwards, without recursing.
+  std::vector<const Expr *> spine;
+  const Expr *leftmost = &e;
+  for (; leftmost->kind == Expr::Binary; leftmost = leftmost->args[0].get()) spine.push_back(leftmost);
+  Value l = eval(*leftmost);
+  for (auto it = spine.rbegin(); it != spine.rend(); ++it) l = binary_step(**it, std::move(l));
+  return l;
+}
+
+Value Interpreter::binary_step(const Expr &e, Value l) {
   const std::string &op = e.text;
-  Value l = eval(*e.args[0]);
   if (op == "and" || op == "or") {
     if (l.kind == Value::Boolean) {  // short-circuit
       line = e.line;

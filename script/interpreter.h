@@ -3,10 +3,12 @@
 
 #include "ast.h"
 #include "lexer.h"
+#include "stack_guard.h"
 #include "value.h"
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,8 @@ class Interpreter {
 
   // ---- failures
   [[noreturn]] void fail(const std::string &message) const;
+  // Fails when the script nests too deeply for the stack left.
+  void check_stack() const { stack_.check(line); }
   // Raises a script exception of a host exception class.
   [[noreturn]] void raise(const std::string &cls, const std::string &message);
 
@@ -71,6 +75,9 @@ class Interpreter {
   void raise_pending();
   bool on_script_thread() const { return std::this_thread::get_id() == thread_; }
 
+  // Arrays being converted for the host, to refuse one inside itself.
+  std::set<const ArrayData *> converting;
+
   // Evaluation, used by the member and built-in tables.
   Value eval(const Expr &e);
   void assign(const Expr &target, Value v);
@@ -88,6 +95,11 @@ class Interpreter {
     Value result;
   };
   std::vector<Frame> frames_;
+  StackGuard stack_;
+  // Every array made, so that arrays holding each other are freed when the run ends.
+  mutable std::vector<std::weak_ptr<ArrayData>> arrays_;
+  mutable size_t next_prune_ = 1024;
+  void free_arrays();
   std::thread::id thread_ = std::this_thread::get_id();
 
   enum class Flow { Normal, Exit, Continue, Return };
@@ -116,6 +128,7 @@ class Interpreter {
   Value eval_member(const Expr &target, const std::string &name, std::vector<Arg> &args, bool parens);
   Value eval_new(const Expr &e);
   Value eval_binary(const Expr &e);
+  Value binary_step(const Expr &e, Value l);   // e's operator on l and e's right operand
   Value operate(const std::string &op, Value l, Value r);  // a binary operator on two values
   Value eval_unary(const Expr &e);
   Value call_named(const std::string &name, std::vector<Arg> &args);

@@ -285,6 +285,14 @@ F entry(Interpreter &in, const char *name) {
 
 xhost::Obj host_array(Interpreter &in, const Value &v, const Type &t) {
   const ArrayData &a = *v.a;
+  in.check_stack();
+  if (!in.converting.insert(&a).second)
+    in.fail("expected an array that does not contain itself, found " + t.text() + " inside itself");
+  struct Done {
+    Interpreter &in;
+    const ArrayData *a;
+    ~Done() { in.converting.erase(a); }
+  } done{in, &a};
   Type element = t.element();
   switch (element.base) {
     case Type::String: {
@@ -314,6 +322,7 @@ xhost::Obj host_array(Interpreter &in, const Value &v, const Type &t) {
 }
 
 Value script_array(Interpreter &in, const xhost::Obj &arr, const Type &t) {
+  in.check_stack();
   Type element = t.element();
   if (!arr) return in.make_array(element);
   std::vector<Value> items;

@@ -1,5 +1,7 @@
 #include "parser.h"
 
+#include "stack_guard.h"
+
 #include <initializer_list>
 #include <set>
 
@@ -19,6 +21,7 @@ struct Parser {
   size_t pos = 0;
   Program *program = nullptr;
   int depth = 0;   // blocks open around the statement being read
+  StackGuard stack;
 
   const Token &cur() const { return toks[pos]; }
   const Token &at(size_t ahead) const { return toks[std::min(pos + ahead, toks.size() - 1)]; }
@@ -93,11 +96,17 @@ struct Parser {
   }
 
   int nesting = 0;   // expressions inside expressions, bounded so the reader's stack is
+  struct Nested {
+    Parser &p;
+    explicit Nested(Parser &p) : p(p) {
+      if (++p.nesting > 200) throw ScriptError(p.line(), "expected fewer nested parentheses and operators");
+      p.stack.check(p.line());
+    }
+    ~Nested() { --p.nesting; }
+  };
   ExprPtr expression() {
-    if (++nesting > 200) throw ScriptError(line(), "expected fewer nested parentheses and operators");
-    ExprPtr e = or_expr();
-    --nesting;
-    return e;
+    Nested in(*this);
+    return or_expr();
   }
 
   // The operator at the current token when it is one of `ops` (words in
@@ -149,12 +158,14 @@ struct Parser {
       auto e = node(Expr::Unary);
       e->text = is_sym("-") ? "-" : "not";
       ++pos;
-      if (++nesting > 200) throw ScriptError(line(), "expected fewer nested parentheses and operators");
+      Nested in(*this);
       e->target = unary();
-      --nesting;
       return e;
     }
-    if (accept_sym("+")) return unary();
+    if (accept_sym("+")) {
+      Nested in(*this);
+      return unary();
+    }
     return power();
   }
   ExprPtr power() {
@@ -162,6 +173,7 @@ struct Parser {
     if (is_sym("^")) {
       int ln = line();
       ++pos;
+      Nested in(*this);
       return binary("^", std::move(l), unary(), ln);
     }
     return l;
@@ -302,6 +314,7 @@ struct Parser {
   Block block(const std::set<std::string> &enders, const char *what) {
     Block b;
     struct Depth { int &d; Depth(int &d) : d(d) { ++d; } ~Depth() { --d; } } guard(depth);
+    stack.check(line());
     for (;;) {
       if (cur().kind == Tok::LineEnd) { ++pos; continue; }
       if (cur().kind == Tok::End)

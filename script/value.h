@@ -55,6 +55,25 @@ struct Value {
 struct ArrayData {
   Type element;
   std::vector<Value> items;
+
+  ArrayData() = default;
+  ArrayData(const ArrayData &) = delete;
+  ArrayData &operator=(const ArrayData &) = delete;
+  // Frees arrays nested in arrays without recursing once per level: the
+  // arrays only this one holds are detached before they are freed.
+  ~ArrayData() {
+    std::vector<std::shared_ptr<ArrayData>> pending;
+    auto detach = [&pending](std::vector<Value> &values) {
+      for (Value &v : values)
+        if (v.a && v.a.use_count() == 1) pending.push_back(std::move(v.a));
+    };
+    detach(items);
+    while (!pending.empty()) {
+      std::shared_ptr<ArrayData> a = std::move(pending.back());
+      pending.pop_back();
+      detach(a->items);
+    }
+  }
 };
 
 // A raised exception: from the host (with its object) or from the script.
