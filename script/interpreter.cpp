@@ -64,9 +64,17 @@ void Interpreter::free_arrays() {
 void Interpreter::run() {
   Interpreter *previous = g_current;
   g_current = this;
+  // An object has a handler for an event only when AddHandler bound one;
+  // events from other threads find none.
+  host.set_event_filter([this](REALobject o, const std::string &event) {
+    return on_script_thread() && handler_for(o, event) != nullptr;
+  });
   struct Restore {
     Interpreter *p;
-    ~Restore() { g_current = p; }
+    ~Restore() {
+      g_current = p;
+      xhost::Host::get().set_event_filter(nullptr);
+    }
   } restore{previous};
   stack_ = StackGuard();
   Flow f = exec_block(program.main, false);

@@ -61,8 +61,9 @@ TEST_F(ScriptTest, EventsReachTheSubBoundByAddHandler) {
                    "Var seen As String\n"
                    "Function OnPing(sender As TPBase, n As Integer) As Integer\nseen = seen + Str(n) + sender.Name\nReturn n * 2\nEnd Function\n"
                    "o.Name = \"!\"\nPrint Str(o.Fire(1))\nAddHandler o.Ping, AddressOf OnPing\nPrint Str(o.Fire(4))\n"
+                   "Var other As New TPBase\nPrint Str(other.Fire(3))\n"
                    "RemoveHandler o.Ping, AddressOf OnPing\nPrint Str(o.Fire(5)) + \" \" + seen\n"),
-            "0\n8\n0 4!\n");
+            "-1\n8\n-1\n-1 4!\n");
 }
 
 TEST_F(ScriptTest, AnErrorInAHandlerStopsTheScriptAfterTheCall) {
