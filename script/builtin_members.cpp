@@ -439,7 +439,11 @@ bool builtin_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args
     expect_args(in, "New MemoryBlock", args, 1, 1);
     int64_t size = int_arg(in, args, 0, "New MemoryBlock");
     if (size < 0) in.raise("OutOfBoundsException", "A MemoryBlock cannot have " + std::to_string(size) + " bytes");
-    result = Value::object(in.host.memoryblock(size_t(size)));
+    try {
+      result = Value::object(in.host.memoryblock(size_t(size)));
+    } catch (const xhost::HostError &) {  // the host could not allocate it
+      in.raise("OutOfMemoryException", "Cannot allocate a MemoryBlock of " + std::to_string(size) + " bytes");
+    }
     return true;
   }
   if (key == "dictionary") {

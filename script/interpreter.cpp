@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 namespace xscript {
 
@@ -105,6 +107,8 @@ Value Interpreter::make_exception(const std::string &cls, const std::string &mes
 void Interpreter::raise(const std::string &cls, const std::string &message) {
   throw Thrown{make_exception(cls, message), line};
 }
+
+Thrown Interpreter::out_of_memory() { return Thrown{make_exception("OutOfMemoryException", "Out of memory"), line}; }
 
 void Interpreter::raise_pending() {
   if (pending_error) {
@@ -629,9 +633,18 @@ Interpreter::Flow Interpreter::exec_try(const Stmt &s) {
   };
   size_t scopes = frames_.back().scopes.size();
   size_t frames = frames_.size();
+  std::optional<Thrown> raised;
   try {
     f = exec_block(s.body);
   } catch (Thrown &t) {
+    raised = std::move(t);
+  } catch (const std::bad_alloc &) {
+    raised = out_of_memory();
+  } catch (const std::length_error &) {
+    raised = out_of_memory();
+  }
+  if (raised) {
+    Thrown &t = *raised;
     // Unwind scopes and frames left open by the raise.
     frames_.resize(frames);
     frames_.back().scopes.resize(scopes);
@@ -644,7 +657,7 @@ Interpreter::Flow Interpreter::exec_try(const Stmt &s) {
     }
     if (!hit) {
       run_finally();
-      throw;
+      throw t;
     }
     Value caught = t.exception;
     try {

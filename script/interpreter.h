@@ -46,6 +46,8 @@ class Interpreter {
   void check_stack() const { stack_.check(line); }
   // Raises a script exception of a host exception class.
   [[noreturn]] void raise(const std::string &cls, const std::string &message);
+  // The OutOfMemoryException that memory running out raises at the current line.
+  Thrown out_of_memory();
 
   // ---- types and conversions
   // `strict` false: a class the host does not know is any object (types

@@ -3,6 +3,7 @@
 #include "stack_guard.h"
 
 #include <initializer_list>
+#include <new>
 #include <set>
 
 namespace xscript {
@@ -732,11 +733,15 @@ Program parse(std::string_view source, const std::string &file) {
   Program program;
   program.file = file;
   Parser p;
-  p.toks = tokenize(source);
-  p.program = &program;
-  while (p.cur().kind != Tok::End) {
-    if (p.cur().kind == Tok::LineEnd) { ++p.pos; continue; }
-    if (auto s = p.statement()) program.main.push_back(std::move(s));
+  try {
+    p.toks = tokenize(source);
+    p.program = &program;
+    while (p.cur().kind != Tok::End) {
+      if (p.cur().kind == Tok::LineEnd) { ++p.pos; continue; }
+      if (auto s = p.statement()) program.main.push_back(std::move(s));
+    }
+  } catch (const std::bad_alloc &) {
+    throw ScriptError(p.toks.empty() ? 1 : p.line(), "stopped: out of memory while reading the script");
   }
   return program;
 }

@@ -12,24 +12,35 @@ namespace xscript {
 
 int run_source(xhost::Host &host, std::string_view source, const std::string &file, std::ostream &out,
                std::ostream &err) {
+  Program program;
   try {
-    Program program = parse(source, file);
-    Interpreter in(host, program, out);
-    try {
-      in.run();
-    } catch (Thrown &t) {
-      out.flush();
-      const ExceptionData &e = *t.exception.e;
-      err << file << ":" << t.line << ": uncaught " << e.cls << ": " << e.message << "\n";
-      return kUncaughtException;
-    }
+    program = parse(source, file);
+  } catch (ScriptError &e) {
+    err << file << ":" << e.line << ": " << e.what() << "\n";
+    return kScriptError;
+  }
+  Interpreter in(host, program, out);
+  auto uncaught = [&](const Thrown &t) {
+    out.flush();
+    const ExceptionData &e = *t.exception.e;
+    err << file << ":" << t.line << ": uncaught " << e.cls << ": " << e.message << "\n";
+    return kUncaughtException;
+  };
+  try {
+    in.run();
+  } catch (Thrown &t) {
+    return uncaught(t);
   } catch (ScriptError &e) {
     out.flush();
     err << file << ":" << e.line << ": " << e.what() << "\n";
     return kScriptError;
-  } catch (std::exception &e) {  // the host refusing something, memory running out
+  } catch (const std::bad_alloc &) {
+    return uncaught(in.out_of_memory());
+  } catch (const std::length_error &) {
+    return uncaught(in.out_of_memory());
+  } catch (std::exception &e) {  // the host refusing something
     out.flush();
-    err << file << ": stopped: " << e.what() << "\n";
+    err << file << ":" << in.line << ": stopped: " << e.what() << "\n";
     return kScriptError;
   }
   out.flush();

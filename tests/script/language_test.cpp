@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "test.xs:2: uncaught NilObjectException: x\n"},
         ErrorCase{"HugeArray", "Var a(&h7FFFFFFFFFFFFFF) As Integer\n", 2,
                   "test.xs:1: uncaught OutOfMemoryException: Cannot make an array of 576460752303423488 elements\n"},
+        ErrorCase{"HugeMemoryBlock", "Var n As Integer = 1\nVar m As New MemoryBlock(&h7FFFFFFFFFFFFFF0)\n", 2,
+                  "test.xs:2: uncaught OutOfMemoryException: Cannot allocate a MemoryBlock of 9223372036854775792 bytes\n"},
         ErrorCase{"DivisionByZero", "Var z As Integer\nPrint Str(1 \\ z)\n", 2, "test.xs:2: uncaught RuntimeException: Division by zero\n"}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 

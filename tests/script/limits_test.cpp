@@ -3,6 +3,10 @@
 #include "script_test.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace {
 
@@ -107,4 +111,25 @@ TEST_F(ScriptTest, AnArrayNestedVeryDeeplyIsFreed) {
   EXPECT_EQ(output("Var b As Variant\nFor i As Integer = 1 To 300000\nVar c() As Variant\nc.Add(b)\nb = c\nNext\n"
                    "b = Nil\nPrint \"freed\"\n"),
             "freed\n");
+}
+
+TEST_F(ScriptTest, MemoryRunningOutRaisesOutOfMemoryException) {
+  EXPECT_EQ(output("Try\nVar m As New MemoryBlock(&h7FFFFFFFFFFFFFF0)\nCatch e As OutOfMemoryException\n"
+                   "Print e.Message\nEnd Try\n"),
+            "Cannot allocate a MemoryBlock of 9223372036854775792 bytes\n");
+  // A string doubled until the address space, limited here, runs out.
+  size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = pages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(512) << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  ScriptRun r = run("Var s As String = \"x\"\nTry\nWhile True\ns = s + s\nWend\n"
+                    "Catch e As OutOfMemoryException\nPrint \"caught: \" + e.Message\nEnd Try\n"
+                    "s = \"\"\nWhile True\ns = s + s + \"x\"\nWend\n");
+  setrlimit(RLIMIT_AS, &before);
+  EXPECT_EQ(r.out, "caught: Out of memory\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "test.xs:11: uncaught OutOfMemoryException: Out of memory\n");
 }
