@@ -77,6 +77,7 @@ int run_command(const std::vector<std::string> &args, const std::string &lib_dir
     std::cerr << "plughost run: " << e.what() << "\n";
     return kUsage;
   }
+  for (const std::string &e : host.record_errors()) std::cerr << "plughost run: warning: broken record: " << e << "\n";
   return run_file(host, args[0], std::cout, std::cerr);
 }
 
