@@ -2,7 +2,9 @@
 
 #include "stack_guard.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <new>
 #include <set>
 
@@ -22,6 +24,8 @@ struct Parser {
   size_t pos = 0;
   Program *program = nullptr;
   int depth = 0;   // blocks open around the statement being read
+  const Routine *routine_ = nullptr;      // the Sub or Function being read, null at the top level
+  std::vector<std::string> open_;          // "for", "while", "do", "select" around the statement
   StackGuard stack;
 
   const Token &cur() const { return toks[pos]; }
@@ -363,6 +367,7 @@ struct Parser {
             (is_word("for") || is_word("do") || is_word("while") || is_word("sub") ||
              is_word("function") || is_word("select")))
           s->op = toks[pos++].lower;
+        check_leaving(*s, t.text);
         expect_line_end();
         return s;
       }
@@ -370,6 +375,11 @@ struct Parser {
         auto s = stmt(Stmt::Return);
         ++pos;
         if (!at_line_end()) s->value = expression();
+        if (!routine_) throw ScriptError(s->line, "expected 'Return' inside a Sub or Function");
+        if (s->value && !routine_->is_function)
+          throw ScriptError(s->line, "expected 'Return' without a value outside a Function");
+        if (!s->value && routine_->is_function)
+          throw ScriptError(s->line, "expected a value after 'Return' in Function " + routine_->name);
         expect_line_end();
         return s;
       }
@@ -399,6 +409,30 @@ struct Parser {
         throw ScriptError(line(), "'" + t.text + "' without the statement it closes");
     }
     return simple_statement();
+  }
+
+  // Exit and Continue leave a block that is open around them.
+  void check_leaving(const Stmt &s, const std::string &word) const {
+    auto open = [&](const char *what) { return std::find(open_.begin(), open_.end(), what) != open_.end(); };
+    bool in_loop = open("for") || open("while") || open("do");
+    std::string what = word + (s.op.empty() ? "" : " " + std::string(1, char(s.op[0] - 'a' + 'A')) + s.op.substr(1));
+    bool ok;
+    if (s.op.empty()) ok = in_loop || (s.kind == Stmt::Exit && routine_);
+    else if (s.op == "sub" || s.op == "function") ok = s.kind == Stmt::Exit && routine_ && routine_->is_function == (s.op == "function");
+    else ok = open(s.op.c_str()) && (s.kind == Stmt::Exit || s.op != "select");
+    static const std::map<std::string, const char *> places = {
+        {"", "a loop"},          {"for", "a For loop"}, {"while", "a While loop"}, {"do", "a Do loop"},
+        {"select", "a Select Case"}, {"sub", "a Sub"},  {"function", "a Function"}};
+    if (!ok)
+      throw ScriptError(s.line, "expected '" + what + "' inside " +
+                                    (s.op.empty() && s.kind == Stmt::Exit ? "a loop, Sub or Function" : places.at(s.op)));
+  }
+  // Reads a block inside a loop or Select of that kind.
+  Block block_of(const char *kind, const std::set<std::string> &enders, const char *what) {
+    open_.push_back(kind);
+    Block b = block(enders, what);
+    open_.pop_back();
+    return b;
   }
 
   // Assignment or call.
@@ -579,7 +613,7 @@ struct Parser {
         }
       }
       expect_line_end();
-      c.body = block({"case", "end"}, "'End Select'");
+      c.body = block_of("select", {"case", "end"}, "'End Select'");
       s->cases.push_back(std::move(c));
     }
     if (!is_word("end")) fail("'Case' or 'End Select'");
@@ -596,7 +630,7 @@ struct Parser {
       expect_word("in", "'In' after the variable of 'For Each'");
       s->value = expression();
       expect_line_end();
-      s->body = block({"next"}, "'Next'");
+      s->body = block_of("for", {"next"}, "'Next'");
       next_line(s->var);
       return s;
     }
@@ -613,7 +647,7 @@ struct Parser {
     s->to = expression();
     if (accept_word("step")) s->step = expression();
     expect_line_end();
-    s->body = block({"next"}, "'Next'");
+    s->body = block_of("for", {"next"}, "'Next'");
     next_line(s->var);
     return s;
   }
@@ -632,7 +666,7 @@ struct Parser {
     ++pos;
     s->cond = expression();
     expect_line_end();
-    s->body = block({"wend"}, "'Wend'");
+    s->body = block_of("while", {"wend"}, "'Wend'");
     expect_word("wend", "'Wend'");
     expect_line_end();
     return s;
@@ -648,7 +682,7 @@ struct Parser {
       s->cond = expression();
     }
     expect_line_end();
-    s->body = block({"loop"}, "'Loop'");
+    s->body = block_of("do", {"loop"}, "'Loop'");
     expect_word("loop", "'Loop'");
     if (is_word("until") || is_word("while")) {
       if (s->cond) fail("the end of the statement ('Do' already has a condition)");
@@ -718,7 +752,9 @@ struct Parser {
       r->result = parse_type();
     }
     expect_line_end();
+    routine_ = r.get();
     r->body = block({"end"}, r->is_function ? "'End Function'" : "'End Sub'");
+    routine_ = nullptr;
     expect_end(kind, r->is_function ? "'End Function'" : "'End Sub'");
     std::string key = lowercase_ascii(r->name);
     if (program->routines.count(key))
