@@ -443,11 +443,14 @@ Interpreter::Flow Interpreter::exec_var(const Stmt &s) {
         Value ub = eval(*v.bounds[0]);
         line = s.line;
         if (ub.kind != Value::Integer) fail("expected an Integer bound for '" + v.name + "'");
+        if (ub.i < -1) fail("expected a bound of -1 or more for '" + v.name + "', found " + std::to_string(ub.i));
+        uint64_t count = uint64_t(ub.i) + 1;   // no overflow at the Integer maximum
         Value element = default_of(t.element());
         try {
-          value.a->items.assign(size_t(std::max<int64_t>(ub.i + 1, 0)), element);
+          if (count > value.a->items.max_size()) throw std::length_error("array");
+          value.a->items.assign(size_t(count), element);
         } catch (const std::exception &) {  // bad_alloc, length_error
-          raise("OutOfMemoryException", "Cannot make an array of " + std::to_string(ub.i + 1) + " elements");
+          raise("OutOfMemoryException", "Cannot make an array of " + std::to_string(count) + " elements");
         }
       }
       if (v.init) value = coerce(eval(*v.init), t, "'" + v.name + "'");
@@ -556,17 +559,26 @@ Interpreter::Flow Interpreter::exec_for(const Stmt &s) {
   slot->value = coerce(from, slot->type, "'" + s.var + "'");
   double st = step.number();
   if (st == 0) fail("expected a Step other than 0");
+  auto past_end = [&](const Value &cur) {
+    if (cur.kind == Value::Integer && to.kind == Value::Integer) return st > 0 ? cur.i > to.i : cur.i < to.i;
+    return st > 0 ? cur.number() > to.number() : cur.number() < to.number();
+  };
   for (;;) {
     slot = find_slot(s.var);
-    double cur = slot->value.number();
-    if (st > 0 ? cur > to.number() : cur < to.number()) break;
+    if (past_end(slot->value)) break;
     bool stop;
     Flow f = loop_body(s.body, "for", stop);
     if (stop) return f;
     slot = find_slot(s.var);
-    Value next = slot->value.kind == Value::Integer && step.kind == Value::Integer
-                     ? Value::integer(slot->value.i + step.i)
-                     : Value::real(slot->value.number() + st);
+    Value next;
+    if (slot->value.kind == Value::Integer && step.kind == Value::Integer) {
+      int64_t n;
+      // A step past the Integer range is past any Integer end as well.
+      if (__builtin_add_overflow(slot->value.i, step.i, &n)) break;
+      next = Value::integer(n);
+    } else {
+      next = Value::real(slot->value.number() + st);
+    }
     slot->value = coerce(next, slot->type, "'" + s.var + "'");
   }
   return Flow::Normal;

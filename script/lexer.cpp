@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,6 +61,11 @@ struct Lexer {
     ++pos;
   }
 
+  [[noreturn]] void too_big(size_t start) const {
+    throw ScriptError(line, "expected an Integer of 64 bits, found " +
+                                std::string(src.substr(start, pos - start)) + ", which is too large");
+  }
+
   void number() {
     size_t start = pos;
     if (peek() == '&') {
@@ -71,8 +77,10 @@ struct Lexer {
       std::string text(src.substr(digits, pos - digits));
       if (text.empty()) throw ScriptError(line, std::string("expected digits after '&") + base + "'");
       char *end = nullptr;
+      errno = 0;
       uint64_t v = std::strtoull(text.c_str(), &end, radix);
       if (*end) throw ScriptError(line, "expected a number in base " + std::to_string(radix) + ", found '" + text + "'");
+      if (errno == ERANGE) too_big(start);
       push(Tok::Integer, std::string(src.substr(start, pos - start)));
       out.back().integer = int64_t(v);
       return;
@@ -96,8 +104,12 @@ struct Lexer {
       push(Tok::Double, text);
       out.back().real = std::strtod(text.c_str(), nullptr);
     } else {
+      errno = 0;
+      uint64_t v = std::strtoull(text.c_str(), nullptr, 10);
+      // 9223372036854775808 is allowed for the Integer minimum written with '-'.
+      if (errno == ERANGE || v > uint64_t(1) << 63) too_big(start);
       push(Tok::Integer, text);
-      out.back().integer = int64_t(std::strtoull(text.c_str(), nullptr, 10));
+      out.back().integer = int64_t(v);
     }
   }
 

@@ -53,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Do Until n = 5\nn += 1\nIf n = 2 Then Continue\nIf n = 4 Then Exit\nPrint \"n\" + Str(n)\nLoop\n"
                    "For x As Double = 0 To 1 Step 0.5\nPrint Str(x)\nNext\n",
                    "10 7 4 1 \n3\n0\nn1\nn3\n0\n0.5\n1\n"},
+        OutputCase{"LiteralsAndLoopsAtTheIntegerLimits",
+                   "Print Str(&hFFFFFFFFFFFFFFFF) + \" \" + Str(-9223372036854775808)\nVar a(-1) As Integer\nPrint Str(a.Count)\n"
+                   "For i As Integer = &h7FFFFFFFFFFFFFFE To &h7FFFFFFFFFFFFFFF\nPrint Str(i)\nNext\n"
+                   "For i As Integer = -9223372036854775807 DownTo -9223372036854775807 - 1\nPrint Str(i)\nNext\n"
+                   "For i As Integer = 9223372036854775800 To 9223372036854775807 Step 5\nPrint Str(i)\nNext\n",
+                   "-1 -9223372036854775808\n0\n9223372036854775806\n9223372036854775807\n"
+                   "-9223372036854775807\n-9223372036854775808\n9223372036854775800\n9223372036854775805\n"},
         OutputCase{"ExitNamesItsLoop",
                    "For i As Integer = 1 To 3\nFor j As Integer = 1 To 3\nIf j = 2 Then Continue For\nIf i = 2 Then Exit For\n"
                    "Print Str(i) + Str(j)\nNext\nNext\n"
@@ -176,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "test.xs:1: uncaught OutOfMemoryException: Cannot make an array of 576460752303423488 elements\n"},
         ErrorCase{"HugeMemoryBlock", "Var n As Integer = 1\nVar m As New MemoryBlock(&h7FFFFFFFFFFFFFF0)\n", 2,
                   "test.xs:2: uncaught OutOfMemoryException: Cannot allocate a MemoryBlock of 9223372036854775792 bytes\n"},
+        ErrorCase{"HexLiteralTooLarge", "Var n As Integer\nn = &h1FFFFFFFFFFFFFFFF\n", 1,
+                  "test.xs:2: expected an Integer of 64 bits, found &h1FFFFFFFFFFFFFFFF, which is too large\n"},
+        ErrorCase{"DecimalLiteralTooLarge", "Var n As Integer = 9223372036854775809\n", 1,
+                  "test.xs:1: expected an Integer of 64 bits, found 9223372036854775809, which is too large\n"},
+        ErrorCase{"ArrayBoundAtTheIntegerMaximum", "\nVar a(&h7FFFFFFFFFFFFFFF) As Integer\n", 2,
+                  "test.xs:2: uncaught OutOfMemoryException: Cannot make an array of 9223372036854775808 elements\n"},
+        ErrorCase{"NegativeArrayBound", "Var a(-2) As Integer\n", 1, "test.xs:1: expected a bound of -1 or more for 'a', found -2\n"},
         ErrorCase{"DivisionByZero", "Var z As Integer\nPrint Str(1 \\ z)\n", 2, "test.xs:2: uncaught RuntimeException: Division by zero\n"}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
