@@ -271,6 +271,29 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
   return mismatch();
 }
 
+bool Interpreter::byref_fits(const Value &v, const Type &t, std::string *why) const {
+  bool fits;
+  if (t.array) {
+    fits = v.kind == Value::Array && !v.variant && v.a->element.base == t.base;
+  } else {
+    switch (t.base) {
+      case Type::Variant: fits = v.variant; break;
+      case Type::Integer: fits = v.kind == Value::Integer && !v.variant; break;
+      case Type::Double: fits = v.kind == Value::Double && !v.variant; break;
+      case Type::Boolean: fits = v.kind == Value::Boolean && !v.variant; break;
+      case Type::String: fits = v.kind == Value::String && !v.variant; break;
+      case Type::Object: {
+        Value out;
+        fits = !v.variant && (v.kind == Value::Object || v.kind == Value::Nil || v.kind == Value::Exception) &&
+               convert(v, t, out);
+        break;
+      }
+    }
+  }
+  if (!fits && why) *why = "expected a variable of type " + t.text() + ", found " + (v.variant ? "Variant" : kind_name(v));
+  return fits;
+}
+
 Value Interpreter::coerce(const Value &v, const Type &t, const std::string &what) const {
   Value out;
   std::string why;
@@ -834,6 +857,9 @@ Value Interpreter::call_routine(const Routine &r, std::vector<Arg> &args) {
     Value v;
     if (i < args.size()) {
       if (p.byref && !args[i].place) fail("expected a variable for ByRef parameter '" + p.name + "' of " + r.name);
+      std::string why;
+      if (p.byref && !byref_fits(args[i].value, t, &why))
+        fail("ByRef parameter '" + p.name + "' of " + r.name + ": " + why);
       v = coerce(args[i].value, t, "argument " + std::to_string(i + 1) + " ('" + p.name + "') of " + r.name);
     } else {
       v = coerce(eval(*p.default_value), t, "the default of '" + p.name + "' of " + r.name);

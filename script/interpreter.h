@@ -59,6 +59,9 @@ class Interpreter {
   bool convert(const Value &v, const Type &t, Value &out, std::string *why = nullptr) const;
   // Converts or fails naming `what` ("argument 1 of Foo").
   Value coerce(const Value &v, const Type &t, const std::string &what) const;
+  // A ByRef argument is a variable of the parameter's own type; false (and
+  // why) when it is not.
+  bool byref_fits(const Value &v, const Type &t, std::string *why = nullptr) const;
   std::string utf8(const Value &string) const;        // a String's text as UTF-8
   std::string display(const Value &v) const;          // Print and Str
   bool is_exception_class(const std::string &cls) const;

@@ -30,7 +30,7 @@ int fit_score(Interpreter &in, const Member &m, const std::vector<Arg> &args) {
     const xhost::Param &p = m.decl.params[i];
     Type t = record_type(in, p.type);
     Value out;
-    if (p.byref && !args[i].place) return -1;
+    if (p.byref && (!args[i].place || !in.byref_fits(args[i].value, t))) return -1;
     if (!in.convert(args[i].value, t, out)) return -1;
     const Value &v = args[i].value;
     bool exact = (t.array && v.kind == Value::Array) ||
@@ -83,6 +83,8 @@ const Member &choose(Interpreter &in, const std::string &cls, const std::vector<
       if (p.byref && !args[i].place)
         in.fail(name + ": expected a variable for ByRef parameter '" + p.name + "' (" + m.text + ")");
       std::string why;
+      if (p.byref && !in.byref_fits(args[i].value, record_type(in, p.type), &why))
+        in.fail(name + ": ByRef parameter '" + p.name + "' " + why + " (" + m.text + ")");
       Value out;
       if (!in.convert(args[i].value, record_type(in, p.type), out, &why))
         in.fail(name + ": argument " + std::to_string(i + 1) + " ('" + p.name + "') " + why + " (" + m.text + ")");

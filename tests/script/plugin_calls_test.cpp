@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         MemberError{"NoOverloadFits", "Print o.Echo(True)\n",
                     "test.xs:2: TPBase.Echo: no declaration takes (Boolean); expected one of:\n"
                     "  Echo(s as String) as String\n  Echo(n as Integer) as String\n"},
+        MemberError{"ByRefOfAnotherType", "Var d As Double = 1\no.Bump d\n",
+                    "test.xs:3: TPBase.Bump: ByRef parameter 'n' expected a variable of type Integer, found Double "
+                    "(Bump(ByRef n as Integer, by as Integer = 1))\n"},
         MemberError{"UnknownMember", "Print o.Nope\n", "test.xs:2: expected a method or property of TPBase, found 'Nope'\n"},
         MemberError{"InstanceMemberOnTheClass", "Print Str(TPBase.Add(1, 2))\n",
                     "test.xs:2: TPBase.Add: expected an object, it is not a shared member\n"},
