@@ -831,7 +831,22 @@ Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args) {
     if (s->value.kind == Value::Array) return index_array(s->value, args);
     fail("expected a method or an array, found " + s->type.text() + " variable '" + name + "'");
   }
+  if (args.size() == 1) {
+    if (const xhost::ClassInfo *c = host.find_class(name)) return cast(c->name, args[0].value);
+  }
   fail("expected a variable, method or class, found unknown name '" + name + "'");
+}
+
+Value Interpreter::cast(const std::string &cls, const Value &v) {
+  Value out = v;
+  out.variant = false;
+  if (v.kind == Value::Nil) return out;
+  if (v.kind == Value::Object || v.kind == Value::Exception) {
+    bool is = v.kind == Value::Object ? host.is_a(v.o.get(), cls) : exception_is_a(*v.e, cls);
+    if (is) return out;
+    raise("IllegalCastException", "A " + kind_name(v) + " cannot be cast to " + cls);
+  }
+  fail("expected an object to cast to " + cls + ", found " + kind_name(v));
 }
 
 Value Interpreter::call_routine(const Routine &r, std::vector<Arg> &args) {

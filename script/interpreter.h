@@ -137,6 +137,8 @@ class Interpreter {
   Value operate(const std::string &op, Value l, Value r);  // a binary operator on two values
   Value eval_unary(const Expr &e);
   Value call_named(const std::string &name, std::vector<Arg> &args);
+  // ClassName(value): the object as that class; IllegalCastException when it is not one.
+  Value cast(const std::string &cls, const Value &v);
   void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);
   // A Name that is not a variable but a class or module: its name, else "".
   std::string static_receiver(const Expr &target);

@@ -45,6 +45,16 @@ TEST_F(ScriptTest, ConstructorsAndSubclasses) {
             "53TrueFalseTrue\n");
 }
 
+TEST_F(ScriptTest, CastsCheckTheClass) {
+  EXPECT_EQ(output("Var e As TPBase = New TPDerived(6)\nPrint Str(TPDerived(e).Own)\nVar n As TPBase\n"
+                   "Print Str(TPDerived(n) Is Nil)\nVar v As Variant = e\nVar d As TPDerived = TPDerived(v)\nPrint Str(d.Own)\n"
+                   "Try\nPrint Str(TPDerived(New TPBase).Own)\nCatch x As IllegalCastException\nPrint x.Message\nEnd Try\n"),
+            "6\nTrue\n6\nA TPBase cannot be cast to TPDerived\n");
+  ScriptRun r = run("Print Str(TPDerived(5))\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "test.xs:1: expected an object to cast to TPDerived, found Integer\n");
+}
+
 TEST_F(ScriptTest, HostExceptionsAreCaughtByClass) {
   EXPECT_EQ(output(std::string(kSetup) +
                    "Try\no.Fail(\"OutOfBoundsException\", \"too far\")\nCatch e As NilObjectException\nPrint \"wrong\"\n"
