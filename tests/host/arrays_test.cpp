@@ -19,6 +19,7 @@ struct LayoutCase {
   size_t ubound_offset;
   size_t dims_width;
 };
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.version << (c.broken ? " broken" : ""); }
 
 class ArrayLayout : public xhost_test::PluginTest, public ::testing::WithParamInterface<LayoutCase> {
  protected:

@@ -195,6 +195,7 @@ struct HiddenCase {
   bool raised;
   const char *message;
 };
+void PrintTo(const HiddenCase &c, std::ostream *os) { *os << c.entry; }
 
 class FailureHiddenEntryTest : public FailureTest, public ::testing::WithParamInterface<HiddenCase> {
  protected:

@@ -50,6 +50,7 @@ struct VersionCase {
   double host;
   uint32_t record;
 };
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.host; }
 
 class RecordVersionTest : public TessikTest, public ::testing::WithParamInterface<VersionCase> {
  protected:
