@@ -11,12 +11,18 @@
     return [value length] ? [NSURL fileURLWithPath:[value stringByExpandingTildeInPath]] : nil;
   if ([value isKindOfClass:[NSData class]]) {
     // Data that is no archived URL gives nil, as on macOS, not an exception.
+    // The unarchiver is made here rather than by unarchiveObjectWithData:,
+    // which loses it when its initialiser raises on such data.
+    NSKeyedUnarchiver *unarchiver = [NSKeyedUnarchiver alloc];
     id url = nil;
     @try {
-      url = [NSKeyedUnarchiver unarchiveObjectWithData:value];
+      unarchiver = [unarchiver initForReadingWithData:value];
+      url = [[[unarchiver decodeObjectForKey:@"root"] retain] autorelease];
+      [unarchiver finishDecoding];
     } @catch (NSException *e) {
       url = nil;
     }
+    [unarchiver release];
     return [url isKindOfClass:[NSURL class]] ? url : nil;
   }
   return nil;
