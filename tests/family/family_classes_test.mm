@@ -134,6 +134,7 @@ TEST_F(FamilyClasses, GeometryFieldsAreDoublesInDeclaredOrder) {
 }
 
 TEST_F(FamilyClasses, ErrorHoldsItsNSErrorAndAnswersItsParts) {
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
   Obj info = host().dictionary();
   dictionary_set(info, host().variant_string([NSLocalizedDescriptionKey UTF8String]),
                  host().variant_string("Disk full"));
@@ -151,6 +152,7 @@ TEST_F(FamilyClasses, ErrorHoldsItsNSErrorAndAnswersItsParts) {
   NSError *held = (NSError *)reinterpret_cast<void *>(host().get<int64_t>(e, "Handle"));
   EXPECT_EQ(host().utf8(host().call<Str>(e, "Description")), [[held description] UTF8String]);
   EXPECT_STREQ([[held domain] UTF8String], "org.example.test");
+  [pool release];
 }
 
 TEST_F(FamilyClasses, ErrorConstructorRunsOnce) {

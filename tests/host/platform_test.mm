@@ -25,6 +25,7 @@ class Platform : public xhost_test::PluginTest {
 };
 
 TEST_F(Platform, GetStringCFStringAnswersAnOwnedPlatformString) {
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
   auto cf = reinterpret_cast<void *(*)(REALstring, int)>(host().resolver()("REALGetStringCFString"));
   struct Case {
     uint32_t encoding;
@@ -41,6 +42,7 @@ TEST_F(Platform, GetStringCFStringAnswersAnOwnedPlatformString) {
   NSString *bullet = static_cast<NSString *>(cf(none.get(), 0));
   EXPECT_EQ([bullet characterAtIndex:0], 0x2022);
   [bullet release];
+  [pool release];
 }
 
 TEST_F(Platform, LogCaptureKeepsTheMessageText) {
