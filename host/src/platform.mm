@@ -12,6 +12,9 @@ void *platform_pool_push() { return [[NSAutoreleasePool alloc] init]; }
 
 void platform_pool_pop(void *pool) { [static_cast<NSAutoreleasePool *>(pool) release]; }
 
+AutoreleasePool::AutoreleasePool() : pool_(platform_pool_push()) {}
+AutoreleasePool::~AutoreleasePool() { platform_pool_pop(pool_); }
+
 void *platform_string(const std::string &bytes, uint32_t encoding) {
   auto e = static_cast<NSStringEncoding>(platform_encoding(encoding));
   if (!e) return nullptr;

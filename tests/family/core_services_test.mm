@@ -18,15 +18,6 @@ namespace {
 
 class CoreServices : public FamilyTest {
  protected:
-  void SetUp() override {
-    FamilyTest::SetUp();
-    pool_ = [[NSAutoreleasePool alloc] init];
-  }
-  void TearDown() override {
-    [pool_ release];
-    FamilyTest::TearDown();
-  }
-
   Obj variant_of(id object) { return Obj::adopt([NSDictionary ZRV_NewVariantFromNSObject:object]); }
   id object_of(const Obj &variant) { return [NSDictionary ZRV_GetVariantAsNSObject:variant.get()]; }
   Obj in_variant(const Obj &object) { return host().variant_object(object); }
@@ -38,9 +29,6 @@ class CoreServices : public FamilyTest {
   }
 
   static Class wrapper_class() { return NSClassFromString(@"ZRVREALobjectWrapper"); }
-
- private:
-  NSAutoreleasePool *pool_ = nil;
 };
 
 // ------------------------------------------------------ instance dictionary

@@ -39,10 +39,12 @@ void PluginTest::SetUp() {
   objects_before_ = host_->live_objects();
   strings_before_ = host_->live_strings();
   reference_errors_before_ = host_->reference_errors().size();
+  pool_.emplace();
 }
 
 void PluginTest::TearDown() {
   if (!host_) return;
+  pool_.reset();  // what the test body autoreleased goes before the check
   if (xhost::Obj pending = host_->take_pending_exception())
     ADD_FAILURE() << "an exception of class " << host_->class_of(pending.get()) << " was raised and never delivered";
   std::string leaks = leaks_since(*host_, objects_before_, strings_before_, reference_errors_before_);

@@ -12,7 +12,9 @@
 // are still alive, when a reference error was recorded, or when a raised
 // exception was never delivered; the failure message is leak_report().
 // Keep host handles (Obj, Str) in test-body locals, not in fixture members,
-// so they are released before TearDown checks.
+// so they are released before TearDown checks. The test body runs inside an
+// autorelease pool of its own, drained before those checks, so platform
+// objects the test autoreleases release their host references in time.
 //
 // One Host per process: ctest runs every test case in its own process
 // (xhost_add_gtest). Run a test binary by hand with --gtest_filter=One.Test.
@@ -29,6 +31,8 @@
 #include <vector>
 
 #include "xhost/host.h"
+
+#include <optional>
 
 namespace xhost_test {
 
@@ -48,6 +52,7 @@ class PluginTest : public ::testing::Test {
 
  private:
   xhost::Host *host_ = nullptr;
+  std::optional<xhost::AutoreleasePool> pool_;
   std::map<std::string, int64_t> objects_before_;
   int64_t strings_before_ = 0;
   size_t reference_errors_before_ = 0;

@@ -41,16 +41,10 @@ class BundleTest : public xhost_test::PluginTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_QUORVELCORE_PLUGIN, XHOST_TESSIK_PLUGIN}; }
 
-  // Platform calls the test makes itself autorelease into a pool of its own.
   void SetUp() override {
     PluginTest::SetUp();
-    pool_ = [[NSAutoreleasePool alloc] init];
     ASSERT_FALSE(root_.empty());
     MakeSampleBundle();
-  }
-  void TearDown() override {
-    [pool_ release];
-    PluginTest::TearDown();
   }
 
   // The bundle in the layout the platform reads: Contents/ on Apple, the
@@ -109,9 +103,6 @@ class BundleTest : public xhost_test::PluginTest {
   const std::string root_ = folder_.path();
   const std::string bundle_ = root_ + "/Sample.bundle";
   std::string resources_;
-
- private:
-  NSAutoreleasePool *pool_ = nil;
 };
 
 TEST_F(BundleTest, ResourcesComeBackAsFolderItemsOrNil) {

@@ -24,16 +24,10 @@ class EnumeratorTest : public xhost_test::PluginTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_QUORVELCORE_PLUGIN, XHOST_TESSIK_PLUGIN}; }
 
-  // Platform calls the test makes itself autorelease into a pool of its own.
   void SetUp() override {
     PluginTest::SetUp();
-    pool_ = [[NSAutoreleasePool alloc] init];
     ASSERT_FALSE(root_.empty());
     for (const auto &[entry, text] : kFiles) xhost_test::WriteFile(root_ + "/" + entry, text);
-  }
-  void TearDown() override {
-    [pool_ release];
-    PluginTest::TearDown();
   }
 
   // Every entry of the tree, relative to its root, with its depth.
@@ -73,9 +67,6 @@ class EnumeratorTest : public xhost_test::PluginTest {
 
   xhost_test::TempFolder folder_{"tessik-walk"};
   const std::string root_ = folder_.path();
-
- private:
-  NSAutoreleasePool *pool_ = nil;
 };
 
 TEST_F(EnumeratorTest, NextObjectAndNextFileShareOneWalk) {

@@ -34,10 +34,7 @@ const char *const kBegin = "beginActivity";
 const char *const kEnd = "endActivity";
 const int64_t kUserInitiated = 0x00FFFFFF;
 
-struct Pool {
-  NSAutoreleasePool *pool = [NSAutoreleasePool new];
-  ~Pool() { [pool drain]; }
-};
+using Pool = xhost::AutoreleasePool;
 
 // What the replaced activity methods of the process object saw.
 int gBegun = 0;

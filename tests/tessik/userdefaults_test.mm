@@ -76,10 +76,7 @@ BOOL RespondsExceptToDoubles(id self, SEL, SEL selector) {
 }
 
 // Platform calls made by the test itself run in a pool of their own.
-struct Pool {
-  NSAutoreleasePool *pool = [NSAutoreleasePool new];
-  ~Pool() { [pool drain]; }
-};
+using Pool = xhost::AutoreleasePool;
 
 bool contains(const std::vector<std::string> &names, const std::string &name) {
   return std::find(names.begin(), names.end(), name) != names.end();

@@ -354,6 +354,19 @@ class Host {
   std::unique_ptr<Impl> impl_;
 };
 
+// An autorelease pool for platform calls made outside Host calls, as a test
+// body makes them; drained when it goes.
+class AutoreleasePool {
+ public:
+  AutoreleasePool();
+  ~AutoreleasePool();
+  AutoreleasePool(const AutoreleasePool &) = delete;
+  AutoreleasePool &operator=(const AutoreleasePool &) = delete;
+
+ private:
+  void *pool_;
+};
+
 // Captures NSLog output while alive (GNUstep's printf handler on Linux).
 class LogCapture {
  public:
