@@ -330,36 +330,15 @@ bool variant_equal(REALobject a, REALobject b) {
   }
 }
 
+// Fields in order: kind, integer, double, boolean, string.
 REALobject xh_variant_string(REALstring s) {
-  Value v;
-  v.kind = Value::String;
-  v.s = Str::retain(s);
-  return new_variant(kREALVariantString, std::move(v));
+  return new_variant(kREALVariantString, Value{Value::String, 0, 0, false, Str::retain(s)});
 }
-REALobject xh_variant_integer(int64_t i) {
-  Value v;
-  v.kind = Value::Integer;
-  v.i = i;
-  return new_variant(kREALVariantInt64, std::move(v));
-}
-REALobject xh_variant_double(double d) {
-  Value v;
-  v.kind = Value::Double;
-  v.d = d;
-  return new_variant(kREALVariantDouble, std::move(v));
-}
-REALobject xh_variant_boolean(int b) {
-  Value v;
-  v.kind = Value::Boolean;
-  v.b = b != 0;
-  return new_variant(kREALVariantBoolean, std::move(v));
-}
-REALobject xh_variant_date(double seconds) {
-  Value v;
-  v.kind = Value::Double;
-  v.d = seconds;
-  return new_variant(kREALVariantDate, std::move(v));
-}
+REALobject xh_variant_integer(int64_t i) { return new_variant(kREALVariantInt64, Value{Value::Integer, i}); }
+REALobject xh_variant_double(double d) { return new_variant(kREALVariantDouble, Value{Value::Double, 0, d}); }
+REALobject xh_variant_boolean(int b) { return new_variant(kREALVariantBoolean, Value{Value::Boolean, 0, 0, b != 0}); }
+// A Date keeps its seconds since 1970 as a double.
+REALobject xh_variant_date(double seconds) { return new_variant(kREALVariantDate, Value{Value::Double, 0, seconds}); }
 REALobject xh_variant_object(REALobject o) {
   if (is_class(o, "Variant")) {
     impl().lock(o);
