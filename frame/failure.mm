@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 extern "C" {
@@ -26,11 +27,13 @@ void LogMessageX(const char *format, ...) {
 }
 }
 
-// Sets the exception's Message, raises it and drops the creation reference.
-static void RaiseWithMessage(REALobject exception, REALstring message, int64_t errorNumber) {
+// Sets the exception's Message (and ErrorNumber when given), raises it and
+// drops the creation reference.
+static void RaiseWithMessage(REALobject exception, REALstring message, std::optional<int64_t> errorNumber) {
   if (auto setString = HOST_ENTRY(REALSetPropValueString)) setString(exception, "Message", message);
-  if (auto setInteger = HOST_ENTRY(REALSetPropValueInteger))
-    setInteger(exception, "ErrorNumber", errorNumber);
+  if (errorNumber)
+    if (auto setInteger = HOST_ENTRY(REALSetPropValueInteger))
+      setInteger(exception, "ErrorNumber", *errorNumber);
   if (auto raise = HOST_ENTRY(RuntimeRaiseException)) raise(exception);
   UnlockObjectZRV(exception);
 }
@@ -107,7 +110,7 @@ extern "C" void RaiseNSExceptionZRV(NSException *exception) {
     NSString *text = [NSString stringWithFormat:@"A Cocoa %@ was not handled: %@",
                                                 [exception name], [exception reason]];
     REALstring message = text ? CFString2RBString((CFStringRef)text) : nullptr;
-    RaiseWithMessage(hostException, message, 0);
+    RaiseWithMessage(hostException, message, std::nullopt);
     UnlockStringZRV(message);
   }
   DEBUG_LINE(" %p", "RaiseNSExceptions ends", exception);
