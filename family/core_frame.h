@@ -15,7 +15,6 @@ typedef enum CoreEntry {
   kEntryNewInstance,
   kEntryLockObject,
   kEntryUnlockObject,
-  kEntryLockString,
   kEntryUnlockString,
   kEntryObjectType,
   kEntryObjectIsa,

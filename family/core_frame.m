@@ -15,7 +15,6 @@ static const char *const kEntryNames[kEntryCount] = {
   [kEntryNewInstance] = "PluginNewInstance",
   [kEntryLockObject] = "REALLockObject",
   [kEntryUnlockObject] = "REALUnlockObject",
-  [kEntryLockString] = "REALLockString",
   [kEntryUnlockString] = "REALUnlockString",
   [kEntryObjectType] = "pluginObjectType",
   [kEntryObjectIsa] = "RuntimeObjectIsa",
