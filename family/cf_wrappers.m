@@ -82,43 +82,34 @@ REALclassDefinition CFObjectZRVClass =
 
 // The subclasses name the CF type they hold and work on CFObjectZRV's data.
 #define CF_WRAPPER_SUBCLASS(className) \
-  static REALclassDefinition className##Class = { \
-      .version = 15, .name = #className, .superName = "CFObjectZRV", .mFlags = 0x4}
+  {.version = 15, .name = (className), .superName = "CFObjectZRV", .mFlags = 0x4}
 
-CF_WRAPPER_SUBCLASS(CFURLZRV);
-CF_WRAPPER_SUBCLASS(CFDictionaryZRV);
-CF_WRAPPER_SUBCLASS(CFStringZRV);
-CF_WRAPPER_SUBCLASS(CFNumberZRV);
-CF_WRAPPER_SUBCLASS(CFArrayZRV);
-CF_WRAPPER_SUBCLASS(CFBooleanZRV);
-CF_WRAPPER_SUBCLASS(CFBinaryDataZRV);
-CF_WRAPPER_SUBCLASS(CFCharacterSetZRV);
-CF_WRAPPER_SUBCLASS(CFBundleZRV);
-CF_WRAPPER_SUBCLASS(CFSetZRV);
-CF_WRAPPER_SUBCLASS(CFBagZRV);
-CF_WRAPPER_SUBCLASS(CFUUIDZRV);
-CF_WRAPPER_SUBCLASS(CFTimeZoneZRV);
-CF_WRAPPER_SUBCLASS(CFDateZRV);
-CF_WRAPPER_SUBCLASS(CFAttributedStringZRV);
-CF_WRAPPER_SUBCLASS(CFErrorZRV);
-CF_WRAPPER_SUBCLASS(CTFontZRV);
-CF_WRAPPER_SUBCLASS(CTFontCollectionZRV);
-CF_WRAPPER_SUBCLASS(CTFrameZRV);
-CF_WRAPPER_SUBCLASS(CTFramesetterZRV);
-CF_WRAPPER_SUBCLASS(CTGlyphInfoZRV);
-CF_WRAPPER_SUBCLASS(CTLineZRV);
-CF_WRAPPER_SUBCLASS(CTParagraphStyleZRV);
-CF_WRAPPER_SUBCLASS(CTRunZRV);
-CF_WRAPPER_SUBCLASS(CTTypesetterZRV);
-CF_WRAPPER_SUBCLASS(CTRunDelegateZRV);
-
-REALclassDefinition *const kCFWrapperSubclasses[] = {
-  &CFURLZRVClass, &CFDictionaryZRVClass, &CFStringZRVClass, &CFNumberZRVClass,
-  &CFArrayZRVClass, &CFBooleanZRVClass, &CFBinaryDataZRVClass, &CFCharacterSetZRVClass,
-  &CFBundleZRVClass, &CFSetZRVClass, &CFBagZRVClass, &CFUUIDZRVClass,
-  &CFTimeZoneZRVClass, &CFDateZRVClass, &CFAttributedStringZRVClass, &CFErrorZRVClass,
-  &CTFontZRVClass, &CTFontCollectionZRVClass, &CTFrameZRVClass, &CTFramesetterZRVClass,
-  &CTGlyphInfoZRVClass, &CTLineZRVClass, &CTParagraphStyleZRVClass, &CTRunZRVClass,
-  &CTTypesetterZRVClass, &CTRunDelegateZRVClass,
+REALclassDefinition kCFWrapperSubclasses[] = {
+  CF_WRAPPER_SUBCLASS("CFURLZRV"),
+  CF_WRAPPER_SUBCLASS("CFDictionaryZRV"),
+  CF_WRAPPER_SUBCLASS("CFStringZRV"),
+  CF_WRAPPER_SUBCLASS("CFNumberZRV"),
+  CF_WRAPPER_SUBCLASS("CFArrayZRV"),
+  CF_WRAPPER_SUBCLASS("CFBooleanZRV"),
+  CF_WRAPPER_SUBCLASS("CFBinaryDataZRV"),
+  CF_WRAPPER_SUBCLASS("CFCharacterSetZRV"),
+  CF_WRAPPER_SUBCLASS("CFBundleZRV"),
+  CF_WRAPPER_SUBCLASS("CFSetZRV"),
+  CF_WRAPPER_SUBCLASS("CFBagZRV"),
+  CF_WRAPPER_SUBCLASS("CFUUIDZRV"),
+  CF_WRAPPER_SUBCLASS("CFTimeZoneZRV"),
+  CF_WRAPPER_SUBCLASS("CFDateZRV"),
+  CF_WRAPPER_SUBCLASS("CFAttributedStringZRV"),
+  CF_WRAPPER_SUBCLASS("CFErrorZRV"),
+  CF_WRAPPER_SUBCLASS("CTFontZRV"),
+  CF_WRAPPER_SUBCLASS("CTFontCollectionZRV"),
+  CF_WRAPPER_SUBCLASS("CTFrameZRV"),
+  CF_WRAPPER_SUBCLASS("CTFramesetterZRV"),
+  CF_WRAPPER_SUBCLASS("CTGlyphInfoZRV"),
+  CF_WRAPPER_SUBCLASS("CTLineZRV"),
+  CF_WRAPPER_SUBCLASS("CTParagraphStyleZRV"),
+  CF_WRAPPER_SUBCLASS("CTRunZRV"),
+  CF_WRAPPER_SUBCLASS("CTTypesetterZRV"),
+  CF_WRAPPER_SUBCLASS("CTRunDelegateZRV"),
 };
 const size_t kCFWrapperSubclassCount = CORE_COUNT(kCFWrapperSubclasses);

@@ -102,7 +102,7 @@ void CoreReleaseHeldObject(REALobject object, const REALclassDefinition *record)
 /* The family's class records, in registration order. */
 extern REALclassDefinition NSExceptionZRVClass;
 extern REALclassDefinition CFObjectZRVClass;
-extern REALclassDefinition *const kCFWrapperSubclasses[];
+extern REALclassDefinition kCFWrapperSubclasses[];
 extern const size_t kCFWrapperSubclassCount;
 extern REALclassDefinition NSErrorZRVClass;
 extern REALclassDefinition NSRangeZRVClass;

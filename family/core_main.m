@@ -25,7 +25,7 @@ __attribute__((visibility("default"))) void REALPluginMain(REALResolver resolver
 
   CoreRegisterClass(&NSExceptionZRVClass);
   CoreRegisterClass(&CFObjectZRVClass);
-  for (size_t i = 0; i < kCFWrapperSubclassCount; i++) CoreRegisterClass(kCFWrapperSubclasses[i]);
+  for (size_t i = 0; i < kCFWrapperSubclassCount; i++) CoreRegisterClass(&kCFWrapperSubclasses[i]);
   CoreRegisterClass(&NSErrorZRVClass);
   CoreRegisterClass(&NSRangeZRVClass);
   CoreRegisterClass(&NSPointZRVClass);
