@@ -58,15 +58,12 @@ REALclassDefinition NSExceptionZRVClass =
 }
 
 + (REALobject)NewNSExceptionZRV:(NSException *)exception {
-  void (*setString)(REALobject, const char *, REALstring) = CoreEntryPoint(kEntrySetPropString);
   if (!exception) return NULL;
   REALobject object = CoreNewInstance("NSExceptionZRV");
   if (!object) return NULL;
   CoreSetHeldObject(object, &NSExceptionZRVClass, exception);
-  REALstring message = CoreHostString([NSString stringWithFormat:@"A Cocoa %@ was not handled: %@",
-                                                                 [exception name], [exception reason]]);
-  if (setString) setString(object, "Message", message);
-  CoreUnlockString(message);
+  CoreSetExceptionMessage(object, [NSString stringWithFormat:@"A Cocoa %@ was not handled: %@",
+                                                             [exception name], [exception reason]]);
   return object;
 }
 

@@ -80,6 +80,8 @@ void *CoreInstanceData(REALobject object, const REALclassDefinition *record);
 REALstring CoreHostString(NSString *text);
 NSString *CoreNSString(REALstring text);
 
+/* Sets the Message of a host exception. */
+void CoreSetExceptionMessage(REALobject exception, NSString *message);
 /* Raises a host exception of the class (RuntimeException when the host lacks
    it) with the message. */
 void CoreRaiseException(const char *className, const char *message);

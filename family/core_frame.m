@@ -133,15 +133,19 @@ NSString *CoreNSString(REALstring text) {
   return result ? result : @"";
 }
 
+void CoreSetExceptionMessage(REALobject exception, NSString *message) {
+  void (*setString)(REALobject, const char *, REALstring) = CoreEntryPoint(kEntrySetPropString);
+  REALstring text = CoreHostString(message);
+  if (setString) setString(exception, "Message", text);
+  CoreUnlockString(text);
+}
+
 void CoreRaiseException(const char *className, const char *message) {
   void (*raise)(REALobject) = CoreEntryPoint(kEntryRaiseException);
-  void (*setString)(REALobject, const char *, REALstring) = CoreEntryPoint(kEntrySetPropString);
   REALobject exception = CoreNewInstance(className);
   if (!exception) exception = CoreNewInstance("RuntimeException");
   if (!exception) return;
-  REALstring text = CoreHostString([NSString stringWithUTF8String:message]);
-  if (setString) setString(exception, "Message", text);
-  CoreUnlockString(text);
+  CoreSetExceptionMessage(exception, [NSString stringWithUTF8String:message]);
   if (raise) raise(exception);
   CoreUnlockObject(exception);
 }
