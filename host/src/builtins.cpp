@@ -717,7 +717,7 @@ void Host::Impl::register_builtins() {
     info.name = b.name;
     info.builtin = true;
     info.super = b.super ? by_name.at(b.super) : nullptr;
-    info.data_offset = info.super ? info.super->data_offset + info.super->data_size : 48;
+    info.data_offset = data_offset_after(info.super);
     info.data_size = b.data_size;
     for (size_t i = 0; i < b.member_count; ++i) {
       const BuiltinMember &bm = b.members[i];

@@ -19,8 +19,6 @@ constexpr size_t kGraveyardSize = 4096;
 
 std::string text_of(const char *p) { return p ? p : ""; }
 
-size_t align8(size_t n) { return (n + 7) & ~size_t(7); }
-
 size_t field_width(const std::string &type) {
   switch (type_info(type).kind) {
     case TypeKind::Int8:
@@ -200,6 +198,11 @@ const std::vector<std::string> &Host::record_errors() const { return impl_->reco
 
 // ---------------------------------------------------------- registration
 
+size_t data_offset_after(const ClassInfo *super) {
+  if (!super) return sizeof(ObjectHeader);
+  return (super->data_offset + super->data_size + 7) & ~size_t(7);
+}
+
 ClassInfo &Host::Impl::add_class(ClassInfo info, ClassHooks class_hooks) {
   classes.push_back(std::move(info));
   ClassInfo &c = classes.back();
@@ -273,7 +276,7 @@ void Host::Impl::register_record(REALclassDefinition *rec) {
     else
       info.super = it->second;
   }
-  info.data_offset = info.super ? align8(info.super->data_offset + info.super->data_size) : 48;
+  info.data_offset = data_offset_after(info.super);
   info.data_size = rec->dataSize;
   if (loading_version && rec->version != loading_version)
     record_errors.push_back("class " + name + ": record version " + std::to_string(rec->version) +
@@ -350,7 +353,7 @@ void Host::define_subclass(std::string_view name, std::string_view super,
   ClassInfo info;
   info.name = std::string(name);
   info.super = &base;
-  info.data_offset = align8(base.data_offset + base.data_size);
+  info.data_offset = data_offset_after(&base);
   for (auto &h : handlers) info.handlers[lower(h.first)] = h.second;
   impl_->add_class(std::move(info), ClassHooks{});
 }

@@ -67,6 +67,10 @@ struct ClassHooks {
   size_t object_size = 0;  // whole host object
 };
 
+// Where a class's own instance data starts: after the header, or after its
+// superclass's data rounded up to 8 bytes.
+size_t data_offset_after(const ClassInfo *super);
+
 struct EventKey {
   const ClassInfo *owner;
   std::string name;
