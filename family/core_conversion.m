@@ -68,12 +68,7 @@ static REALobject HostArrayFromArray(NSArray *array) {
   REALobject hostArray = create ? create(kREALArrayOfObject, -1) : NULL;
   if (!hostArray) return NULL;
   @try {
-    EnterContainer(array);
-    @try {
-      [NSDictionary ZRV_FillVariantArray:hostArray toArray:array];
-    } @finally {
-      LeaveContainer();
-    }
+    [NSDictionary ZRV_FillVariantArray:hostArray toArray:array];
   } @catch (NSException *exception) {
     CoreUnlockObject(hostArray);
     @throw;
@@ -87,27 +82,33 @@ static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary) {
   REALobject hostDictionary = newDictionary ? newDictionary() : NULL;
   if (!hostDictionary || !setValue) return hostDictionary;
   @try {
-    EnterContainer(dictionary);
-    @try {
-      for (id key in dictionary) {
-        REALobject hostKey = VariantFromObject(key);
-        REALobject hostValue = NULL;
-        @try {
-          hostValue = VariantFromObject([dictionary objectForKey:key]);
-          setValue(hostDictionary, hostKey, hostValue);
-        } @finally {
-          CoreUnlockObject(hostKey);
-          CoreUnlockObject(hostValue);
-        }
+    for (id key in dictionary) {
+      REALobject hostKey = VariantFromObject(key);
+      REALobject hostValue = NULL;
+      @try {
+        hostValue = VariantFromObject([dictionary objectForKey:key]);
+        setValue(hostDictionary, hostKey, hostValue);
+      } @finally {
+        CoreUnlockObject(hostKey);
+        CoreUnlockObject(hostValue);
       }
-    } @finally {
-      LeaveContainer();
     }
   } @catch (NSException *exception) {
     CoreUnlockObject(hostDictionary);
     @throw;
   }
   return hostDictionary;
+}
+
+// An NSArray or NSDictionary as a host array or Dictionary, one reference.
+static REALobject HostContainerFromContainer(id container) {
+  EnterContainer(container);
+  @try {
+    return [container isKindOfClass:[NSArray class]] ? HostArrayFromArray(container)
+                                                     : HostDictionaryFromDictionary(container);
+  } @finally {
+    LeaveContainer();
+  }
 }
 
 static BOOL IsBooleanNumber(NSNumber *number) {
@@ -179,9 +180,8 @@ static REALobject VariantFromObject(id object) {
   if ([object isKindOfClass:[NSDate class]])
     return newDate ? newDate([object timeIntervalSince1970]) : NULL;
   if ([object isKindOfClass:[NSData class]]) return NewVariantHolding(MemoryBlockFromData(object));
-  if ([object isKindOfClass:[NSArray class]]) return NewVariantHolding(HostArrayFromArray(object));
-  if ([object isKindOfClass:[NSDictionary class]])
-    return NewVariantHolding(HostDictionaryFromDictionary(object));
+  if ([object isKindOfClass:[NSArray class]] || [object isKindOfClass:[NSDictionary class]])
+    return NewVariantHolding(HostContainerFromContainer(object));
   if ([object isKindOfClass:[ZRVREALobjectWrapper class]]) {
     REALobject held = [(ZRVREALobjectWrapper *)object hostObject];
     CoreLockObject(held);
@@ -332,7 +332,7 @@ static id ObjectFromVariant(REALobject variant) {
   if (![dictionary isKindOfClass:[NSDictionary class]])
     @throw UnconvertibleException(
         [NSString stringWithFormat:@"Cannot convert a %@ to a Dictionary", [dictionary class]]);
-  return HostDictionaryFromDictionary(dictionary);
+  return HostContainerFromContainer(dictionary);
 }
 
 + (NSDictionary *)ZRV_NewNSDictionary:(REALobject)dictionary {
