@@ -313,11 +313,7 @@ bool variant_equal(REALobject a, REALobject b) {
       // String keys compare without regard to case, as in a Xojo Dictionary
       // (ASCII letters are folded; other characters compare as they are).
       Str sa = Str::adopt(variant_string(a)), sb = Str::adopt(variant_string(b));
-      std::string ua = Host::get().utf8(sa), ub = Host::get().utf8(sb);
-      return ua.size() == ub.size() &&
-             std::equal(ua.begin(), ua.end(), ub.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-             });
+      return same_name(Host::get().utf8(sa), Host::get().utf8(sb));
     }
     case kREALVariantDate: {
       Str sa = Str::adopt(variant_string(a)), sb = Str::adopt(variant_string(b));
