@@ -469,6 +469,12 @@ void Host::Impl::reference_error(std::string text) {
   reference_errors.push_back(std::move(text));
 }
 
+void Host::Impl::handle_error(const char *use, const void *handle, const char *what) {
+  std::string kind(what);
+  reference_error(use + std::string(" of ") +
+                  (dead_handles.count(handle) ? "a released " + kind : "an unknown " + kind + " handle"));
+}
+
 bool Host::Impl::valid(REALobject o) const { return o && live_objects.count(o); }
 
 const ClassInfo *Host::Impl::class_of(REALobject o) const {
@@ -504,7 +510,7 @@ void Host::Impl::lock(REALobject o) {
   if (!o) return;
   std::lock_guard<std::recursive_mutex> g(mutex);
   if (!valid(o)) {
-    reference_error(std::string("lock of ") + (dead_handles.count(o) ? "a released object" : "an unknown object handle"));
+    handle_error("lock", o, "object");
     return;
   }
   header(o)->refs++;
@@ -515,8 +521,7 @@ void Host::Impl::unlock(REALobject o) {
   {
     std::lock_guard<std::recursive_mutex> g(mutex);
     if (!valid(o)) {
-      reference_error(std::string("unlock of ") +
-                      (dead_handles.count(o) ? "a released object" : "an unknown object handle"));
+      handle_error("unlock", o, "object");
       return;
     }
     ObjectHeader *h = header(o);

@@ -125,6 +125,8 @@ struct Host::Impl {
   void destroy(REALobject o);
   void bury(void *handle);  // keeps a released handle for a while, then frees it
   void reference_error(std::string text);
+  // "<use> of a released <what>" or "<use> of an unknown <what> handle".
+  void handle_error(const char *use, const void *handle, const char *what);
   ClassInfo &add_class(ClassInfo info, ClassHooks hooks);
   void register_record(REALclassDefinition *rec);
   const Member *find_member(const ClassInfo *cls, MemberKind kind, std::string_view decl_or_name) const;

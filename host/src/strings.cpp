@@ -152,8 +152,7 @@ const StringRec *Host::Impl::live_record(REALstring s, const char *use) const {
   auto &self = const_cast<Impl &>(*this);  // reporting is the only change
   std::lock_guard<std::recursive_mutex> g(self.mutex);
   if (valid(s)) return record(s);
-  self.reference_error(std::string(use) + " of " +
-                       (dead_handles.count(s) ? "a released string" : "an unknown string handle"));
+  self.handle_error(use, s, "string");
   return nullptr;
 }
 
@@ -161,7 +160,7 @@ void Host::Impl::lock(REALstring s) {
   if (!s) return;
   std::lock_guard<std::recursive_mutex> g(mutex);
   if (!valid(s)) {
-    reference_error(std::string("lock of ") + (dead_handles.count(s) ? "a released string" : "an unknown string handle"));
+    handle_error("lock", s, "string");
     return;
   }
   record(s)->refs++;
@@ -171,8 +170,7 @@ void Host::Impl::unlock(REALstring s) {
   if (!s) return;
   std::lock_guard<std::recursive_mutex> g(mutex);
   if (!valid(s)) {
-    reference_error(std::string("unlock of ") +
-                    (dead_handles.count(s) ? "a released string" : "an unknown string handle"));
+    handle_error("unlock", s, "string");
     return;
   }
   StringRec *r = record(s);
