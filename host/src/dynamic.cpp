@@ -353,9 +353,9 @@ Value Host::get_member(const Member &m, const Obj *self) {
 
 void Host::set_member(const Member &m, const Obj *self, Value value) {
   if (m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) {
+    if (!self && m.kind == MemberKind::Method) mismatch(m, "needs an object (Nil given)");
     std::vector<Value> none;
-    if (!self) mismatch(m, "needs an object (Nil given)");
-    return set_assignable(m, *self, none, std::move(value));
+    return set_assignable(m, self ? *self : Obj(), none, std::move(value));
   }
   if (m.kind != MemberKind::Property && m.kind != MemberKind::SharedProperty) mismatch(m, "is not a property");
   REALobject me = self_of(m, self);

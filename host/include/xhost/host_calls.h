@@ -165,13 +165,7 @@ T Host::get_shared(std::string_view cls, std::string_view property) {
 
 template <class T>
 void Host::set_shared(std::string_view cls, std::string_view property, T value) {
-  const Member &m = readable(cls, property, true);
-  if (m.kind == MemberKind::SharedMethod) {
-    std::vector<Value> none;
-    set_assignable(m, Obj(), none, calls::in(value));
-  } else {
-    set_member(m, nullptr, calls::in(value));
-  }
+  set_member(readable(cls, property, true), nullptr, calls::in(value));
 }
 
 template <class V, class... A>
