@@ -149,4 +149,15 @@ TypeInfo type_info(std::string_view type) {
   return t;
 }
 
+size_t field_width(const TypeInfo &t) {
+  switch (t.kind) {
+    case TypeKind::Int8:
+    case TypeKind::Boolean: return 1;
+    case TypeKind::Int16: return 2;
+    case TypeKind::Int32:
+    case TypeKind::Single: return 4;
+    default: return 8;
+  }
+}
+
 }  // namespace xhost

@@ -383,15 +383,7 @@ Value Host::Impl::read_property(const Member &m, REALobject self) {
   TypeInfo t = type_info(m.decl.result);
   Slot s;
   std::memset(&s, 0, sizeof s);
-  const char *field = field_of(m, self);
-  switch (t.kind) {
-    case TypeKind::Int8:
-    case TypeKind::Boolean: std::memcpy(&s.u8, field, 1); break;
-    case TypeKind::Int16: std::memcpy(&s.i16, field, 2); break;
-    case TypeKind::Int32:
-    case TypeKind::Single: std::memcpy(&s.i32, field, 4); break;
-    default: std::memcpy(&s.i64, field, 8); break;
-  }
+  std::memcpy(&s, field_of(m, self), field_width(t));  // a union: every width starts at byte 0
   return from_slot(t, s);
 }
 
@@ -402,11 +394,6 @@ void Host::Impl::write_property(const Member &m, REALobject self, Value v) {
   to_native(m, 0, m.decl.result, v, s, keep);
   char *field = field_of(m, self);
   switch (t.kind) {
-    case TypeKind::Int8:
-    case TypeKind::Boolean: std::memcpy(field, &s.u8, 1); break;
-    case TypeKind::Int16: std::memcpy(field, &s.i16, 2); break;
-    case TypeKind::Int32:
-    case TypeKind::Single: std::memcpy(field, &s.i32, 4); break;
     case TypeKind::String: {
       REALstring old;
       std::memcpy(&old, field, 8);
@@ -423,7 +410,7 @@ void Host::Impl::write_property(const Member &m, REALobject self, Value v) {
       unlock(old);
       break;
     }
-    default: std::memcpy(field, &s.i64, 8); break;
+    default: std::memcpy(field, &s, field_width(t)); break;
   }
 }
 

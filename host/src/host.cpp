@@ -19,16 +19,6 @@ constexpr size_t kGraveyardSize = 4096;
 
 std::string text_of(const char *p) { return p ? p : ""; }
 
-size_t field_width(const std::string &type) {
-  switch (type_info(type).kind) {
-    case TypeKind::Int8:
-    case TypeKind::Boolean: return 1;
-    case TypeKind::Int16: return 2;
-    case TypeKind::Int32:
-    case TypeKind::Single: return 4;
-    default: return 8;
-  }
-}
 }  // namespace
 
 // ------------------------------------------------------------------ names
@@ -304,7 +294,7 @@ void Host::Impl::register_record(REALclassDefinition *rec) {
         if (kind == MemberKind::SharedProperty)
           record_errors.push_back("class " + name + ": shared property " + m.decl.name +
                                   " cannot be a direct field");
-        else if (p.param < 0 || size_t(p.param) + field_width(m.decl.result) > info.data_size)
+        else if (p.param < 0 || size_t(p.param) + field_width(type_info(m.decl.result)) > info.data_size)
           record_errors.push_back("class " + name + ": direct field " + m.decl.name + " at offset " +
                                   std::to_string(p.param) + " lies outside the " +
                                   std::to_string(info.data_size) + " bytes of instance data");

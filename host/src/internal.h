@@ -58,6 +58,8 @@ struct TypeInfo {
   bool is_enum = false;
 };
 TypeInfo type_info(std::string_view type);
+// Bytes a direct field of the type takes in the instance data.
+size_t field_width(const TypeInfo &t);
 
 // Class-level hooks that are not member functions: record constructor and
 // destructor, or the host's own for built-in classes.
