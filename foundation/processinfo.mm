@@ -271,9 +271,7 @@ static void enableSuddenTermination(REALobject self) {
 static void Constructor(REALobject self) {
   if (!ConstructorCheckZRV(self)) return;
   guardedVoid([&] {
-    NSProcessInfo *info = [[NSProcessInfo processInfo] retain];
-    *FirstFieldOf(self) = info;
-    RegisterInstance(self, info);
+    ReplaceInstanceObject(self, [[NSProcessInfo processInfo] retain], true);
   });
 }
 

@@ -46,9 +46,7 @@ static void Constructor(REALobject self) {
   if (!ConstructorCheckZRV(self)) return;
   guardedVoid([&] {
     CocoaInit();
-    NSUserDefaults *defaults = [[NSUserDefaults alloc] init];
-    *FirstFieldOf(self) = defaults;
-    RegisterInstance(self, defaults);
+    ReplaceInstanceObject(self, [[NSUserDefaults alloc] init], true);
   });
 }
 
@@ -56,9 +54,7 @@ static void ConstructorUser(REALobject self, REALstring username) {
   if (!ConstructorCheckZRV(self)) return;
   guardedVoid([&] {
     CocoaInit();
-    NSUserDefaults *defaults = [[NSUserDefaults alloc] initWithUser:NSStringOrNil(username)];
-    *FirstFieldOf(self) = defaults;
-    RegisterInstance(self, defaults);
+    ReplaceInstanceObject(self, [[NSUserDefaults alloc] initWithUser:NSStringOrNil(username)], true);
   });
 }
 
