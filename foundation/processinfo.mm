@@ -254,9 +254,7 @@ static REALstring argument(REALobject self, int64_t index) {
 
 static REALobject arguments(REALobject self) {
   REALobject array = NewEmptyHostArray(kREALArrayOfString);
-  NSProcessInfo *info = ProcessInfoOf(self);
-  if (!info) return array;
-  guardedVoid([&] { FillStringArray((REALarrayString)array, [info arguments]); });
+  guardedVoid([&] { FillStringArray((REALarrayString)array, [ProcessInfoOf(self) arguments]); });
   return array;
 }
 

@@ -23,8 +23,7 @@ static REALmemoryBlock data(REALobject self, intptr_t) {
 
 static REALstring UUIDString(REALobject self, intptr_t) {
   return guarded<REALstring>(nullptr, [&] {
-    NSString *text = [UUIDOf(self) UUIDString];
-    return text ? CFString2RBString((CFStringRef)text) : nullptr;
+    return CFString2RBString((CFStringRef)[UUIDOf(self) UUIDString]);
   });
 }
 
