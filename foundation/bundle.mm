@@ -28,7 +28,8 @@ constexpr NSUInteger kMaximumPathLength = 4096;
 
 static NSBundle *BundleOf(REALobject self) { return (NSBundle *)WrappedObject(self); }
 
-static REALstring TextOf(NSString *text) { return CFString2RBString((CFStringRef)text); }
+// Texts: a nil platform string gives a nil host string.
+static REALstring HostText(NSString *text) { return CFString2RBString((CFStringRef)text); }
 
 // ---------------------------------------------------------------- resources
 
@@ -47,9 +48,9 @@ static REALfolderItem pathForSoundResource(REALobject self, REALstring name) {
 static REALstring localizedStringForKey(REALobject self, REALstring key, REALstring value,
                                         REALstring tableName) {
   return guarded<REALstring>(nullptr, [&] {
-    return TextOf([BundleOf(self) localizedStringForKey:NSStringOrNil(key)
-                                                  value:NSStringOrNil(value)
-                                                  table:NSStringOrNil(tableName)]);
+    return HostText([BundleOf(self) localizedStringForKey:NSStringOrNil(key)
+                                                    value:NSStringOrNil(value)
+                                                    table:NSStringOrNil(tableName)]);
   });
 }
 
@@ -147,7 +148,7 @@ static REALarrayString preferredLocalizations(REALobject self) {
 }
 
 static REALstring developmentLocalization(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) developmentLocalization]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) developmentLocalization]); });
 }
 
 // ---------------------------------------------------------------- loading
@@ -179,37 +180,37 @@ static REALobject localizedInfoDictionary(REALobject self) {
 }
 
 static REALstring bundleIdentifier(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) bundleIdentifier]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) bundleIdentifier]); });
 }
 
 // ------------------------------------------------------------------ paths
 
 static REALstring bundlePath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) bundlePath]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) bundlePath]); });
 }
 
 static REALstring resourcePath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) resourcePath]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) resourcePath]); });
 }
 
 static REALstring executablePath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) executablePath]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) executablePath]); });
 }
 
 static REALstring privateFrameworksPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) privateFrameworksPath]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) privateFrameworksPath]); });
 }
 
 static REALstring sharedFrameworksPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) sharedFrameworksPath]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) sharedFrameworksPath]); });
 }
 
 static REALstring sharedSupportPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) sharedSupportPath]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) sharedSupportPath]); });
 }
 
 static REALstring builtInPlugInsPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return TextOf([BundleOf(self) builtInPlugInsPath]); });
+  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) builtInPlugInsPath]); });
 }
 
 static REALfolderItem bundleFolder(REALobject self) {
