@@ -4,13 +4,12 @@
 
 namespace {
 
-template <class Derived>
 class WithSettings : public xhost_test::PluginTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_TEST_PLUGIN}; }
 };
 
-class Hidden : public WithSettings<Hidden> {
+class Hidden : public WithSettings {
  protected:
   xhost::Settings settings() override {
     return xhost_test::hiding({"REALGetStringCFString",
@@ -30,7 +29,7 @@ TEST_F(Hidden, EntryPointsAndMethodsAreNotAnswered) {
   EXPECT_EQ(host().folderitem_requests()[0].via, "constructor");
 }
 
-class HiddenConstructor : public WithSettings<HiddenConstructor> {
+class HiddenConstructor : public WithSettings {
  protected:
   xhost::Settings settings() override { return xhost_test::hiding({"Constructor(bytes as Integer)"}); }
 };
@@ -40,7 +39,7 @@ TEST_F(HiddenConstructor, MemoryBlockCannotBeMade) {
                         "Failed to allocate a memoryblock with 8 bytes in size.");
 }
 
-class Shortfall : public WithSettings<Shortfall> {
+class Shortfall : public WithSettings {
  protected:
   xhost::Settings settings() override { return xhost_test::with_shortfall(1); }
 };
@@ -51,7 +50,7 @@ TEST_F(Shortfall, SmallerBlockIsDropped) {
   EXPECT_EQ(host().memoryblock(16).get() != nullptr, true);  // the host's own helper is exact
 }
 
-class Version : public WithSettings<Version> {
+class Version : public WithSettings {
  protected:
   xhost::Settings settings() override { return xhost_test::at_version(2012.5); }
 };
