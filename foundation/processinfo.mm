@@ -14,8 +14,10 @@
 #import <Foundation/Foundation.h>
 
 #if !defined(__APPLE__)
-// Newer platform members; asked with respondsToSelector: before use, except
-// the automatic-termination ones, which the platform layer supplies.
+// Supplied by the platform layer where the platform lacks them.
+#import "TessikPlatform/NSProcessInfo+Tessik.h"
+
+// Newer platform members; asked with respondsToSelector: before use.
 typedef struct {
   NSInteger majorVersion;
   NSInteger minorVersion;
@@ -28,14 +30,9 @@ typedef struct {
 - (BOOL)isiOSAppOnMac;
 - (BOOL)isLowPowerModeEnabled;
 - (BOOL)isiOSAppOnVision;
-- (BOOL)automaticTerminationSupportEnabled;
-- (void)setAutomaticTerminationSupportEnabled:(BOOL)flag;
-- (void)disableAutomaticTermination:(NSString *)reason;
-- (void)enableAutomaticTermination:(NSString *)reason;
 @end
 
 extern "C" {
-__attribute__((visibility("default"))) extern NSString *const NSProcessInfoThermalStateDidChangeNotification;
 // Linked weakly: null where the running platform lacks it.
 __attribute__((visibility("default"), weak)) extern NSString *const NSProcessInfoPowerStateDidChangeNotification;
 }

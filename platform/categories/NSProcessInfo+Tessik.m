@@ -1,20 +1,13 @@
 // NSProcessInfo members GNUstep lacks: automatic termination support (a flag
 // and a count of reasons that hold it off; nothing here terminates a process
 // on its own) and the thermal-state notification name.
-#import <Foundation/Foundation.h>
+#import "TessikPlatform/NSProcessInfo+Tessik.h"
 
 __attribute__((visibility("default"))) NSString *const NSProcessInfoThermalStateDidChangeNotification =
     @"NSProcessInfoThermalStateDidChangeNotification";
 
 static BOOL automaticTerminationSupport = NO;
 static NSInteger automaticTerminationDisabledCount = 0;
-
-@interface NSProcessInfo (TessikAutomaticTermination)
-- (BOOL)automaticTerminationSupportEnabled;
-- (void)setAutomaticTerminationSupportEnabled:(BOOL)flag;
-- (void)disableAutomaticTermination:(NSString *)reason;
-- (void)enableAutomaticTermination:(NSString *)reason;
-@end
 
 @implementation NSProcessInfo (TessikAutomaticTermination)
 
