@@ -5,8 +5,6 @@
 #include "convert/member_values.h"
 #include "convert/strings.h"
 #include "frame/core_part.h"
-#include "frame/entry_points.h"
-#include "frame/failure.h"
 #include "frame/guard.h"
 #include "frame/objects.h"
 #include "frame/records.h"
