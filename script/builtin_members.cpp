@@ -27,13 +27,6 @@ struct Entry {
   const char *builtin = nullptr;  // else: the built-in function of this name, the value first
 };
 
-template <class F>
-F entry_point(Interpreter &in, const char *name) {
-  void *p = in.host.resolver()(name);
-  if (!p) in.fail(std::string("the host lacks the entry point \"") + name + "\"");
-  return reinterpret_cast<F>(p);
-}
-
 // ---- String: the API's method forms of the built-in functions. Most are the
 // built-in with the string as its first argument (the table names it); these
 // change the arguments or the result.
@@ -159,8 +152,8 @@ struct Bytes {
   int64_t size;
 };
 Bytes bytes_of(Interpreter &in, const Value &mb) {
-  auto ptr = entry_point<void *(*)(REALobject)>(in, "memoryBlockGetPtr");
-  auto size = entry_point<int64_t (*)(REALobject)>(in, "memoryBlockGetSize");
+  auto ptr = host_entry<void *(*)(REALobject)>(in, "memoryBlockGetPtr");
+  auto size = host_entry<int64_t (*)(REALobject)>(in, "memoryBlockGetSize");
   return Bytes{static_cast<uint8_t *>(ptr(mb.o.get())), size(mb.o.get())};
 }
 // Checks that [offset, offset + length) lies inside the block.
@@ -199,14 +192,14 @@ void m_set_string_value(Interpreter &in, const Value &mb, Args &a, const Value &
 // ---- Dictionary: keys and values are Variants
 REALobject dictionary_value(Interpreter &in, const Value &d, const Value &key) {
   xhost::Obj k = host_variant(in, key);
-  return entry_point<REALobject (*)(REALobject, REALobject)>(in, "XHDictionaryValue")(d.o.get(), k.get());
+  return host_entry<REALobject (*)(REALobject, REALobject)>(in, "XHDictionaryValue")(d.o.get(), k.get());
 }
 bool has_key(Interpreter &in, const Value &d, const Value &key) {
   xhost::Obj v = xhost::Obj::adopt(dictionary_value(in, d, key));
   return bool(v) || [&] {
     // A key stored with a Nil value: look through the keys.
-    int64_t n = entry_point<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get());
-    auto key_at = entry_point<REALobject (*)(REALobject, int64_t)>(in, "XHDictionaryKey");
+    int64_t n = host_entry<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get());
+    auto key_at = host_entry<REALobject (*)(REALobject, int64_t)>(in, "XHDictionaryKey");
     for (int64_t i = 0; i < n; ++i) {
       xhost::Obj k = xhost::Obj::adopt(key_at(d.o.get(), i));
       Value kv = variant_value(in, k.get());
@@ -225,7 +218,7 @@ Value d_value(Interpreter &in, const Value &d, Args &a) {
 }
 void d_set_value(Interpreter &in, const Value &d, Args &a, const Value &v) {
   xhost::Obj k = host_variant(in, a[0].value), x = host_variant(in, v);
-  entry_point<void (*)(REALobject, REALobject, REALobject)>(in, "XHDictionarySetValue")(d.o.get(), k.get(), x.get());
+  host_entry<void (*)(REALobject, REALobject, REALobject)>(in, "XHDictionarySetValue")(d.o.get(), k.get(), x.get());
 }
 Value d_has_key(Interpreter &in, const Value &d, Args &a) { return Value::boolean(has_key(in, d, a[0].value)); }
 Value d_lookup(Interpreter &in, const Value &d, Args &a) {
@@ -238,11 +231,11 @@ Value d_lookup(Interpreter &in, const Value &d, Args &a) {
   return variant_value(in, v.get());
 }
 Value d_count(Interpreter &in, const Value &d, Args &) {
-  return Value::integer(entry_point<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get()));
+  return Value::integer(host_entry<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get()));
 }
 Value d_entries(Interpreter &in, const Value &d, bool keys) {
-  int64_t n = entry_point<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get());
-  auto key_at = entry_point<REALobject (*)(REALobject, int64_t)>(in, "XHDictionaryKey");
+  int64_t n = host_entry<int64_t (*)(REALobject)>(in, "XHDictionaryCount")(d.o.get());
+  auto key_at = host_entry<REALobject (*)(REALobject, int64_t)>(in, "XHDictionaryKey");
   std::vector<Value> out;
   for (int64_t i = 0; i < n; ++i) {
     xhost::Obj k = xhost::Obj::adopt(key_at(d.o.get(), i));
@@ -250,7 +243,7 @@ Value d_entries(Interpreter &in, const Value &d, bool keys) {
       out.push_back(variant_value(in, k.get()));
     } else {
       xhost::Obj v = xhost::Obj::adopt(
-          entry_point<REALobject (*)(REALobject, REALobject)>(in, "XHDictionaryValue")(d.o.get(), k.get()));
+          host_entry<REALobject (*)(REALobject, REALobject)>(in, "XHDictionaryValue")(d.o.get(), k.get()));
       out.push_back(variant_value(in, v.get()));
     }
   }

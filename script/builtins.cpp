@@ -239,8 +239,7 @@ Value b_ubound(Interpreter &in, Args &a) {
 Value b_convert_encoding(Interpreter &in, Args &a) {
   Value s = string_arg(in, a, 0, "ConvertEncoding");
   int64_t enc = int_arg(in, a, 1, "ConvertEncoding");
-  auto convert = reinterpret_cast<REALstring (*)(REALstring, uint32_t)>(in.host.resolver()("REALConvertString"));
-  if (!convert) in.fail("the host lacks the entry point \"REALConvertString\"");
+  auto convert = host_entry<REALstring (*)(REALstring, uint32_t)>(in, "REALConvertString");
   xhost::Str made = xhost::Str::adopt(convert(host_string(in, s).get(), uint32_t(enc)));
   if (!made) in.fail("expected text that converts to encoding &h" + std::to_string(enc));
   return Value::string(in.host.bytes(made.get()), in.host.encoding(made.get()));

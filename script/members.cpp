@@ -278,13 +278,6 @@ const Member *plugin_event(Interpreter &in, const std::string &cls, const std::s
 // ------------------------------------------------------------- conversions
 
 namespace {
-template <class F>
-F entry(Interpreter &in, const char *name) {
-  void *p = in.host.resolver()(name);
-  if (!p) in.fail(std::string("the host lacks the entry point \"") + name + "\"");
-  return reinterpret_cast<F>(p);
-}
-
 xhost::Obj host_array(Interpreter &in, const Value &v, const Type &t) {
   const ArrayData &a = *v.a;
   in.check_stack();
@@ -299,7 +292,7 @@ xhost::Obj host_array(Interpreter &in, const Value &v, const Type &t) {
   switch (element.base) {
     case Type::String: {
       xhost::Obj arr = in.host.new_array(kREALArrayOfString);
-      auto insert = entry<void (*(*)(REALobject))(REALobject, int64_t, REALstring)>(in, "PluginStringArrayInsertProc")(arr.get());
+      auto insert = host_entry<void (*(*)(REALobject))(REALobject, int64_t, REALstring)>(in, "PluginStringArrayInsertProc")(arr.get());
       for (size_t i = 0; i < a.items.size(); ++i) insert(arr.get(), int64_t(i), host_string(in, a.items[i]).get());
       return arr;
     }
@@ -311,7 +304,7 @@ xhost::Obj host_array(Interpreter &in, const Value &v, const Type &t) {
     case Type::Object:
     case Type::Variant: {
       xhost::Obj arr = in.host.new_array(kREALArrayOfObject);
-      auto insert = entry<void (*(*)(REALobject))(REALobject, int64_t, REALobject)>(in, "PluginObjectArrayInsertProc")(arr.get());
+      auto insert = host_entry<void (*(*)(REALobject))(REALobject, int64_t, REALobject)>(in, "PluginObjectArrayInsertProc")(arr.get());
       for (size_t i = 0; i < a.items.size(); ++i) {
         xhost::Obj o = element.base == Type::Variant ? host_variant(in, a.items[i]) : a.items[i].o;
         insert(arr.get(), int64_t(i), o.get());
@@ -360,7 +353,7 @@ xhost::Obj host_variant(Interpreter &in, const Value &v) {
     case Value::Double: return h.variant_double(v.d);
     case Value::Boolean: return h.variant_boolean(v.b);
     case Value::String:
-      return xhost::Obj::adopt(entry<REALobject (*)(REALstring)>(in, "XHNewVariantString")(host_string(in, v).get()));
+      return xhost::Obj::adopt(host_entry<REALobject (*)(REALstring)>(in, "XHNewVariantString")(host_string(in, v).get()));
     case Value::Object: return h.is_a(v.o.get(), "Variant") ? v.o : h.variant_object(v.o);
     case Value::Array: {
       Type t = v.a->element;
@@ -379,21 +372,21 @@ Value variant_value(Interpreter &in, REALobject var) {
     v.variant = true;
     return v;
   }
-  int32_t type = entry<int32_t (*)(REALobject)>(in, "XHVariantType")(var);
+  int32_t type = host_entry<int32_t (*)(REALobject)>(in, "XHVariantType")(var);
   switch (type) {
     case kREALVariantNil: break;
     case kREALVariantInt32:
-    case kREALVariantInt64: v = Value::integer(entry<int64_t (*)(REALobject)>(in, "XHVariantInteger")(var)); break;
+    case kREALVariantInt64: v = Value::integer(host_entry<int64_t (*)(REALobject)>(in, "XHVariantInteger")(var)); break;
     case kREALVariantDouble:
-    case kREALVariantDate: v = Value::real(entry<double (*)(REALobject)>(in, "XHVariantDouble")(var)); break;
-    case kREALVariantBoolean: v = Value::boolean(entry<int (*)(REALobject)>(in, "XHVariantBoolean")(var) != 0); break;
+    case kREALVariantDate: v = Value::real(host_entry<double (*)(REALobject)>(in, "XHVariantDouble")(var)); break;
+    case kREALVariantBoolean: v = Value::boolean(host_entry<int (*)(REALobject)>(in, "XHVariantBoolean")(var) != 0); break;
     case kREALVariantString: {
-      xhost::Str s = xhost::Str::adopt(entry<REALstring (*)(REALobject)>(in, "XHVariantString")(var));
+      xhost::Str s = xhost::Str::adopt(host_entry<REALstring (*)(REALobject)>(in, "XHVariantString")(var));
       v = Value::string(in.host.bytes(s.get()), s ? in.host.encoding(s.get()) : uint32_t(kREALEncodingUTF8));
       break;
     }
     default: {
-      xhost::Obj o = xhost::Obj::adopt(entry<REALobject (*)(REALobject)>(in, "XHVariantObject")(var));
+      xhost::Obj o = xhost::Obj::adopt(host_entry<REALobject (*)(REALobject)>(in, "XHVariantObject")(var));
       if (type >= kREALVariantArray && o) v = script_array(in, o, in.resolve("Variant()"));
       else v = Value::object(std::move(o));
     }

@@ -24,6 +24,13 @@ Value from_host(Interpreter &in, xhost::Host::Value v, const Type &t);
 Value variant_value(Interpreter &in, REALobject variant);   // decodes a host Variant
 xhost::Obj host_variant(Interpreter &in, const Value &v);   // makes one
 xhost::Str host_string(Interpreter &in, const Value &string);
+// An entry point the host resolves by name; fails when it has none.
+template <class F>
+F host_entry(Interpreter &in, const char *name) {
+  void *p = in.host.resolver()(name);
+  if (!p) in.fail(std::string("the host lacks the entry point \"") + name + "\"");
+  return reinterpret_cast<F>(p);
+}
 
 // ---- members of built-in values and classes (builtin_members.cpp):
 // String, arrays, exceptions, Variants, numbers, MemoryBlock, Dictionary,
