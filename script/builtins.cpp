@@ -74,12 +74,15 @@ std::u32string mapped(std::u32string s, bool upper) {
 
 std::u32string fold_case(const std::string &utf8) { return mapped(code_points(utf8), false); }
 
-void expect_args(Interpreter &in, const std::string &name, const std::vector<Arg> &args, size_t min, size_t max) {
-  if (args.size() >= min && args.size() <= max) return;
+std::string argument_count(size_t min, size_t max) {
   std::string want = min == max ? std::to_string(min) : max == size_t(-1) ? "at least " + std::to_string(min)
                                                                           : std::to_string(min) + " to " + std::to_string(max);
-  in.fail("expected " + want + " argument" + (max == 1 && min == 1 ? "" : "s") + " for " + name + ", found " +
-          std::to_string(args.size()));
+  return want + " argument" + (max == 1 && min == 1 ? "" : "s");
+}
+
+void expect_args(Interpreter &in, const std::string &name, const std::vector<Arg> &args, size_t min, size_t max) {
+  if (args.size() >= min && args.size() <= max) return;
+  in.fail("expected " + argument_count(min, max) + " for " + name + ", found " + std::to_string(args.size()));
 }
 
 namespace {

@@ -854,12 +854,9 @@ Value Interpreter::call_routine(const Routine &r, std::vector<Arg> &args) {
   size_t required = 0;
   for (const Param &p : r.params)
     if (!p.default_value) ++required;
-  if (args.size() < required || args.size() > r.params.size()) {
-    std::string want = required == r.params.size() ? std::to_string(required)
-                                                    : std::to_string(required) + " to " + std::to_string(r.params.size());
-    fail("expected " + want + " argument" + (r.params.size() == 1 && required == 1 ? "" : "s") + " for " + r.name +
-         ", found " + std::to_string(args.size()));
-  }
+  if (args.size() < required || args.size() > r.params.size())
+    fail("expected " + argument_count(required, r.params.size()) + " for " + r.name + ", found " +
+         std::to_string(args.size()));
   if (frames_.size() > 1000) fail("expected fewer nested calls: " + r.name + " called itself too deeply");
   Frame frame;
   frame.routine = &r;

@@ -72,12 +72,9 @@ const Member &choose(Interpreter &in, const std::string &cls, const std::vector<
   std::string name = owner_name(first, cls) + "." + first.decl.name;
   if (candidates.size() == 1) {
     const Member &m = first;
-    if (args.size() < required_params(m) || args.size() > m.decl.params.size()) {
-      size_t lo = required_params(m), hi = m.decl.params.size();
-      std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
-      in.fail(name + ": expected " + want + " argument" + (hi == 1 && lo == 1 ? "" : "s") + " (" + m.text + "), found " +
-              std::to_string(args.size()));
-    }
+    if (args.size() < required_params(m) || args.size() > m.decl.params.size())
+      in.fail(name + ": expected " + argument_count(required_params(m), m.decl.params.size()) + " (" + m.text +
+              "), found " + std::to_string(args.size()));
     for (size_t i = 0; i < args.size(); ++i) {
       const xhost::Param &p = m.decl.params[i];
       if (p.byref && !args[i].place)

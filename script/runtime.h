@@ -50,6 +50,8 @@ bool is_builtin_class(const std::string &name);  // type names the script may de
 // ---- built-in functions (builtins.cpp): Str, Val, Len ... Answer false for
 // an unknown name.
 bool call_builtin(Interpreter &in, const std::string &name, std::vector<Arg> &args, Value &result);
+// "2 arguments", "1 to 3 arguments", "at least 1 argument(s)": what a call expects.
+std::string argument_count(size_t min, size_t max);
 // Checks the number of arguments of a built-in, failing with what was expected.
 void expect_args(Interpreter &in, const std::string &name, const std::vector<Arg> &args, size_t min,
                  size_t max);
