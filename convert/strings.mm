@@ -16,13 +16,6 @@ constexpr CFIndex kStackBufferUnits = 99;
 constexpr CFIndex kStackBufferCapacity = 600;
 constexpr CFIndex kBytesPerUnit = 6;
 
-bool AllBelow0x80(const void *bytes, int64_t length) {
-  const unsigned char *p = static_cast<const unsigned char *>(bytes);
-  for (int64_t i = 0; i < length; i++)
-    if (p[i] >= 0x80) return false;
-  return true;
-}
-
 bool HostBuildsWithEncoding() { return rbversion_rbversion >= 2012.0; }
 
 // A host string of the bytes in the encoding, as the host's version allows.
@@ -40,20 +33,13 @@ REALstring BuildHostString(const void *bytes, int64_t length, uint32_t encoding)
 
 // UTF-16 bytes become a UTF-8 host string.
 REALstring BuildFromUTF16(const void *bytes, int64_t length) {
-  REALstring s = nullptr;
-  if (HostBuildsWithEncoding()) {
-    s = BuildHostString(bytes, length, kREALEncodingUTF16);
-  } else {
-    auto build = HOST_ENTRY(REALBuildString);
-    s = build ? build(bytes, length) : nullptr;
-    if (!s) {
-      DEBUG_LINE("", "Out of memory in REALBuildUnicodeStringUTF16.");
-      return nullptr;
-    }
-    if (auto setEncoding = HOST_ENTRY(REALSetStringEncoding)) setEncoding(s, kREALEncodingUTF16);
+  REALstring s = BuildHostString(bytes, length, kREALEncodingUTF16);
+  if (!s) {
+    if (!HostBuildsWithEncoding()) DEBUG_LINE("", "Out of memory in REALBuildUnicodeStringUTF16.");
+    return nullptr;
   }
   auto convert = HOST_ENTRY(REALConvertString);
-  REALstring utf8 = (s && convert) ? convert(s, kREALEncodingUTF8) : nullptr;
+  REALstring utf8 = convert ? convert(s, kREALEncodingUTF8) : nullptr;
   UnlockStringZRV(s);
   return utf8;
 }
@@ -66,7 +52,7 @@ REALstring BuildUnicodeString(const void *bytes, int64_t length, uint32_t encodi
     case kREALEncodingISOLatin1:
     case kREALEncodingWindowsLatin1:
     case kREALEncodingNone:
-      if (AllBelow0x80(bytes, length)) encoding = kREALEncodingASCII;
+      if (IsPureASCII(bytes, length)) encoding = kREALEncodingASCII;
       break;
     case kREALEncodingUTF8:
     case kREALEncodingASCII:
@@ -79,6 +65,13 @@ REALstring BuildUnicodeString(const void *bytes, int64_t length, uint32_t encodi
 }
 
 }  // namespace
+
+bool IsPureASCII(const void *bytes, int64_t length) {
+  const unsigned char *p = static_cast<const unsigned char *>(bytes);
+  for (int64_t i = 0; i < length; i++)
+    if (p[i] >= 0x80) return false;
+  return true;
+}
 
 REALstring REALBuildUnicodeString(const void *bytes, int64_t length, uint32_t encoding) {
   if (!bytes || length < 1) return nullptr;
