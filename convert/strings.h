@@ -12,6 +12,9 @@
 // ASCII comes back as ASCII.
 REALstring REALBuildUnicodeString(const void *bytes, int64_t length, uint32_t encoding);
 
+// Whether every one of the `length` bytes is below 0x80.
+bool IsPureASCII(const void *bytes, int64_t length);
+
 // New UTF-8 host string of a borrowed platform string, with one reference for
 // the caller; null for a null or empty string or a failed conversion. The
 // result ends at the first U+0000.

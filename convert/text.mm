@@ -150,12 +150,9 @@ void rbText::CheckASCII() {
       asciiState = kNotASCII;
       return;
     }
-    const unsigned char *bytes = static_cast<const unsigned char *>(raw.data);
-    for (int64_t i = 0; i < raw.length; i++) {
-      if (bytes[i] >= 0x80) {
-        asciiState = kNotASCII;
-        return;
-      }
+    if (!IsPureASCII(raw.data, raw.length)) {
+      asciiState = kNotASCII;
+      return;
     }
   }
   asciiState = kPureASCII;
