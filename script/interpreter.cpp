@@ -17,6 +17,15 @@ std::string lower(const std::string &s) { return lowercase_ascii(s); }
 bool is_place(const Expr &e) {
   return e.kind == Expr::Name || e.kind == Expr::Member || e.kind == Expr::Call;
 }
+
+// Nil, objects, exceptions and arrays compare by identity ("Is", "=" and "<>").
+bool is_reference(const Value &v) {
+  return v.kind == Value::Nil || v.kind == Value::Object || v.kind == Value::Exception || v.kind == Value::Array;
+}
+bool same_reference(const Value &l, const Value &r) {
+  return l.kind == r.kind && (l.kind == Value::Nil || (l.kind == Value::Object && l.o.get() == r.o.get()) ||
+                              (l.kind == Value::Exception && l.e == r.e) || (l.kind == Value::Array && l.a == r.a));
+}
 }  // namespace
 
 Interpreter *current_interpreter() { return g_current; }
@@ -1086,13 +1095,7 @@ int Interpreter::compare(const Value &l, const Value &r, const std::string &op) 
     int result;
     if (plugin_compare(*this, l, r, result)) return result;
   }
-  bool lref = l.kind == Value::Object || l.kind == Value::Nil || l.kind == Value::Exception || l.kind == Value::Array;
-  bool rref = r.kind == Value::Object || r.kind == Value::Nil || r.kind == Value::Exception || r.kind == Value::Array;
-  if (lref && rref && !ordered) {
-    bool same = l.kind == r.kind && (l.kind == Value::Nil || (l.kind == Value::Object && l.o.get() == r.o.get()) ||
-                                     (l.kind == Value::Exception && l.e == r.e) || (l.kind == Value::Array && l.a == r.a));
-    return same ? 0 : 1;
-  }
+  if (is_reference(l) && is_reference(r) && !ordered) return same_reference(l, r) ? 0 : 1;
   fail("expected two values that '" + op + "' can compare, found " + kind_name(l) + " and " + kind_name(r));
 }
 
@@ -1181,14 +1184,9 @@ Value Interpreter::operate(const std::string &op, Value l, Value r) {
     fail("expected Booleans or Integers for '" + op + "', found " + kind_name(l) + " and " + kind_name(r));
   }
   if (op == "is") {
-    bool same = (l.kind == Value::Nil && r.kind == Value::Nil) ||
-                (l.kind == Value::Object && r.kind == Value::Object && l.o.get() == r.o.get()) ||
-                (l.kind == Value::Exception && r.kind == Value::Exception && l.e == r.e) ||
-                (l.kind == Value::Array && r.kind == Value::Array && l.a == r.a);
-    if (!(l.kind == Value::Nil || l.kind == Value::Object || l.kind == Value::Exception || l.kind == Value::Array) ||
-        !(r.kind == Value::Nil || r.kind == Value::Object || r.kind == Value::Exception || r.kind == Value::Array))
+    if (!is_reference(l) || !is_reference(r))
       fail("expected objects for 'Is', found " + kind_name(l) + " and " + kind_name(r));
-    return Value::boolean(same);
+    return Value::boolean(same_reference(l, r));
   }
   int c = compare(l, r, op);
   if (op == "=") return Value::boolean(c == 0);

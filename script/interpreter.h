@@ -147,7 +147,8 @@ class Interpreter {
   int64_t index_of(ArrayData &a, const Value &index);
 
  public:
-  // Comparison as "=" and "<" see it: <0, 0, >0; `ordered` false allows only = and <>.
+  // Comparison for the operator `op`: <0, 0, >0. Booleans, and objects without
+  // Operator_Compare, compare only for "=" and "<>".
   int compare(const Value &l, const Value &r, const std::string &op);
   Value concat(const Value &l, const Value &r);
   Value make_exception(const std::string &cls, const std::string &message, int64_t number = 0);
