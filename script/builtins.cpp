@@ -245,7 +245,7 @@ Value b_convert_encoding(Interpreter &in, Args &a) {
   auto convert = host_entry<REALstring (*)(REALstring, uint32_t)>(in, "REALConvertString");
   xhost::Str made = xhost::Str::adopt(convert(host_string(in, s).get(), uint32_t(enc)));
   if (!made) in.fail("expected text that converts to encoding &h" + std::to_string(enc));
-  return Value::string(in.host.bytes(made.get()), in.host.encoding(made.get()));
+  return script_string(in, made);
 }
 Value b_define_encoding(Interpreter &in, Args &a) {
   Value s = string_arg(in, a, 0, "DefineEncoding");

@@ -342,6 +342,10 @@ xhost::Str host_string(Interpreter &in, const Value &v) {
   return in.host.str_bytes(v.s.data(), v.s.size(), v.encoding);
 }
 
+Value script_string(Interpreter &in, const xhost::Str &s) {
+  return Value::string(in.host.bytes(s.get()), s ? in.host.encoding(s.get()) : uint32_t(kREALEncodingUTF8));
+}
+
 xhost::Obj host_variant(Interpreter &in, const Value &v) {
   xhost::Host &h = in.host;
   switch (v.kind) {
@@ -379,7 +383,7 @@ Value variant_value(Interpreter &in, REALobject var) {
     case kREALVariantBoolean: v = Value::boolean(host_entry<int (*)(REALobject)>(in, "XHVariantBoolean")(var) != 0); break;
     case kREALVariantString: {
       xhost::Str s = xhost::Str::adopt(host_entry<REALstring (*)(REALobject)>(in, "XHVariantString")(var));
-      v = Value::string(in.host.bytes(s.get()), s ? in.host.encoding(s.get()) : uint32_t(kREALEncodingUTF8));
+      v = script_string(in, s);
       break;
     }
     default: {
@@ -436,7 +440,7 @@ Value from_host(Interpreter &in, HValue h, const Type &t) {
     case HValue::Integer: return t.base == Type::Double ? Value::real(double(h.i)) : Value::integer(h.i);
     case HValue::Double: return Value::real(h.d);
     case HValue::Boolean: return Value::boolean(h.b);
-    case HValue::String: return Value::string(in.host.bytes(h.s.get()), h.s ? in.host.encoding(h.s.get()) : uint32_t(kREALEncodingUTF8));
+    case HValue::String: return script_string(in, h.s);
     case HValue::Object: return Value::object(std::move(h.o));
   }
   return Value{};

@@ -24,6 +24,7 @@ Value from_host(Interpreter &in, xhost::Host::Value v, const Type &t);
 Value variant_value(Interpreter &in, REALobject variant);   // decodes a host Variant
 xhost::Obj host_variant(Interpreter &in, const Value &v);   // makes one
 xhost::Str host_string(Interpreter &in, const Value &string);
+Value script_string(Interpreter &in, const xhost::Str &string);   // a null string is ""
 // An entry point the host resolves by name; fails when it has none.
 template <class F>
 F host_entry(Interpreter &in, const char *name) {
