@@ -145,7 +145,7 @@ std::vector<const Member *> of_kinds(const std::vector<const Member *> &all, std
 }
 
 // A literal of a record (a constant or a default): number, string, Boolean.
-Value literal(Interpreter &in, const std::string &text) {
+Value literal(const std::string &text) {
   std::vector<Token> toks;
   try {
     toks = tokenize(text);
@@ -158,7 +158,6 @@ Value literal(Interpreter &in, const std::string &text) {
   if (t.kind == Tok::Double) return Value::real(negative ? -t.real : t.real);
   if (t.kind == Tok::String) return Value::string(t.text);
   if (t.kind == Tok::Name && (t.lower == "true" || t.lower == "false")) return Value::boolean(t.lower == "true");
-  (void)in;
   return Value::string(text);
 }
 
@@ -188,7 +187,7 @@ bool plugin_get(Interpreter &in, const std::string &cls, const Value *self, cons
   for (const Member *m : all) {
     if (m->kind == MemberKind::Constant) {
       if (!args.empty()) in.fail(full + ": expected no arguments for a constant");
-      result = literal(in, m->constant_value);
+      result = literal(m->constant_value);
       return true;
     }
     if (m->kind == MemberKind::Event)
