@@ -3,6 +3,7 @@
 #include "convert/arrays.h"
 #include "convert/data.h"
 #include "convert/files.h"
+#include "convert/member_values.h"
 #include "convert/strings.h"
 #include "convert/text.h"
 #include "frame/entry_points.h"
@@ -18,15 +19,13 @@
 
 namespace {
 
-REALstring HostStringOf(CFStringRef text) { return CFString2RBString(text); }
-
 // ---- text
 
 REALstring RoundTrip(REALstring s) {
   return guarded<REALstring>(nullptr, [&] {
     CFStringRef text = RBString2CFString(s);
     fmCFReleaseLater release(text);
-    return HostStringOf(text);
+    return CFString2RBString(text);
   });
 }
 
@@ -88,7 +87,7 @@ REALstring StringOfUnits(REALmemoryBlock m) {
     CFStringRef text = CFStringCreateWithCharacters(kCFAllocatorDefault, (const UniChar *)units.data,
                                                     units.length / 2);
     fmCFReleaseLater release(text);
-    return HostStringOf(text);
+    return CFString2RBString(text);
   });
 }
 
@@ -121,7 +120,7 @@ int64_t StringViewLength(REALstring s) {
 
 // ---- files and URLs
 
-REALstring URLText(CFURLRef url) { return url ? HostStringOf(CFURLGetString(url)) : nullptr; }
+REALstring URLText(CFURLRef url) { return url ? CFString2RBString(CFURLGetString(url)) : nullptr; }
 
 REALstring URLOfText(REALstring s) {
   return guarded<REALstring>(nullptr, [&] { return URLText((CFURLRef)NewNSURL(s)); });
@@ -163,8 +162,7 @@ REALarrayString StringArray(REALarrayString a) {
   return guarded<REALarrayString>(nullptr, [&] {
     NSMutableArray *strings = CreateNSStringArray(a);
     if (!strings) return (REALarrayString) nullptr;
-    auto create = HOST_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
-    REALarrayString result = (REALarrayString)create(kREALArrayOfString, -1);
+    REALarrayString result = (REALarrayString)NewEmptyHostArray(kREALArrayOfString);
     FillStringArray(result, strings);
     return result;
   });
@@ -182,8 +180,7 @@ void FillFromNil(REALarrayString a) { FillStringArray(a, nil); }
 // The main bundle twice, wrapped as NSBundleZRV.
 REALarrayObject MainBundleTwice() {
   return guarded<REALarrayObject>(nullptr, [&] {
-    auto create = HOST_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
-    REALarrayObject result = (REALarrayObject)create(kREALArrayOfObject, -1);
+    REALarrayObject result = (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject);
     NSBundle *bundle = [NSBundle mainBundle];
     FillNSBundleArray(result, [NSArray arrayWithObjects:bundle, bundle, nil]);
     return result;
