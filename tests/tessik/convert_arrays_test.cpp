@@ -22,7 +22,7 @@ const ArrayHost kArrayHosts[] = {
 // read through the accessors.
 class ArraysOnHost : public ProbeTest, public ::testing::WithParamInterface<ArrayHost> {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     xhost::Settings s = xhost_test::at_version(GetParam().version);
     s.broken_array_layout = GetParam().brokenLayout;
     return s;
@@ -97,7 +97,7 @@ TEST_F(Arrays, IndexOutsideTheArrayRaises) {
 // Without the accessors a failed self-test leaves nothing to read with.
 class WithoutAccessors : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     xhost::Settings s = xhost_test::hiding({"RuntimeDirectReadStringArray", "PluginIntegerArrayGetProc"});
     s.broken_array_layout = true;
     return s;
@@ -114,7 +114,7 @@ TEST_F(WithoutAccessors, ElementsAreMissing) {
 // Without a test array the self-test fails, and the accessors serve.
 class WithoutTestArray : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({"RuntimeArrayCreateSingleDimBoundedArray"}); }
+  xhost::Settings settings() override { return xhost_test::hiding({"RuntimeArrayCreateSingleDimBoundedArray"}); }
 };
 
 TEST_F(WithoutTestArray, ReadsThroughTheAccessors) {
@@ -127,7 +127,7 @@ TEST_F(WithoutTestArray, ReadsThroughTheAccessors) {
 // Without the insert operation the host array is left short.
 class WithoutStringInsert : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({"PluginStringArrayInsertProc"}); }
+  xhost::Settings settings() override { return xhost_test::hiding({"PluginStringArrayInsertProc"}); }
 };
 
 TEST_F(WithoutStringInsert, FilledArrayStaysEmpty) {

@@ -55,7 +55,7 @@ void PrintTo(const ShortHost &h, std::ostream *os) { *os << h.name; }
 // or fill them, gets OutOfMemoryException with the size.
 class ShortMemoryBlocks : public ProbeTest, public ::testing::WithParamInterface<ShortHost> {
  protected:
-  xhost::Settings hostSettings() override { return GetParam().settings; }
+  xhost::Settings settings() override { return GetParam().settings; }
 };
 
 TEST_P(ShortMemoryBlocks, RaiseOutOfMemory) {
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, ShortMemoryBlocks,
 // Without the host's exception handler the block is made by a direct call.
 class WithoutExceptionHandler : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({"PluginCallFunctionWithExceptionHandler"}); }
+  xhost::Settings settings() override { return xhost_test::hiding({"PluginCallFunctionWithExceptionHandler"}); }
 };
 
 TEST_F(WithoutExceptionHandler, StillBuildsBlocks) {
@@ -91,7 +91,7 @@ TEST_F(WithoutExceptionHandler, StillBuildsBlocks) {
 // bytes, so the length is fixed to zero.
 class WithoutStringBytes : public ProbeTest, public ::testing::WithParamInterface<const char *> {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({GetParam()}); }
+  xhost::Settings settings() override { return xhost_test::hiding({GetParam()}); }
 };
 
 TEST_P(WithoutStringBytes, ViewIsEmpty) {

@@ -26,7 +26,7 @@ class FilesTest : public ProbeTest {
 // Host versions around the thresholds: 2013.0 native paths, 2020.0 URL paths.
 class FilesOnHost : public FilesTest, public ::testing::WithParamInterface<double> {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::at_version(GetParam()); }
+  xhost::Settings settings() override { return xhost_test::at_version(GetParam()); }
   bool nativeHost() { return GetParam() >= 2013.0; }
   bool pathHost() { return GetParam() >= 2020.0; }
   int64_t nativeMode() { return nativeHost() ? 3 : 1; }
@@ -125,7 +125,7 @@ TEST_F(TextURLs, RequestsAreTracedWhileDebugging) {
 // goes through the FolderItem constructor.
 class WithoutGetTrueFolderItem : public FilesTest {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     return xhost_test::hiding({"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem"});
   }
 };
@@ -160,7 +160,7 @@ TEST_F(WithoutGetTrueFolderItem, ConstructorExceptionIsDropped) {
 
 class WithoutFolderItemConstructors : public FilesTest {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     return xhost_test::hiding({"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
                                "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)",
                                "Constructor(path As String, pathMode As Integer = 0)"});
@@ -176,7 +176,7 @@ TEST_F(WithoutFolderItemConstructors, GiveNull) {
 // The second constructor serves when the first is missing.
 class WithOnlyThePathConstructor : public FilesTest {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     return xhost_test::hiding(
         {"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
          "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)"});

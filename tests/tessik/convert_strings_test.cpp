@@ -36,7 +36,7 @@ const BuildCase kBuildCases[] = {
 // older than 2012.0 (REALBuildString, then REALSetStringEncoding).
 class BuildUnicodeString : public ProbeTest, public ::testing::WithParamInterface<std::tuple<BuildCase, double>> {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::at_version(std::get<1>(GetParam())); }
+  xhost::Settings settings() override { return xhost_test::at_version(std::get<1>(GetParam())); }
 };
 
 TEST_P(BuildUnicodeString, KeepsOrNarrowsTheEncoding) {
@@ -83,7 +83,7 @@ TEST_F(BuildUnicodeStringLimits, NoDebugLinesWhileDebuggingIsOff) {
 
 class OldHostWithoutBuildString : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     return xhost_test::at_version(2011.0, xhost_test::hiding({"REALBuildString"}));
   }
 };
@@ -97,7 +97,7 @@ TEST_F(OldHostWithoutBuildString, UTF16GivesNullWithItsDebugLine) {
 
 class NewHostWithoutEntryPoints : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     return xhost_test::hiding({"REALBuildStringWithEncoding", "REALConvertString"});
   }
 };

@@ -18,9 +18,6 @@ using tessik_test::DebugLog;
 
 class ProbeTest : public xhost_test::PluginTest {
  protected:
-  // Subclasses change the host by overriding hostSettings().
-  virtual xhost::Settings hostSettings() { return {}; }
-  xhost::Settings settings() override { return hostSettings(); }
   std::vector<std::string> plugins() override { return {TESSIK_PROBE_PATH}; }
 
   template <class R, class... A>
@@ -41,7 +38,7 @@ class ProbeTest : public xhost_test::PluginTest {
     return b;
   }
   void *blockData(const Obj &b) {
-    auto getPtr = reinterpret_cast<void *(*)(REALmemoryBlock)>(host().resolver()("memoryBlockGetPtr"));
+    auto getPtr = entry<void *(*)(REALmemoryBlock)>("memoryBlockGetPtr");
     return getPtr(reinterpret_cast<REALmemoryBlock>(b.get()));
   }
 };

@@ -34,7 +34,7 @@ const EncodedText kEncodedTexts[] = {
 class HostToPlatformString : public ProbeTest,
                              public ::testing::WithParamInterface<std::tuple<EncodedText, bool>> {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     return std::get<1>(GetParam()) ? xhost_test::hiding({"REALGetStringCFString"}) : xhost::Settings{};
   }
 };
@@ -61,7 +61,7 @@ TEST_F(HostToPlatformStringEdges, NullGivesNoPlatformString) {
 
 class RawBytesFallback : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({"REALGetStringCFString"}); }
+  xhost::Settings settings() override { return xhost_test::hiding({"REALGetStringCFString"}); }
 };
 
 TEST_F(RawBytesFallback, OtherEncodingsAreNamedInTheDebugLog) {
@@ -78,7 +78,7 @@ TEST_F(RawBytesFallback, OtherEncodingsAreNamedInTheDebugLog) {
 // platform string first, the raw bytes as MacRoman without it.
 class WithoutStringEncoding : public ProbeTest, public ::testing::WithParamInterface<bool> {
  protected:
-  xhost::Settings hostSettings() override {
+  xhost::Settings settings() override {
     xhost::Settings s = xhost_test::hiding({"REALGetStringEncoding"});
     return GetParam() ? xhost_test::hiding({"REALGetStringCFString"}, s) : s;
   }
@@ -173,7 +173,7 @@ TEST_F(UTF8ViewEdges, UnterminatedDataIsCopiedAndTerminated) {
 
 class WithoutStringData : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({"PluginGetStringData"}); }
+  xhost::Settings settings() override { return xhost_test::hiding({"PluginGetStringData"}); }
 };
 
 TEST_F(WithoutStringData, NonASCIITextReadsAsEmpty) {
@@ -189,7 +189,7 @@ TEST_F(WithoutStringData, NonASCIITextReadsAsEmpty) {
 // reader reads as empty, says so once per process, and keeps no reference.
 class WithoutStringBuilding : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({"REALBuildStringWithEncoding"}); }
+  xhost::Settings settings() override { return xhost_test::hiding({"REALBuildStringWithEncoding"}); }
 };
 
 TEST_F(WithoutStringBuilding, NoEncodingTextReadsAsEmptyWithOneDebugLine) {
@@ -204,7 +204,7 @@ TEST_F(WithoutStringBuilding, NoEncodingTextReadsAsEmptyWithOneDebugLine) {
 // comes from the host's own UTF-8 form instead of reading as empty.
 class WithoutRawBytes : public ProbeTest {
  protected:
-  xhost::Settings hostSettings() override { return xhost_test::hiding({"StringGetCString"}); }
+  xhost::Settings settings() override { return xhost_test::hiding({"StringGetCString"}); }
 };
 
 TEST_F(WithoutRawBytes, TextIsReadThroughTheHostsUTF8) {
