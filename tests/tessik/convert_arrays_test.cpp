@@ -63,7 +63,7 @@ TEST_P(ArraysOnHost, SelfTestRunsOnceOnTheFirstRead) {
   snprintf(line, sizeof line, "ZRV Debug: TestArray %f", GetParam().version);
   std::vector<std::string> expected = {line};
   if (GetParam().brokenLayout) expected.push_back("ZRV Debug: ubound wrong 0");
-  EXPECT_EQ(linesOf(log), expected);
+  EXPECT_EQ(log.lines(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ArraysOnHost, ::testing::ValuesIn(kArrayHosts),

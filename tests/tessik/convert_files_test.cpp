@@ -115,7 +115,7 @@ TEST_F(TextURLs, RequestsAreTracedWhileDebugging) {
   Obj folder = probe<Obj>("FolderItemFromPath", path, int64_t(3));
   EXPECT_EQ(pathOf(folder), "/tmp/p");
   EXPECT_TRUE(logged(log, "ZRV Debug: pathmode 3")) << log.text();
-  auto lines = linesOf(log);
+  auto lines = log.lines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string &l) {
     return l.rfind("ZRV Debug: rbGetTrueFolderItem 0x", 0) == 0 && l.find(": /tmp/p") != std::string::npos;
   })) << log.text();
@@ -145,7 +145,7 @@ TEST_F(WithoutGetTrueFolderItem, DebugLinesNameTheFallback) {
   Obj folder = probe<Obj>("FolderItemFromPath", text("/tmp/p", kREALEncodingUTF8), int64_t(3));
   EXPECT_TRUE(logged(log, "ZRV Debug: GetTrueFolderItem missing")) << log.text();
   EXPECT_TRUE(logged(log, "ZRV Debug: exception (nil)") || logged(log, "ZRV Debug: exception 0x0")) << log.text();
-  auto lines = linesOf(log);
+  auto lines = log.lines();
   for (const char *label : {"ZRV Debug: NewFolderItem 0x", "ZRV Debug: NewFolderItemFunc 0x"})
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(label, 0) == 0; }))
         << label << "\n" << log.text();

@@ -78,7 +78,7 @@ TEST_F(BuildUnicodeStringLimits, NoDebugLinesWhileDebuggingIsOff) {
   Obj bytes = block("abc");
   Str s = probe<Str>("BuildString", bytes, int64_t(3), int64_t(kREALEncodingUTF16BE));
   EXPECT_FALSE(probe<Str>("BuildString", bytes, int64_t(1) << 31, int64_t(kREALEncodingUTF8)));
-  EXPECT_TRUE(linesOf(log).empty()) << log.text();
+  EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 
 class OldHostWithoutBuildString : public ProbeTest {

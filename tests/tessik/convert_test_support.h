@@ -43,21 +43,13 @@ class ProbeTest : public xhost_test::PluginTest {
   }
 };
 
-// The captured lines, without trailing line breaks.
-inline std::vector<std::string> linesOf(const xhost::LogCapture &log) {
-  std::vector<std::string> lines = log.lines();
-  for (auto &line : lines)
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-  return lines;
-}
-
 inline bool logged(const xhost::LogCapture &log, const std::string &line) {
-  auto lines = linesOf(log);
+  auto lines = log.lines();
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 inline int64_t countLogged(const xhost::LogCapture &log, const std::string &line) {
-  auto lines = linesOf(log);
+  auto lines = log.lines();
   return std::count(lines.begin(), lines.end(), line);
 }
 
