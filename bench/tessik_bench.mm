@@ -20,8 +20,6 @@ using xhost::MemberKind;
 using xhost::Obj;
 using xhost::Str;
 
-constexpr size_t kInstanceDataOffset = 48;
-
 template <class Fn>
 Fn sharedMethod(const char *name) {
   return reinterpret_cast<Fn>(Host::get().member("TessikProbe", MemberKind::SharedMethod, name).function);
@@ -89,9 +87,8 @@ struct UUIDPair {
     a = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
     b = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
   }
-  static id platformObject(const Obj &o) {
-    return *reinterpret_cast<id *>(reinterpret_cast<char *>(o.get()) + kInstanceDataOffset);
-  }
+  // The wrapped NSUUID, as the wrapper's Handle property gives it.
+  static id platformObject(const Obj &o) { return (id)(intptr_t)Host::get().get<int64_t>(o, "Handle"); }
   Obj a, b;
 };
 
