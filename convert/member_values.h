@@ -12,6 +12,8 @@
 
 // A string argument as an autoreleased platform string; nil for the empty string.
 NSString *NSStringOrNil(REALstring text);
+// A platform string result as a UTF-8 host string; null for nil or empty.
+REALstring HostText(NSString *text);
 // The POSIX path of a FolderItem (through its URL), autoreleased; nil for a
 // nil FolderItem or when it gives no URL or path.
 NSString *PathOfFolderItem(REALfolderItem folder);

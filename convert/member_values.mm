@@ -2,6 +2,7 @@
 #include "convert/member_values.h"
 
 #include "convert/files.h"
+#include "convert/strings.h"
 #include "convert/text.h"
 #include "frame/entry_points.h"
 
@@ -11,6 +12,8 @@ NSString *NSStringOrNil(REALstring text) {
   NSString *string = [(NSString *)RBString2CFString(text) autorelease];
   return [string length] ? string : nil;
 }
+
+REALstring HostText(NSString *text) { return CFString2RBString((CFStringRef)text); }
 
 NSString *PathOfFolderItem(REALfolderItem folder) {
   if (!folder) return nil;

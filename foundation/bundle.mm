@@ -29,7 +29,6 @@ constexpr NSUInteger kMaximumPathLength = 4096;
 static NSBundle *BundleOf(REALobject self) { return (NSBundle *)WrappedObject(self); }
 
 // Texts: a nil platform string gives a nil host string.
-static REALstring HostText(NSString *text) { return CFString2RBString((CFStringRef)text); }
 
 // ---------------------------------------------------------------- resources
 

@@ -65,7 +65,7 @@ REALclassDefinition NSEnumeratorZRVClass =
 // ------------------------------------------------ NSDirectoryEnumeratorZRV
 
 static REALstring Path(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return CFString2RBString((CFStringRef)*BasePathField(self)); });
+  return guarded<REALstring>(nullptr, [&] { return HostText(*BasePathField(self)); });
 }
 
 static void Destructor(REALobject self) {
@@ -137,7 +137,7 @@ static REALobject directoryAttributes(REALobject self) {
   X(NSFileSystemNodes) X(NSFileSystemFreeNodes)
 
 #define DEFINE_FILE_ATTRIBUTE_KEY(name) \
-  static REALstring name##Key(void) { return CFString2RBString((CFStringRef)name); }
+  static REALstring name##Key(void) { return HostText(name); }
 FILE_ATTRIBUTE_KEYS(DEFINE_FILE_ATTRIBUTE_KEY)
 #undef DEFINE_FILE_ATTRIBUTE_KEY
 

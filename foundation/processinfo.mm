@@ -45,7 +45,6 @@ static NSProcessInfo *ProcessInfoOf(REALobject object) {
 }
 
 // Texts: a nil platform string gives a nil host string.
-static REALstring HostText(NSString *string) { return CFString2RBString((CFStringRef)string); }
 
 // Host strings to the platform, autoreleased; nil for a nil string.
 static NSString *TextOf(REALstring text) { return [(NSString *)RBString2CFString(text) autorelease]; }

@@ -27,7 +27,6 @@ static NSData *DataOf(REALmemoryBlock block) {
   return bytes.length ? [NSData dataWithBytes:bytes.data length:(NSUInteger)bytes.length] : nil;
 }
 
-static REALstring HostText(NSString *string) { return CFString2RBString((CFStringRef)string); }
 
 // An empty host array of the element kind, then filled inside the guard:
 // a platform exception leaves the array as filled so far.

@@ -1,5 +1,6 @@
 // NSUUIDZRV: the platform's UUIDs.
 #include "convert/data.h"
+#include "convert/member_values.h"
 #include "convert/strings.h"
 #include "convert/text.h"
 #include "frame/failure.h"
@@ -23,7 +24,7 @@ static REALmemoryBlock data(REALobject self, intptr_t) {
 
 static REALstring UUIDString(REALobject self, intptr_t) {
   return guarded<REALstring>(nullptr, [&] {
-    return CFString2RBString((CFStringRef)[UUIDOf(self) UUIDString]);
+    return HostText([UUIDOf(self) UUIDString]);
   });
 }
 
