@@ -4,6 +4,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/guard.h"
 
 #include <stdint.h>
 
@@ -25,3 +26,12 @@ REALfolderItem FolderItemOfPath(NSString *path);
 // "RuntimeArrayCreateSingleDimBoundedArray" with the element kind
 // (kREALArrayOf...) and upper bound -1; null when the host lacks it.
 REALobject NewEmptyHostArray(int32_t elementKind);
+
+// An empty host array of the element kind, then filled by fill(array) inside
+// the per-call guard: a platform exception leaves the array as filled so far.
+template <class F>
+REALobject GuardedFilledArray(int32_t elementKind, F &&fill) {
+  REALobject array = NewEmptyHostArray(elementKind);
+  guardedVoid([&] { fill(array); });
+  return array;
+}

@@ -116,8 +116,8 @@ static void ConstructorFolder(REALobject self, REALfolderItem path) {
 // ------------------------------------------------------------ localizations
 
 static REALarrayInteger executableArchitectures(REALobject self) {
-  auto result = (REALarrayInteger)NewEmptyHostArray(kREALArrayOfInteger);
-  guardedVoid([&] {
+  return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
+    auto result = (REALarrayInteger)array;
     NSArray *architectures = [BundleOf(self) executableArchitectures];
     if (!result || !architectures) return;
     auto insertProc = HOST_ENTRY(PluginIntegerArrayInsertProc);
@@ -127,15 +127,13 @@ static REALarrayInteger executableArchitectures(REALobject self) {
     for (NSNumber *architecture; (architecture = [walk nextObject]); index++)
       if (insert) insert(result, index, (int64_t)[architecture intValue]);
   });
-  return result;
 }
 
 // A new host String array filled from the platform list.
 template <class List>
 static REALarrayString StringArrayOf(List list) {
-  auto result = (REALarrayString)NewEmptyHostArray(kREALArrayOfString);
-  guardedVoid([&] { FillStringArray(result, list()); });
-  return result;
+  return (REALarrayString)GuardedFilledArray(
+      kREALArrayOfString, [&](REALobject array) { FillStringArray((REALarrayString)array, list()); });
 }
 
 static REALarrayString localizations(REALobject self) {
@@ -279,10 +277,10 @@ static REALobject mainBundle(void) {
 // A new host array of NSBundleZRV objects filled from the platform list.
 template <class List>
 static REALarrayObject BundleArrayOf(List list) {
-  auto result = (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject);
-  CocoaInit();
-  guardedVoid([&] { FillNSBundleArray(result, list()); });
-  return result;
+  return (REALarrayObject)GuardedFilledArray(kREALArrayOfObject, [&](REALobject array) {
+    CocoaInit();
+    FillNSBundleArray((REALarrayObject)array, list());
+  });
 }
 
 static REALarrayObject allBundles(void) {

@@ -39,12 +39,9 @@ static REALvariant nextObject(REALobject self) {
 }
 
 static REALarrayObject allObjects(REALobject self) {
-  auto result = (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject);
-  guardedVoid([&] {
-    NSArray *objects = [EnumeratorOf(self) allObjects];
-    [NSDictionary ZRV_FillVariantArray:result toArray:objects];
+  return (REALarrayObject)GuardedFilledArray(kREALArrayOfObject, [&](REALobject array) {
+    [NSDictionary ZRV_FillVariantArray:(REALarrayObject)array toArray:[EnumeratorOf(self) allObjects]];
   });
-  return result;
 }
 
 static REALproperty NSEnumeratorProperties[] = {

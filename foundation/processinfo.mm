@@ -249,9 +249,9 @@ static REALstring argument(REALobject self, int64_t index) {
 }
 
 static REALobject arguments(REALobject self) {
-  REALobject array = NewEmptyHostArray(kREALArrayOfString);
-  guardedVoid([&] { FillStringArray((REALarrayString)array, [ProcessInfoOf(self) arguments]); });
-  return array;
+  return GuardedFilledArray(kREALArrayOfString, [&](REALobject array) {
+    FillStringArray((REALarrayString)array, [ProcessInfoOf(self) arguments]);
+  });
 }
 
 static void disableSuddenTermination(REALobject self) {

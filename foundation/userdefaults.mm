@@ -28,14 +28,6 @@ static NSData *DataOf(REALmemoryBlock block) {
 }
 
 
-// An empty host array of the element kind, then filled inside the guard:
-// a platform exception leaves the array as filled so far.
-template <class F>
-static REALobject GuardedFilledArray(int32_t elementKind, F &&fill) {
-  REALobject array = NewEmptyHostArray(elementKind);
-  guardedVoid([&] { fill(array); });
-  return array;
-}
 
 // ---------------------------------------------------------------- constructors
 
