@@ -64,10 +64,10 @@ inline id WrappedObject(REALobject object) {
 // Records the pair platformObject -> hostObject in the instance dictionary.
 void RegisterInstance(REALobject hostObject, id platformObject);
 
-// For the constructors that fill the field without the constructor check:
-// stores newObject (already owned: alloc/init, copy or retained) in the
-// field, releases what the field held and drops that object's entry when it
-// pointed at self; registers the new pair when registerIt is set.
+// How constructors fill the field: stores newObject (already owned:
+// alloc/init, copy or retained) in it, releases what the field held and drops
+// that object's entry when it pointed at self (constructors without the
+// constructor check may find one); registers the new pair when registerIt is set.
 void ReplaceInstanceObject(REALobject self, id newObject, bool registerIt);
 
 // The find-or-create factory of one fixed host class: the registered host
