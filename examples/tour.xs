@@ -1,6 +1,6 @@
 // A tour of Tessik: Foundation classes used from Xojo code.
 // Run it with: build/bin/plughost run examples/tour.xs
-// Output that varies by machine is printed as facts that do not.
+// Lines whose values differ by machine read "<*>" in tour.expected.
 
 Print "Tessik tour"
 
@@ -15,10 +15,8 @@ Print ""
 Print "Process information (NSProcessInfoZRV)"
 Var info As NSProcessInfoZRV = NSProcessInfoZRV.processInfo
 Print "  process:       " + info.processName
-Print "  processors:    " + Str(info.processorCount >= 1)
-Var major, minor, patch As Integer
-info.operationSystemVersion(major, minor, patch)   // ByRef parameters
-Print "  OS version:    " + Str(major = info.operationSystemVersionMajor)
+Print "  processors:    " + Str(info.processorCount) + " (" + Str(info.activeProcessorCount) + " active)"
+Print "  OS:            " + info.operatingSystemName + " " + info.operatingSystemVersionString
 
 Print ""
 Print "Bundles (NSBundleZRV)"
