@@ -45,7 +45,7 @@ std::string browser() {
 // The page's DOM after loading, as the browser serialises it. Each run gets
 // a profile folder of its own.
 Result dump_dom(const std::string &browser, const std::string &page, const std::string &profile) {
-  std::string command = browser +
+  std::string command = "timeout 60 " + browser +
                         " --headless --disable-gpu --no-first-run --disable-background-networking"
                         " --disable-component-update --disable-sync --user-data-dir=" + profile;
   if (geteuid() == 0) command += " --no-sandbox";  // the sandbox refuses to run as root
