@@ -6,7 +6,7 @@
 // the search list itself, so -init leaves the list empty and an object made
 // that way reads nothing, not even what is written to it. Here such an
 // object takes the standard defaults' search list and the volatile domains
-// it reads (arguments, languages, registration), and loads the persistent
+// it reads (arguments, languages, registration), and reads the persistent
 // domains of that list. +standardUserDefaults still gets GNUstep's empty
 // list, which it relies on.
 #import "TessikReplaceMethod.h"
@@ -27,11 +27,8 @@ static void SearchAsTheStandardDefaults(NSUserDefaults *defaults) {
     else if (![defaults volatileDomainForName:name] && domain)
       [defaults setVolatileDomain:domain forName:name];
   }
-  NSArray *list = [standard searchList];
-  [defaults setSearchList:list];
-  NSEnumerator *listed = [list objectEnumerator];
-  for (NSString *name; (name = [listed nextObject]);)
-    if (![defaults volatileDomainForName:name]) [defaults persistentDomainForName:name];  // loads it
+  [defaults setSearchList:[standard searchList]];
+  [defaults synchronize];  // reads the persistent domains of the list
 }
 
 static id StandardUserDefaults(Class self, SEL _cmd) {
