@@ -8,9 +8,7 @@
 // macOS reads it; every other bundle keeps GNUstep's own answers.
 #import "TessikReplaceMethod.h"
 
-#include <pthread.h>
-
-static IMP platformInitWithPath, platformInfoDictionary, platformBundleWithIdentifier, platformResourcePath, platformExecutablePath;
+static IMP platformInfoDictionary, platformResourcePath, platformExecutablePath;
 static IMP platformPrivateFrameworksPath, platformBuiltInPlugInsPath, platformLocalizations;
 static IMP platformLocalizedInfoDictionary, platformPathForResource, platformPathForResourceInDirectory;
 static IMP platformPathForResourceForLocalization, platformPathsForResources, platformPathsForResourcesForLocalization;
@@ -30,14 +28,9 @@ static NSString *ContentsOf(NSBundle *bundle) {
   return contents;
 }
 
-// Bundle paths by identifier, for the macOS-layout bundles made so far:
-// GNUstep finds bundles by the identifier of its own layout only.
-static NSMutableDictionary *pathsByIdentifier;
-static pthread_mutex_t pathsMutex = PTHREAD_MUTEX_INITIALIZER;
-
-// GNUstep keeps the information dictionary in this variable (and reads the
-// identifier, executable name and principal class from it); this reads
-// Contents/Info.plist into it once.
+// GNUstep keeps the information dictionary in this variable and reads the
+// identifier (by which it also finds the bundle), executable name and
+// principal class from it; this reads Contents/Info.plist into it once.
 static NSDictionary *MacInfoDictionary(NSBundle *bundle, NSString *contents) {
   Ivar variable = class_getInstanceVariable([NSBundle class], "_infoDict");
   if (!variable) return nil;
@@ -54,26 +47,6 @@ static NSDictionary *InfoDictionary(NSBundle *self, SEL _cmd) {
   NSString *contents = ContentsOf(self);
   if (contents) return MacInfoDictionary(self, contents);
   return ((Getter)platformInfoDictionary)(self, _cmd);
-}
-
-static id InitWithPath(NSBundle *self, SEL _cmd, NSString *path) {
-  self = ((id (*)(id, SEL, NSString *))platformInitWithPath)(self, _cmd, path);
-  id identifier = self && ContentsOf(self) ? [[self infoDictionary] objectForKey:@"CFBundleIdentifier"] : nil;
-  if (![identifier isKindOfClass:[NSString class]]) return self;
-  pthread_mutex_lock(&pathsMutex);
-  if (!pathsByIdentifier) pathsByIdentifier = [NSMutableDictionary new];
-  [pathsByIdentifier setObject:[self bundlePath] forKey:identifier];
-  pthread_mutex_unlock(&pathsMutex);
-  return self;
-}
-
-static NSBundle *BundleWithIdentifier(Class self, SEL _cmd, NSString *identifier) {
-  NSBundle *bundle = ((id (*)(id, SEL, NSString *))platformBundleWithIdentifier)(self, _cmd, identifier);
-  if (bundle || !identifier) return bundle;
-  pthread_mutex_lock(&pathsMutex);
-  NSString *path = [[[pathsByIdentifier objectForKey:identifier] retain] autorelease];
-  pthread_mutex_unlock(&pathsMutex);
-  return path ? [NSBundle bundleWithPath:path] : nil;
 }
 
 static NSString *ResourcePath(NSBundle *self, SEL _cmd) {
@@ -215,10 +188,7 @@ static NSDictionary *LocalizedInfoDictionary(NSBundle *self, SEL _cmd) {
 @implementation NSBundle (TessikMacLayout)
 
 + (void)load {
-  platformInitWithPath = TessikReplaceMethod(self, NO, @selector(initWithPath:), TESSIK_IMP(InitWithPath));
   platformInfoDictionary = TessikReplaceMethod(self, NO, @selector(infoDictionary), TESSIK_IMP(InfoDictionary));
-  platformBundleWithIdentifier =
-      TessikReplaceMethod(self, YES, @selector(bundleWithIdentifier:), TESSIK_IMP(BundleWithIdentifier));
   platformResourcePath = TessikReplaceMethod(self, NO, @selector(resourcePath), TESSIK_IMP(ResourcePath));
   platformExecutablePath = TessikReplaceMethod(self, NO, @selector(executablePath), TESSIK_IMP(ExecutablePath));
   platformPrivateFrameworksPath =
