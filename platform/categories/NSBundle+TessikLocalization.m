@@ -12,6 +12,7 @@
 #import "TessikReplaceMethod.h"
 
 #include <pthread.h>
+#include <string.h>
 
 static IMP platformDevelopmentLocalization, platformPreferredLocalizations, platformLocalizedString;
 static IMP platformPreferredFromArray, platformPreferredFromArrayForPreferences;

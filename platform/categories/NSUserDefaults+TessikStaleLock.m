@@ -132,10 +132,15 @@ static BOOL TryLock(NSDistributedLock *self, SEL _cmd) {
       found.inode == recorded.inode && found.seconds == recorded.seconds &&
       found.nanoseconds == recorded.nanoseconds)
     rmdir(folder);  // its holder died holding it
-  if (!PlatformTryLock(self)) {
-    close(owner);
-    return NO;
+  // The owner file is let go whenever the lock is not taken, also when the
+  // platform raises: a kept descriptor would hold its kernel lock for good.
+  BOOL locked = NO;
+  @try {
+    locked = PlatformTryLock(self);
+  } @finally {
+    if (!locked) close(owner);
   }
+  if (!locked) return NO;
   FolderIdentity made;
   if (IdentityOf(folder, &made)) WriteRecord(owner, &made);
   RemoveInterruptedWrites(lockPath);
