@@ -58,11 +58,23 @@ class BundleMendsTest : public xhost_test::PluginTest {
     ASSERT_FALSE(root_.empty());
   }
 
-  // A bundle in GNUstep's own layout: Resources/ at the top.
+  // A bundle in the running platform's own layout: Contents/ on Apple,
+  // Resources/ at the top elsewhere.
   std::string PlatformLayout(const std::string &name, const std::string &info) {
     const std::string path = root_ + "/" + name;
-    xhost_test::WriteFile(path + "/Resources/Info.plist", InfoPlist(info));
+#ifdef __APPLE__
+    xhost_test::WriteFile(path + "/Contents/Info.plist", InfoPlist(info));
+#else
+    xhost_test::WriteFile(ResourcesOf(path) + "/Info.plist", InfoPlist(info));
+#endif
     return path;
+  }
+  static std::string ResourcesOf(const std::string &bundle) {
+#ifdef __APPLE__
+    return bundle + "/Contents/Resources";
+#else
+    return bundle + "/Resources";
+#endif
   }
 
   Obj Open(const std::string &path) { return host().construct("NSBundleZRV", "Constructor(path as string)", path); }
@@ -105,9 +117,9 @@ TEST_F(BundleMendsTest, DevelopmentLocalizationIsTheOneTheInformationDictionaryN
 
 TEST_F(BundleMendsTest, PreferredLocalizationFollowsTheUsersLanguages) {
   const std::string path = PlatformLayout("Languages.bundle", Entry("CFBundleDevelopmentRegion", "en"));
-  xhost_test::WriteFile(path + "/Resources/en.lproj/Localizable.strings", "\"greeting\" = \"Hello\";\n");
-  xhost_test::WriteFile(path + "/Resources/fr.lproj/Localizable.strings", "\"greeting\" = \"Bonjour\";\n");
-  xhost_test::WriteFile(path + "/Resources/pt-BR.lproj/Localizable.strings", "\"greeting\" = \"Olá\";\n");
+  xhost_test::WriteFile(ResourcesOf(path) + "/en.lproj/Localizable.strings", "\"greeting\" = \"Hello\";\n");
+  xhost_test::WriteFile(ResourcesOf(path) + "/fr.lproj/Localizable.strings", "\"greeting\" = \"Bonjour\";\n");
+  xhost_test::WriteFile(ResourcesOf(path) + "/pt-BR.lproj/Localizable.strings", "\"greeting\" = \"Olá\";\n");
   Obj bundle = Open(path);
   std::vector<std::string> localizations = Strings(bundle, "localizations");
   std::sort(localizations.begin(), localizations.end());
@@ -142,8 +154,8 @@ TEST_F(BundleMendsTest, PreferredLocalizationFollowsTheUsersLanguages) {
 
 TEST_F(BundleMendsTest, LocalizationFoldersWithLanguageNamesMatchTheirCodes) {
   const std::string path = PlatformLayout("Named.bundle", Entry("CFBundleDevelopmentRegion", "English"));
-  xhost_test::WriteFile(path + "/Resources/English.lproj/Localizable.strings", "\"greeting\" = \"Hello\";\n");
-  xhost_test::WriteFile(path + "/Resources/French.lproj/Localizable.strings", "\"greeting\" = \"Bonjour\";\n");
+  xhost_test::WriteFile(ResourcesOf(path) + "/English.lproj/Localizable.strings", "\"greeting\" = \"Hello\";\n");
+  xhost_test::WriteFile(ResourcesOf(path) + "/French.lproj/Localizable.strings", "\"greeting\" = \"Bonjour\";\n");
   Obj bundle = Open(path);
   PreferLanguages({"fr"});
   EXPECT_EQ(Strings(bundle, "preferredLocalizations"), std::vector<std::string>{"French"});
@@ -155,7 +167,7 @@ TEST_F(BundleMendsTest, LocalizationFoldersWithLanguageNamesMatchTheirCodes) {
 
 TEST_F(BundleMendsTest, StringsTablesAreReadInEveryFormatMacOSReads) {
   const std::string path = PlatformLayout("Tables.bundle", Entry("CFBundleDevelopmentRegion", "en"));
-  const std::string lproj = path + "/Resources/en.lproj/";
+  const std::string lproj = ResourcesOf(path) + "/en.lproj/";
   const std::string text = "/* comment */\n\"greeting\" = \"Hello\";\n";
   struct Case {
     const char *table, *contents_of;
@@ -263,6 +275,7 @@ TEST_F(MacLayoutTest, ResourcesAndStringsComeFromContentsResources) {
   EXPECT_EQ(Localized(bundle, "greeting"), "Bonjour");
 }
 
+#if !defined(__APPLE__)
 // A bundle with a Resources folder at the top keeps GNUstep's own layout,
 // even beside a Contents folder.
 TEST_F(BundleMendsTest, ABundleInThePlatformsLayoutKeepsItsAnswers) {
@@ -272,5 +285,6 @@ TEST_F(BundleMendsTest, ABundleInThePlatformsLayoutKeepsItsAnswers) {
   EXPECT_EQ(host().call<std::string>(bundle, "bundleIdentifier"), "com.example.tessik.both");
   EXPECT_EQ(host().call<std::string>(bundle, "resourcePath"), path + "/Resources");
 }
+#endif
 
 }  // namespace

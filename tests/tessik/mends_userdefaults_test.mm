@@ -48,12 +48,6 @@ class DefaultsMendsTest : public xhost_test::PluginTest {
   }
 };
 
-// The defaults folder of this test's home (tests/support/isolated-home).
-std::string DefaultsFolder() {
-  const char *config = getenv("GNUSTEP_CONFIG_FILE");
-  return config ? std::filesystem::path(config).parent_path() / "Defaults" : std::filesystem::path();
-}
-
 std::string ProcessName() { return [[[NSProcessInfo processInfo] processName] UTF8String]; }
 
 TEST_F(DefaultsMendsTest, ConstructedObjectsReadWhatTheyWriteAndWhatTheStandardOneSees) {
@@ -110,6 +104,15 @@ TEST_F(DefaultsMendsTest, StringForKeyAnswersTheTextOfANumber) {
   for (auto &c : cases) EXPECT_EQ(host().call<std::string>(d, "stringForKey", c.first), c.second) << c.first;
 }
 
+#if !defined(__APPLE__)
+// GNUstep's defaults lock and defaults folder.
+
+// The defaults folder of this test's home (tests/support/isolated-home).
+std::string DefaultsFolder() {
+  const char *config = getenv("GNUSTEP_CONFIG_FILE");
+  return config ? std::filesystem::path(config).parent_path() / "Defaults" : std::filesystem::path();
+}
+
 // A process killed while it held the defaults lock, in the middle of writing
 // a domain: a child of this test binary that takes the lock, starts a write
 // and is killed.
@@ -153,5 +156,6 @@ TEST_F(DefaultsMendsTest, DISABLED_TakeTheLockAndDie) {
   std::ofstream(folder + "/" + kInterruptedWrite) << "<?xml";
   kill(getpid(), SIGKILL);
 }
+#endif
 
 }  // namespace
