@@ -32,9 +32,13 @@ static void SearchAsTheStandardDefaults(NSUserDefaults *defaults) {
 }
 
 static id StandardUserDefaults(Class self, SEL _cmd) {
+  id standard = nil;
   standardDepth++;
-  id standard = ((id (*)(Class, SEL))platformStandardUserDefaults)(self, _cmd);
-  standardDepth--;
+  @try {
+    standard = ((id (*)(Class, SEL))platformStandardUserDefaults)(self, _cmd);
+  } @finally {
+    standardDepth--;
+  }
   return standard;
 }
 
