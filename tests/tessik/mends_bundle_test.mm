@@ -275,6 +275,15 @@ TEST_F(MacLayoutTest, ResourcesAndStringsComeFromContentsResources) {
   EXPECT_EQ(Localized(bundle, "greeting"), "Bonjour");
 }
 
+TEST_F(BundleMendsTest, TheMainBundleIsLoaded) {
+  Obj main = host().call_shared<Obj>("NSBundleZRV", "mainBundle");
+  ASSERT_TRUE(main);
+  EXPECT_TRUE(host().call<bool>(main, "isLoaded"));
+  // A bundle whose code was never loaded still says so.
+  Obj other = Open(PlatformLayout("NotLoaded.bundle", Entry("CFBundleName", "Not loaded")));
+  EXPECT_FALSE(host().call<bool>(other, "isLoaded"));
+}
+
 #if !defined(__APPLE__)
 // A bundle with a Resources folder at the top keeps GNUstep's own layout,
 // even beside a Contents folder.
