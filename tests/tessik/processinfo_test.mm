@@ -194,7 +194,7 @@ TEST_F(ProcessInfoTest, ArgumentOutOfRangeRaisesThePlatformsRangeException) {
 }
 
 TEST_F(ProcessInfoTest, NewerFactsAreMinusOneOrFalseWhenNotAnswered) {
-  // This platform answers the Booleans not; an object never constructed holds no process object.
+  // This platform does not answer the Booleans; an object never constructed holds no process object.
   // The platform layer answers the version and, where the system reports thermal zones, the
   // thermal state (tests/tessik/mends_processinfo_test.mm).
   for (Obj p : {info(), host().new_object("NSProcessInfoZRV")}) {
