@@ -28,21 +28,21 @@ TEST(Parser, PrecedenceFollowsXojo) {
   // Not binds tighter than "=", "*" tighter than "+", "&" looser than "+".
   Program p = parse("x = Not a = b\ny = 1 + 2 * 3\nz = \"a\" & 1 + 2\n", "t.xs");
   const Expr &x = *p.main[0]->value;
-  EXPECT_EQ(x.text, "=");
+  EXPECT_STREQ(op_text(x.op), "=");
   EXPECT_EQ(x.args[0]->kind, Expr::Unary);
   const Expr &y = *p.main[1]->value;
-  EXPECT_EQ(y.text, "+");
-  EXPECT_EQ(y.args[1]->text, "*");
+  EXPECT_STREQ(op_text(y.op), "+");
+  EXPECT_STREQ(op_text(y.args[1]->op), "*");
   const Expr &z = *p.main[2]->value;
-  EXPECT_EQ(z.text, "&");
-  EXPECT_EQ(z.args[1]->text, "+");
+  EXPECT_STREQ(op_text(z.op), "&");
+  EXPECT_STREQ(op_text(z.args[1]->op), "+");
 }
 
 TEST(Parser, CallStatementsWithoutParentheses) {
   Program p = parse("Print (1) + 2\nobj.Method 1, \"two\"\nfoo(3)\n", "t.xs");
   ASSERT_EQ(p.main.size(), 3u);
   EXPECT_EQ(p.main[0]->args.size(), 1u);
-  EXPECT_EQ(p.main[0]->args[0]->text, "+");
+  EXPECT_STREQ(op_text(p.main[0]->args[0]->op), "+");
   EXPECT_EQ(p.main[1]->target->kind, Expr::Member);
   EXPECT_EQ(p.main[1]->args.size(), 2u);
   EXPECT_EQ(p.main[2]->target->kind, Expr::Call);

@@ -1,7 +1,11 @@
 # Runs a script that must fail: checks plughost's exit status and that its
 # error output is exactly the expected file.
 #   cmake -DPLUGHOST=... -DSCRIPT=failing/x.xs -DEXPECTED=failing/x.err -DSTATUS=1 [-DPLUGINS=a.so] -P run_failing.cmake
-execute_process(COMMAND ${PLUGHOST} run ${SCRIPT} ${PLUGINS} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+set(load)
+foreach(p ${PLUGINS})
+  list(APPEND load --plugin ${p})
+endforeach()
+execute_process(COMMAND ${PLUGHOST} run ${load} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 # GNUstep logs platform exceptions on the same stream, with a date first.
 string(REGEX REPLACE "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [^\n]*\n" "" mine "${err}")
 file(READ ${EXPECTED} want)
