@@ -278,10 +278,11 @@ Value b_oct(Interpreter &in, Args &a) {
 Value b_cdbl(Interpreter &in, Args &a) { return Value::real(leading_number(in.utf8(string_arg(in, a, 0, "CDbl")))); }
 Value b_cstr(Interpreter &in, Args &a) { return Value::string(in.display(a[0].value)); }
 Value b_end_of_line(Interpreter &, Args &) { return Value::string("\n"); }
-Value b_args(Interpreter &in, Args &) {
+Value b_args(Interpreter &in, Args &a) {  // Args() or Args(i)
   std::vector<Value> items;
   for (const std::string &s : in.options.args) items.push_back(Value::string(s));
-  return in.make_array(Type{Type::String}, std::move(items));
+  Value all = in.make_array(Type{Type::String}, std::move(items));
+  return a.empty() ? all : in.index_array(all, a);
 }
 Value b_titlecase(Interpreter &in, Args &a) {
   std::u32string s = text_arg(in, a, 0, "Titlecase");
@@ -471,7 +472,7 @@ const Builtin kBuiltins[] = {
     {"cdbl", 1, 1, b_cdbl},
     {"cstr", 1, 1, b_cstr},
     {"endofline", 0, 0, b_end_of_line},
-    {"args", 0, 0, b_args},
+    {"args", 0, 1, b_args},
     {"titlecase", 1, 1, b_titlecase},
     {"ltrim", 1, 1, b_ltrim},
     {"rtrim", 1, 1, b_rtrim},

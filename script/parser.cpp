@@ -956,7 +956,7 @@ struct Parser {
         PropertyDecl p;
         p.line = line();
         p.constant = constant;
-        p.shared = shared || cls->is_module;
+        p.shared = shared || constant || cls->is_module;   // a class's constants belong to the class
         p.var = one_var(constant);
         if (p.var.type.name.empty() && !p.var.init && !p.var.is_new)
           throw ScriptError(p.line, "expected 'As' and a type, or '=' and a value, for '" + p.var.name + "'");
