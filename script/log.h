@@ -3,7 +3,7 @@
 
 namespace xscript {
 
-// NSLog to the system log; `verbose` copies each line to stderr.
+// NSLog to the system log, or with `verbose` to stderr as GNUstep writes it.
 void route_platform_log(bool verbose);
 
 }  // namespace xscript
