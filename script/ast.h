@@ -49,7 +49,7 @@ struct Expr {
   int line = 0;
   int64_t integer = 0;
   double real = 0;
-  bool boolean = false;
+  bool boolean = false;   // Boolean literal; AddressOf: WeakAddressOf
   std::string text;   // String literal, Name/Member/New/AddressOf/IsA name, operator
   ExprPtr target;
   std::vector<ExprPtr> args;

@@ -99,6 +99,13 @@ void Interpreter::define_classes() {
 
 void Interpreter::define_class(const ClassDecl &c, std::set<const ClassDecl *> &busy) {
   line = c.line;
+  // A script exception class is a name in a chain of exception classes: its
+  // objects are the runner's exceptions (Message, ErrorNumber), not host objects.
+  if (is_exception_class(c.name)) {
+    if (!c.properties.empty() || !c.methods.empty() || !c.events.empty())
+      fail("members in a class that Inherits an exception class are not supported by plughost");
+    return;
+  }
   std::string super;
   if (!c.super.name.empty()) {
     if (const ClassDecl *up = script_class(c.super.name)) {
@@ -107,7 +114,8 @@ void Interpreter::define_class(const ClassDecl &c, std::set<const ClassDecl *> &
       busy.erase(&c);
       super = up->name;
     } else if (const xhost::ClassInfo *info = host.find_class(c.super.name)) {
-      if (info->builtin) fail("a class that Inherits " + info->name + " is not supported by plughost");
+      if (info->builtin && !is_exception_class(info->name))
+        fail("a class that Inherits " + info->name + " is not supported by plughost");
       super = info->name;
     } else {
       fail("expected a class after 'Inherits', found unknown class '" + c.super.name + "'");

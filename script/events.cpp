@@ -18,9 +18,14 @@ HValue dispatch(const std::string &event, const xhost::Declaration &decl, REALob
   Interpreter *in = current_interpreter();
   // Script code runs on the script's thread only; events from other threads get the neutral result.
   if (!in || in->pending_error || !in->on_script_thread()) return HValue{};
-  const Routine *bound = in->handler_for(self, event);
+  const Interpreter::Binding *binding = in->binding_for(self, event);
+  const Routine *bound = binding ? binding->routine : nullptr;
   const Routine *r = bound ? bound : in->event_implementation(self, event);
   if (!r) return HValue{};
+  // The object whose method AddHandler bound, else the object of the event.
+  Value target = !binding                 ? Value::object(xhost::Obj::retain(self))
+                 : binding->weak_target ? Value::object(xhost::Obj::retain(binding->weak_target))
+                                        : binding->target;
   int line = in->line;
   HValue out;
   try {
@@ -29,7 +34,7 @@ HValue dispatch(const std::string &event, const xhost::Declaration &decl, REALob
     if (bound) a.push_back(Arg{me, nullptr});   // AddHandler: the object comes first
     for (size_t i = 0; i < decl.params.size(); ++i)
       a.push_back(Arg{from_host(*in, std::move(args[i]), in->resolve(decl.params[i].type, false)), nullptr});
-    Value result = in->call_routine(*r, a, bound ? nullptr : &me);
+    Value result = in->call_routine(*r, a, target.kind == Value::Object ? &target : nullptr);
     if (!decl.result.empty()) {
       Type rt = in->resolve(decl.result, false);
       out = to_host(*in, in->coerce(result, rt, "the result of " + r->name), rt);

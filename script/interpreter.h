@@ -99,7 +99,14 @@ class Interpreter {
   bool script_set(const ClassDecl &c, const Value *self, const std::string &name, const Value &v);
   // An object of a script class is going away: its Destructor runs, its fields go.
   void object_destroyed(REALobject o);
-  std::map<std::pair<REALobject, std::string>, const Routine *> handlers;
+  // What AddHandler bound: a Sub, or a method of a script object (Me).
+  struct Binding {
+    const Routine *routine = nullptr;
+    Value target;                    // AddressOf: the object, held
+    REALobject weak_target = nullptr;  // WeakAddressOf: the object, not held
+  };
+  std::map<std::pair<REALobject, std::string>, Binding> handlers;
+  const Binding *binding_for(REALobject o, const std::string &event) const;
   // An error inside an event handler, raised again once the plug-in call returns.
   std::exception_ptr pending_error;
   void raise_pending();

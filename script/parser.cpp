@@ -426,6 +426,7 @@ struct Parser {
         }
         if (t.lower == "addressof" || t.lower == "weakaddressof") {
           auto e = node(Expr::AddressOf);
+          e->boolean = t.lower == "weakaddressof";
           ++pos;
           e->text = expect_name("the name of a Sub or Function after '" + t.text + "'");
           // Obj.Method: the method of a class; the runner binds by name.

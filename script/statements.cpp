@@ -447,9 +447,21 @@ void Interpreter::exec_add_handler(const Stmt &s, bool add) {
   std::string cls = visible_class(host, o.o.get());
   const xhost::Member *m = plugin_event(*this, cls, ev.text);
   if (!m) fail("expected an event of " + cls + ", found '" + ev.text + "'");
-  auto it = program.routines.find(lower(s.handler->text));
-  if (it == program.routines.end()) fail("expected a Sub for 'AddressOf', found unknown name '" + s.handler->text + "'");
-  const Routine &r = *it->second;
+  // A method of the running object's class, or a Sub of the script.
+  Binding b;
+  const Frame &f = frames_.back();
+  b.routine = find_method(f.cls, s.handler->text);
+  if (b.routine && !b.routine->shared) {
+    if (f.self.kind != Value::Object) fail("expected an object for 'AddressOf " + s.handler->text + "'");
+    if (s.handler->boolean) b.weak_target = f.self.o.get();
+    else b.target = f.self;
+  }
+  if (!b.routine) {
+    auto it = program.routines.find(lower(s.handler->text));
+    if (it != program.routines.end()) b.routine = it->second;
+  }
+  if (!b.routine) fail("expected a Sub for 'AddressOf', found unknown name '" + s.handler->text + "'");
+  const Routine &r = *b.routine;
   auto key = std::make_pair(o.o.get(), lower(m->decl.name));
   if (!add) {
     handlers.erase(key);
@@ -461,12 +473,20 @@ void Interpreter::exec_add_handler(const Stmt &s, bool add) {
   const xhost::ClassInfo *ci = host.find_class(host.class_of(o.o.get()));
   if (!ci || ci->handlers.empty())
     fail("expected an object made with New in the script for AddHandler, found one made by the plug-in");
-  handlers[key] = &r;
+  handlers[key] = std::move(b);
+}
+
+const Interpreter::Binding *Interpreter::binding_for(REALobject o, const std::string &event) const {
+  auto it = handlers.find(std::make_pair(o, lower(event)));
+  if (it == handlers.end()) return nullptr;
+  // WeakAddressOf: a target that has gone takes no more events.
+  if (it->second.weak_target && !class_of_object(it->second.weak_target)) return nullptr;
+  return &it->second;
 }
 
 const Routine *Interpreter::handler_for(REALobject o, const std::string &event) const {
-  auto it = handlers.find(std::make_pair(o, lower(event)));
-  return it == handlers.end() ? nullptr : it->second;
+  const Binding *b = binding_for(o, event);
+  return b ? b->routine : nullptr;
 }
 
 }  // namespace xscript

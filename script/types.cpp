@@ -107,7 +107,20 @@ Value Interpreter::make_array(Type element, std::vector<Value> items) {
   return v;
 }
 
+namespace {
+// Exceptions the runner's own classes raise, subclasses of RuntimeException.
+bool is_runner_exception(const std::string &cls) {
+  std::string key = lower(cls);
+  return key == "ioexception" || key == "endoffileexception" || key == "invalidargumentexception";
+}
+}  // namespace
+
 bool Interpreter::is_exception_class(const std::string &cls) const {
+  if (is_runner_exception(cls)) return true;
+  if (const ClassDecl *c = script_class(cls)) {  // Class MyError Inherits RuntimeException
+    std::string root = host_super(*c);
+    return !root.empty() && is_exception_class(root);
+  }
   for (const xhost::ClassInfo *c = host.find_class(cls); c; c = c->super)
     if (lower(c->name) == "runtimeexception") return true;
   return false;
@@ -116,7 +129,13 @@ bool Interpreter::is_exception_class(const std::string &cls) const {
 bool Interpreter::exception_is_a(const ExceptionData &e, const std::string &cls) const {
   std::string want = lower(cls);
   if (want == "runtimeexception" || lower(e.cls) == want) return true;
-  for (const xhost::ClassInfo *c = host.find_class(e.cls); c; c = c->super)
+  std::string root = e.cls;
+  int guard = 0;
+  for (const ClassDecl *c = script_class(e.cls); c && guard < 1000; c = script_super(*c), ++guard) {
+    if (lower(c->name) == want) return true;
+    root = host_super(*c);
+  }
+  for (const xhost::ClassInfo *c = host.find_class(root); c; c = c->super)
     if (lower(c->name) == want) return true;
   return false;
 }

@@ -156,6 +156,27 @@ TEST_F(ScriptTest, ScriptClassesSubclassPluginClassesAndImplementTheirEvents) {
             "9\n15\n-1 45 True\n5\n");
 }
 
+TEST_F(ScriptTest, ScriptExceptionClassesAreRaisedAndCaughtByClass) {
+  EXPECT_EQ(output("Class ParseError Inherits RuntimeException\nEnd Class\nClass BadNumber Inherits ParseError\nEnd Class\n"
+                   "Try\n  Raise New BadNumber(\"not a number\", 7)\nCatch e As OutOfBoundsException\n  Print \"wrong\"\n"
+                   "Catch e As ParseError\n  Print e.Message + Str(e.ErrorNumber) + \" \" + Str(e IsA BadNumber) + Str(e IsA RuntimeException)\nEnd Try\n"
+                   "Var err As New ParseError\nerr.Message = \"set later\"\nTry\n  Raise err\nCatch e As RuntimeException\n  Print e.Message\nEnd Try\n"
+                   "Try\n  Var missing As TextInputStream = TextInputStream.Open(New FolderItem(\"/no/such/file\"))\n"
+                   "Catch e As IOException\n  Var io As IOException = e\n  Print Str(io IsA RuntimeException)\nEnd Try\n"),
+            "not a number7 TrueTrue\nset later\nTrue\n");
+  ScriptRun r = run("Print \"x\"\nRaise New BadNumber(\"no\")\nClass BadNumber Inherits RuntimeException\nEnd Class\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "test.xs:2: uncaught BadNumber: no\n");
+}
+
+TEST_F(ScriptTest, AddHandlerBindsMethodsOfScriptObjects) {
+  EXPECT_EQ(output("Class Listener\n  Var heard As String\n  Var source As TPBase\n"
+                   "  Sub Constructor()\n    source = New TPBase\n    AddHandler source.Ping, AddressOf OnPing\n  End Sub\n"
+                   "  Function OnPing(sender As TPBase, n As Integer) As Integer\n    heard = heard + Str(n)\n    Return n * 10\n  End Function\n"
+                   "End Class\nVar l As New Listener\nPrint Str(l.source.Fire(2)) + Str(l.source.Fire(3)) + \" \" + l.heard\n"),
+            "2030 23\n");
+}
+
 TEST_F(ScriptTest, AddHandlerTakesWeakAddressOf) {
   EXPECT_EQ(output("Var o As New TPBase\nFunction OnPing(sender As TPBase, n As Integer) As Integer\n  Return n + 100\nEnd Function\n"
                    "AddHandler o.Ping, WeakAddressOf OnPing\nPrint Str(o.Fire(1))\n"),
