@@ -16,6 +16,10 @@ std::string lowercase_ascii(std::string_view text) {
   return out;
 }
 
+void unsupported(int line, const std::string &what) {
+  throw ScriptError(line, what + " is not supported by plughost");
+}
+
 std::string describe(const Token &t) {
   switch (t.kind) {
     case Tok::LineEnd: return "the end of the line";
