@@ -134,6 +134,18 @@ void Interpreter::define_class(const ClassDecl &c, std::set<const ClassDecl *> &
 }
 
 void Interpreter::init_fields(const ClassDecl &c, Scope &fields, bool shared) {
+  // First values are read in the class: its constants and shared properties are in reach.
+  Frame frame;
+  frame.scopes.emplace_back();
+  frame.cls = &c;
+  frames_.push_back(std::move(frame));
+  struct Pop {
+    Interpreter *in;
+    size_t depth;
+    ~Pop() {
+      if (in->frames_.size() == depth) in->frames_.pop_back();
+    }
+  } pop{this, frames_.size()};
   for (const PropertyDecl &p : c.properties) {
     if (p.shared != shared) continue;
     line = p.line;

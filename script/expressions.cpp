@@ -347,9 +347,19 @@ void Interpreter::assign_member(const Expr &target, const std::string &name, std
   }
   Value self = target.kind == Expr::Super ? frames_.back().self : eval(target);
   line = at;
-  if (self.kind == Value::Object && args.empty())
-    if (const ClassDecl *c = class_of_object(self.o.get()))
-      if (script_set(*c, &self, name, v)) return;
+  if (self.kind == Value::Object)
+    if (const ClassDecl *c = class_of_object(self.o.get())) {
+      if (args.empty() && script_set(*c, &self, name, v)) return;
+      Value property;
+      std::vector<Arg> none;
+      if (!args.empty() && script_get(*c, &self, name, none, false, property)) {  // obj.items(i) = v
+        if (property.kind != Value::Array) fail(c->name + "." + name + ": expected no arguments for a property");
+        if (args.size() != 1) fail("expected one index, found " + std::to_string(args.size()));
+        ArrayData &a = *property.a;
+        a.items[size_t(index_of(a, args[0].value))] = coerce(v, a.element, "element of " + a.element.text() + "()");
+        return;
+      }
+    }
   if (builtin_set(*this, self, name, args, v)) return;
   if (self.kind == Value::Object) {
     std::string cls = visible_class(host, self.o.get());

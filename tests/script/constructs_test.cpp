@@ -33,6 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Print Str(c.Value) + \" \" + Str(d.Value) + \" \" + Str(Counter.Made) + \" \" + Counter.kName\n"
                    "Print Str(c IsA Counter) + Str(c Is d)\n",
                    "9 40 2 counter\nTrueFalse\n"},
+        OutputCase{"PropertiesAreArraysAndReadTheirClassesConstants",
+                   "Class Bag\n  Const kSize As Integer = 2\n  Var items(kSize) As String\n  Var label As String = \"bag of \" + Str(kSize + 1)\n"
+                   "  Sub Put(i As Integer, s As String)\n    items(i) = s\n  End Sub\nEnd Class\n"
+                   "Var b As New Bag\nb.Put 0, \"x\"\nb.items(1) = \"y\"\nPrint b.label + \": \" + Join(b.items, \",\") + \" \" + b.items(1)\n",
+                   "bag of 3: x,y, y\n"},
         OutputCase{"InheritanceSuperAndDestructor",
                    "Class Animal\n  Var name As String\n  Sub Constructor(n As String)\n    name = n\n  End Sub\n"
                    "  Function Speak() As String\n    Return name + \" speaks\"\n  End Function\n"
