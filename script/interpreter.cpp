@@ -33,7 +33,8 @@ Interpreter *current_interpreter() { return g_current; }
 
 Interpreter::Interpreter(xhost::Host &host, const Program &program, std::ostream &out, RunOptions options)
     : host(host), program(program), out(out), options(std::move(options)) {
-  frames_.push_back(Frame{{Scope{}}});
+  frames_.emplace_back();
+  frames_.back().scopes.emplace_back();
 }
 
 Interpreter::~Interpreter() {

@@ -227,7 +227,7 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
 }
 
 bool Interpreter::byref_fits(const Value &v, const Type &t, std::string *why) const {
-  bool fits;
+  bool fits = false;
   if (t.array) {
     fits = v.kind == Value::Array && !v.variant && v.a->element.base == t.base;
   } else {
