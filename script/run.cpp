@@ -126,7 +126,9 @@ int run_command(const std::vector<std::string> &args, const std::string &lib_dir
       if (count > (it == objects_before.end() ? 0 : it->second)) leaked = true;
     }
     if (leaked) {
-      std::cerr << "plughost run: host references still alive when the script ended:\n" << host.leak_report();
+      std::string report = host.leak_report();
+      if (report.empty() || report.back() != '\n') report += '\n';
+      std::cerr << "plughost run: host references still alive when the script ended:\n" << report;
       if (status == kOk) status = kLeaks;
     }
   }
