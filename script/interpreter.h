@@ -197,12 +197,10 @@ class Interpreter {
   void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);
   // A Name that is not a variable but a class or module: its name, else "".
   std::string static_receiver(const Expr &target);
-public:
-  Value index_array(const Value &array, std::vector<Arg> &args);
-private:
   int64_t index_of(ArrayData &a, const Value &index);
 
  public:
+  Value index_array(const Value &array, std::vector<Arg> &args);   // a(i)
   Value operate(Op op, Value l, Value r);  // a binary operator on two values
   // Comparison for the operator `op`: <0, 0, >0. Booleans, and objects without
   // Operator_Compare, compare only for "=" and "<>".
