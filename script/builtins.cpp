@@ -226,7 +226,15 @@ Value b_array(Interpreter &in, Args &a) {
     case Value::Double: t.base = Type::Double; break;
     case Value::Boolean: t.base = Type::Boolean; break;
     case Value::String: t.base = Type::String; break;
-    case Value::Object: t.base = Type::Object; break;
+    case Value::Object: {
+      // Objects of one class make an array of that class, as Xojo infers it.
+      t.base = Type::Object;
+      std::string cls = visible_class(in.host, first.o.get());
+      for (const Arg &x : a)
+        if (x.value.kind != Value::Object || visible_class(in.host, x.value.o.get()) != cls) cls.clear();
+      t.cls = cls;
+      break;
+    }
     default: t.base = Type::Variant;
   }
   if (first.variant) t.base = Type::Variant;

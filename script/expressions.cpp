@@ -444,6 +444,14 @@ int Interpreter::compare(const Value &l, const Value &r, Op op) {
   }
   if (l.kind == Value::Boolean && r.kind == Value::Boolean && !ordered) return l.b == r.b ? 0 : 1;
   if (l.kind == Value::Object) {
+    if (const ClassDecl *c = class_of_object(l.o.get()))  // Operator_Compare of a script class
+      if (const Routine *m = find_method(c, "Operator_Compare")) {
+        std::vector<Arg> args{Arg{r, nullptr}};
+        Value self = l;
+        Value v = call_routine(*m, args, &self);
+        if (v.kind != Value::Integer) fail(c->name + ".Operator_Compare: expected an Integer result, found " + kind_name(v));
+        return v.i < 0 ? -1 : v.i > 0 ? 1 : 0;
+      }
     int result;
     if (plugin_compare(*this, l, r, result)) return result;
   }

@@ -809,6 +809,10 @@ struct Parser {
     if (kUnsupported.count(w)) unsupported(line(), "'" + t.text + "'");
     if (w == "sub" || w == "function") {
       if (shared && !cls) fail("'Sub' or 'Function' after 'Shared' inside a class");
+      const Token &name = at(1);
+      std::string lowered = name.kind == Tok::Name ? name.lower : "";
+      if (cls && lowered.rfind("operator_", 0) == 0 && lowered != "operator_compare")
+        unsupported(name.line, "'" + name.text + "'");
       std::unique_ptr<Routine> r = routine(cls, false);
       r->shared = shared || (cls && cls->is_module);
       add_routine(cls, std::move(r));

@@ -45,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Class Dog\n  Inherits Animal\n  Function Speak() As String\n    Return Super.Speak + \" woof\"\n  End Function\nEnd Class\n"
                    "Var a As Animal = New Dog(\"Rex\")\nPrint a.Speak\nPrint Str(a IsA Animal) + Str(a IsA Dog)\na = Nil\nPrint \"end\"\n",
                    "Rex speaks woof\nTrueTrue\ngone Rex\nend\n"},
+        OutputCase{"OperatorCompareOrdersScriptObjects",
+                   "Class Version\n  Var n As Integer\n  Sub Constructor(n As Integer)\n    Me.n = n\n  End Sub\n"
+                   "  Function Operator_Compare(other As Version) As Integer\n    Return n - other.n\n  End Function\nEnd Class\n"
+                   "Var a As New Version(2)\nVar b As New Version(10)\nPrint Str(a < b) + Str(a = New Version(2)) + Str(b <= a)\n"
+                   "Var all() As Version = Array(b, a, New Version(5))\nall.Sort\nPrint Str(all(0).n) + Str(all(1).n) + Str(all(2).n)\n",
+                   "TrueTrueFalse\n2510\n"},
         OutputCase{"ModulesAreGlobalAndQualified",
                    "Module Tools\n  Const kLimit As Integer = 3\n  Var calls As Integer\n"
                    "  Function Clamp(n As Integer) As Integer\n    calls = calls + 1\n    Return Min(n, kLimit)\n  End Function\nEnd Module\n"
@@ -224,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnsupportedCase{"NestedClass", "Module M\nClass C\nEnd Class\nEnd Module\n", "test.xs:2: a Class inside a class or module is not supported by plughost\n"},
         UnsupportedCase{"InheritsABuiltinClass", "Class Mine Inherits Dictionary\nEnd Class\nPrint 1\n", "test.xs:1: a class that Inherits Dictionary is not supported by plughost\n"},
         UnsupportedCase{"TagLines", "#tag Class\nPrint 1\n", "test.xs:1: '#tag' is not supported by plughost\n"},
+        UnsupportedCase{"OperatorAdd", "Class V\nFunction Operator_Add(o As V) As V\nReturn Me\nEnd Function\nEnd Class\n",
+                        "test.xs:2: 'Operator_Add' is not supported by plughost\n"},
         UnsupportedCase{"Handles", "Class C\nSub Tick() Handles Timer1.Action\nEnd Sub\nEnd Class\n", "test.xs:2: 'Handles' is not supported by plughost\n"}),
     [](const ::testing::TestParamInfo<UnsupportedCase> &info) { return std::string(info.param.name); });
 
