@@ -443,6 +443,8 @@ int Interpreter::compare(const Value &l, const Value &r, Op op) {
       return compare(a, b, op);
   }
   if (l.kind == Value::Boolean && r.kind == Value::Boolean && !ordered) return l.b == r.b ? 0 : 1;
+  double ls, rs;
+  if (date_seconds(l, ls) && date_seconds(r, rs)) return ls < rs ? -1 : ls > rs ? 1 : 0;  // DateTimes by their time
   if (l.kind == Value::Object) {
     if (const ClassDecl *c = class_of_object(l.o.get()))  // Operator_Compare of a script class
       if (const Routine *m = find_method(c, "Operator_Compare")) {

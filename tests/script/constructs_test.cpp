@@ -110,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"DateTime",
                    "Var t As New DateTime(2024, 2, 29, 13, 5, 7)\nPrint t.SQLDateTime + \" \" + t.SQLDate + \" \" + Str(t.DayOfWeek) + \" \" + Str(t.DayOfYear)\n"
                    "Var again As New DateTime(t.SecondsFrom1970)\nPrint Str(again.Year) + Str(again.Month) + Str(again.Day) + Str(again.Hour) + Str(again.Minute) + Str(again.Second)\n"
-                   "Print Str(DateTime.Now.Year >= 2024)\nVar d As New Dictionary\nd.Value(\"when\") = t\nVar back As DateTime = d.Value(\"when\")\nPrint back.SQLDate\n",
-                   "2024-02-29 13:05:07 2024-02-29 5 60\n20242291357\nTrue\n2024-02-29\n"},
+                   "Print Str(DateTime.Now.Year >= 2024)\nVar d As New Dictionary\nd.Value(\"when\") = t\nVar back As DateTime = d.Value(\"when\")\nPrint back.SQLDate\n"
+                   "Print Str(back = t) + Str(t < DateTime.Now) + Str(again > New DateTime(2024, 2, 29))\n",
+                   "2024-02-29 13:05:07 2024-02-29 5 60\n20242291357\nTrue\n2024-02-29\nTrueTrueTrue\n"},
         OutputCase{"SystemModule",
                    "Var t0 As Double = System.Microseconds\nApp.DoEvents(20)\nPrint Str(System.Microseconds - t0 >= 20000) + Str(System.Ticks >= 0)\n"
                    "Print System.CommandLine + \" \" + Str(Args.Count) + Args(0)\n",
