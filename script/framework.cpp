@@ -1,6 +1,7 @@
 // Framework classes scripts use beside the plug-in: DateTime, the text and
 // binary streams on files, Pair, DictionaryEntry, the System module, and
 // FolderItem's file-system members.
+#include "log.h"
 #include "runtime.h"
 
 #include <dirent.h>
@@ -413,6 +414,11 @@ bool framework_module_get(Interpreter &in, const std::string &module, const std:
         line += a.find_first_of(" \t\"") == std::string::npos ? a : "\"" + a + "\"";
       }
       result = Value::string(line);
+      return true;
+    }
+    if (key == "debuglog") {
+      expect_args(in, "System.DebugLog", args, 1, 1);
+      platform_log(in.utf8(string_arg(in, args, 0, "System.DebugLog")));
       return true;
     }
     if (key == "environmentvariable") {

@@ -21,4 +21,10 @@ void route_platform_log(bool verbose) {
   [pool release];
 }
 
+void platform_log(const std::string &utf8) {
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+  NSLog(@"%s", utf8.c_str());
+  [pool release];
+}
+
 }  // namespace xscript
