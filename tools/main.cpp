@@ -1,7 +1,8 @@
 // plughost: loads REAL plug-ins into the host runtime.
-//   plughost list A.so B.so ...     print the classes they register
+//   plughost list [--records] A.so B.so ...   print the classes they register
 //   plughost doc OUTDIR             write the HTML reference of the family and Tessik
-//   plughost run script.xs [A.so]   run a script (with the script runner)
+//   plughost run [--plugin A.so]... [--verbose] [--check-leaks] script.xs [-- args]
+//                                   run a script (with the script runner)
 #include "commands.h"
 
 #include <unistd.h>
@@ -31,7 +32,7 @@ int usage() {
                "usage: plughost list [--records] PLUGIN.so ...\n"
                "       plughost doc OUTDIR [--examples DIR] [--plugin PLUGIN.so ...]\n"
 #ifdef XHOST_HAVE_XSCRIPT
-               "       plughost run SCRIPT [PLUGIN.so ...]\n"
+               "       plughost run [--plugin PLUGIN.so]... [--verbose] [--check-leaks] SCRIPT [-- ARG...]\n"
 #endif
   );
   return 64;
