@@ -1,0 +1,86 @@
+// NSNumberFormatter answers GNUstep gives differently: the positive and
+// negative formats of a formatter with a number style, where GNUstep answers
+// nil. They come from the ICU pattern of that style in the formatter's
+// locale ("#,##0.###" for en_US decimal numbers); format joins the two as
+// GNUstep does. Spelled-out numbers have rules, not a pattern: nil.
+#import <Foundation/Foundation.h>
+#import "TessikICU.h"
+
+#include <unicode/unum.h>
+
+static IMP platformPositiveFormat;
+static IMP platformNegativeFormat;
+static IMP platformFormat;
+
+// The ICU pattern of the formatter's style and locale; nil without a
+// patterned style.
+static NSString *PatternOfStyle(NSNumberFormatter *formatter) {
+  UNumberFormatStyle style;
+  switch ([formatter numberStyle]) {
+    case NSNumberFormatterDecimalStyle: style = UNUM_DECIMAL; break;
+    case NSNumberFormatterCurrencyStyle: style = UNUM_CURRENCY; break;
+    case NSNumberFormatterPercentStyle: style = UNUM_PERCENT; break;
+    case NSNumberFormatterScientificStyle: style = UNUM_SCIENTIFIC; break;
+    default: return nil;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  UNumberFormat *icu = unum_open(style, NULL, 0, TessikICULocaleID([formatter locale]), NULL, &status);
+  if (U_FAILURE(status)) {
+    if (icu) unum_close(icu);
+    return nil;
+  }
+  UChar pattern[kTessikICUTextCapacity];
+  status = U_ZERO_ERROR;
+  int32_t length = unum_toPattern(icu, 0, pattern, kTessikICUTextCapacity, &status);
+  unum_close(icu);
+  return TessikStringOfICUText(pattern, length, status);
+}
+
+// The positive part of a pattern, and its negative part: the explicit one
+// after ";", or the positive one with the minus sign in front.
+static NSString *PositivePart(NSString *pattern) {
+  NSRange separator = [pattern rangeOfString:@";"];
+  return separator.location == NSNotFound ? pattern : [pattern substringToIndex:separator.location];
+}
+static NSString *NegativePart(NSString *pattern) {
+  if (!pattern) return nil;
+  NSRange separator = [pattern rangeOfString:@";"];
+  if (separator.location != NSNotFound) return [pattern substringFromIndex:NSMaxRange(separator)];
+  return [@"-" stringByAppendingString:pattern];
+}
+
+static NSString *PositiveFormatOfStyle(NSNumberFormatter *self, SEL _cmd) {
+  NSString *format = ((NSString * (*)(id, SEL))platformPositiveFormat)(self, _cmd);
+  return format ? format : PositivePart(PatternOfStyle(self));
+}
+
+static NSString *NegativeFormatOfStyle(NSNumberFormatter *self, SEL _cmd) {
+  NSString *format = ((NSString * (*)(id, SEL))platformNegativeFormat)(self, _cmd);
+  return format ? format : NegativePart(PatternOfStyle(self));
+}
+
+// GNUstep's format is "positive;negative"; it is built again here from the
+// filled parts when GNUstep has either of them as nil.
+static NSString *FormatOfStyle(NSNumberFormatter *self, SEL _cmd) {
+  NSString *(*platform)(id, SEL) = (NSString * (*)(id, SEL))platformPositiveFormat;
+  NSString *(*platformNegative)(id, SEL) = (NSString * (*)(id, SEL))platformNegativeFormat;
+  if ((platform(self, @selector(positiveFormat)) && platformNegative(self, @selector(negativeFormat))) ||
+      ![self positiveFormat])
+    return ((NSString * (*)(id, SEL))platformFormat)(self, _cmd);
+  return [NSString stringWithFormat:@"%@;%@", [self positiveFormat], [self negativeFormat]];
+}
+
+// Replaced when the class loads, before any message reaches it.
+@interface NSNumberFormatter (TessikReplacedAnswers)
+@end
+
+@implementation NSNumberFormatter (TessikReplacedAnswers)
+
++ (void)load {
+  Class formatter = self;
+  platformPositiveFormat = TessikReplaceImplementation(formatter, @selector(positiveFormat), (IMP)PositiveFormatOfStyle);
+  platformNegativeFormat = TessikReplaceImplementation(formatter, @selector(negativeFormat), (IMP)NegativeFormatOfStyle);
+  platformFormat = TessikReplaceImplementation(formatter, @selector(format), (IMP)FormatOfStyle);
+}
+
+@end
