@@ -11,6 +11,8 @@ extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
 extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
 extern REALclassDefinition NSUserDefaultsZRVClass;
+extern REALclassDefinition NSCharacterSetZRVClass;
+extern REALclassDefinition NSMutableCharacterSetZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
 extern REALclassDefinition NSProcessInfoZRVClass;
@@ -31,6 +33,8 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSCoderZRVClass,
     &NSKeyedArchiverZRVClass,
     &NSUserDefaultsZRVClass,
+    &NSCharacterSetZRVClass,
+    &NSMutableCharacterSetZRVClass,
     &NSBundleZRVClass,
     &NSUUIDZRVClass,
     &NSProcessInfoZRVClass,
