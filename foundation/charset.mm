@@ -147,9 +147,12 @@ static NSCharacterSet *characterSetWithContentsOfFolderItem(FolderPath file) {
   return [NSCharacterSet characterSetWithContentsOfFile:file.path];
 }
 
+// The empty host string is text without characters, not a missing one.
+static NSString *TextOrEmpty(NSString *string) { return string ? string : @""; }
+
 static NSCharacterSet *characterSetWithCharactersInString(NSString *string) {
   CocoaInit();
-  return [NSCharacterSet characterSetWithCharactersInString:string];
+  return [NSCharacterSet characterSetWithCharactersInString:TextOrEmpty(string)];
 }
 
 static NSCharacterSet *characterSetWithRange(NSRange range) {
@@ -198,11 +201,11 @@ static void formUnionWithCharacterSet(NSMutableCharacterSet *set, NSCharacterSet
 }
 
 static void addCharactersInString(NSMutableCharacterSet *set, NSString *string) {
-  [set addCharactersInString:string];
+  [set addCharactersInString:TextOrEmpty(string)];
 }
 
 static void removeCharactersInString(NSMutableCharacterSet *set, NSString *string) {
-  [set removeCharactersInString:string];
+  [set removeCharactersInString:TextOrEmpty(string)];
 }
 
 static void addCharactersInRange(NSMutableCharacterSet *set, NSRange range) { [set addCharactersInRange:range]; }
