@@ -13,6 +13,9 @@ extern REALclassDefinition NSKeyedArchiverZRVClass;
 extern REALclassDefinition NSUserDefaultsZRVClass;
 extern REALclassDefinition NSCharacterSetZRVClass;
 extern REALclassDefinition NSMutableCharacterSetZRVClass;
+extern REALclassDefinition NSLocaleZRVClass;
+extern REALclassDefinition NSLocaleNumberZRVClass;
+extern REALclassDefinition NSLocaleDateZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
 extern REALclassDefinition NSProcessInfoZRVClass;
@@ -35,6 +38,9 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSUserDefaultsZRVClass,
     &NSCharacterSetZRVClass,
     &NSMutableCharacterSetZRVClass,
+    &NSLocaleZRVClass,
+    &NSLocaleNumberZRVClass,
+    &NSLocaleDateZRVClass,
     &NSBundleZRVClass,
     &NSUUIDZRVClass,
     &NSProcessInfoZRVClass,
