@@ -3,7 +3,9 @@
 // identifier and the localizedStringFor...: names, which come from ICU, and
 // countryCode and displayNameForKey:value:, which GNUstep answers with the
 // language code and with empty names, and canonicalLocaleIdentifierFromString:,
-// which GNUstep raises for identifiers written with "-".
+// which GNUstep raises for identifiers written with "-",
+// canonicalLanguageIdentifierFromString:, which GNUstep answers unchanged, and
+// objectForKey:, which GNUstep answers for the key constants only.
 #import "TessikPlatform/NSLocale+Tessik.h"
 #import "TessikICU.h"
 
@@ -177,6 +179,40 @@ static NSString *CanonicalLocaleIdentifier(Class self, SEL _cmd, NSString *strin
   return [NSString stringWithUTF8String:canonical];
 }
 
+// ICU's canonical form as a language tag: "en_US" -> "en-US", "EN" -> "en".
+static NSString *CanonicalLanguageIdentifier(Class self, SEL _cmd, NSString *string) {
+  if (!string) return nil;
+  char canonical[ULOC_FULLNAME_CAPACITY];
+  char tag[ULOC_FULLNAME_CAPACITY];
+  UErrorCode status = U_ZERO_ERROR;
+  uloc_canonicalize([string UTF8String], canonical, sizeof canonical, &status);
+  int32_t length = uloc_toLanguageTag(canonical, tag, sizeof tag, 0, &status);
+  if (U_FAILURE(status) || length <= 0 || length >= (int32_t)sizeof tag) return string;
+  return [NSString stringWithUTF8String:tag];
+}
+
+// GNUstep finds a key's value only for the key constant itself: an equal
+// string (a key Xojo code passes) is given as the constant.
+static IMP platformObjectForKey;
+
+static id ObjectForKey(NSLocale *self, SEL _cmd, id key) {
+  NSString *const *constants[] = {
+      &NSLocaleIdentifier, &NSLocaleLanguageCode, &NSLocaleCountryCode, &NSLocaleScriptCode,
+      &NSLocaleVariantCode, &NSLocaleExemplarCharacterSet, &NSLocaleCalendarIdentifier, &NSLocaleCalendar,
+      &NSLocaleCollationIdentifier, &NSLocaleUsesMetricSystem, &NSLocaleMeasurementSystem,
+      &NSLocaleDecimalSeparator, &NSLocaleGroupingSeparator, &NSLocaleCurrencySymbol, &NSLocaleCurrencyCode,
+      &NSLocaleCollatorIdentifier, &NSLocaleQuotationBeginDelimiterKey, &NSLocaleQuotationEndDelimiterKey,
+      &NSLocaleAlternateQuotationBeginDelimiterKey, &NSLocaleAlternateQuotationEndDelimiterKey,
+  };
+  if ([key isKindOfClass:[NSString class]])
+    for (size_t i = 0; i < sizeof constants / sizeof constants[0]; i++)
+      if (key == *constants[i] || [key isEqualToString:*constants[i]]) {
+        key = *constants[i];
+        break;
+      }
+  return ((id (*)(id, SEL, id))platformObjectForKey)(self, _cmd, key);
+}
+
 // Replaced when the class loads, before any message reaches it.
 @interface NSLocale (TessikReplacedAnswers)
 @end
@@ -187,6 +223,9 @@ static NSString *CanonicalLocaleIdentifier(Class self, SEL _cmd, NSString *strin
   Class locale = self;
   class_replaceMethod(object_getClass(locale), @selector(canonicalLocaleIdentifierFromString:),
                       (IMP)CanonicalLocaleIdentifier, "@#:@");
+  class_replaceMethod(object_getClass(locale), @selector(canonicalLanguageIdentifierFromString:),
+                      (IMP)CanonicalLanguageIdentifier, "@#:@");
+  platformObjectForKey = TessikReplaceImplementation(locale, @selector(objectForKey:), (IMP)ObjectForKey);
   class_replaceMethod(locale, @selector(countryCode), (IMP)LocaleCountryCode, "@@:");
   class_replaceMethod(locale, @selector(displayNameForKey:value:), (IMP)LocaleDisplayName, "@@:@@");
 }

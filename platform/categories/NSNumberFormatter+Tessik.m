@@ -2,7 +2,9 @@
 // negative formats of a formatter with a number style, where GNUstep answers
 // nil. They come from the ICU pattern of that style in the formatter's
 // locale ("#,##0.###" for en_US decimal numbers); format joins the two as
-// GNUstep does. Spelled-out numbers have rules, not a pattern: nil.
+// GNUstep does. Spelled-out numbers have rules, not a pattern: nil. ICU has
+// no prefixes, suffixes, currency code or padding for spelled-out numbers
+// either; GNUstep raises for them, nil here.
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
 
@@ -70,6 +72,25 @@ static NSString *FormatOfStyle(NSNumberFormatter *self, SEL _cmd) {
   return [NSString stringWithFormat:@"%@;%@", [self positiveFormat], [self negativeFormat]];
 }
 
+// The getters ICU cannot answer for spelled-out numbers, with the
+// platform's own implementations.
+static struct {
+  SEL selector;
+  IMP platform;
+} textAttributes[] = {
+    {@selector(positivePrefix), NULL}, {@selector(positiveSuffix), NULL}, {@selector(negativePrefix), NULL},
+    {@selector(negativeSuffix), NULL}, {@selector(currencyCode), NULL},   {@selector(paddingCharacter), NULL},
+};
+enum { kTextAttributeCount = sizeof textAttributes / sizeof textAttributes[0] };
+
+static NSString *TextAttribute(NSNumberFormatter *self, SEL _cmd) {
+  if ([self numberStyle] == NSNumberFormatterSpellOutStyle) return nil;
+  for (int i = 0; i < kTextAttributeCount; i++)
+    if (sel_isEqual(textAttributes[i].selector, _cmd))
+      return ((NSString * (*)(id, SEL))textAttributes[i].platform)(self, _cmd);
+  return nil;
+}
+
 // Replaced when the class loads, before any message reaches it.
 @interface NSNumberFormatter (TessikReplacedAnswers)
 @end
@@ -81,6 +102,9 @@ static NSString *FormatOfStyle(NSNumberFormatter *self, SEL _cmd) {
   platformPositiveFormat = TessikReplaceImplementation(formatter, @selector(positiveFormat), (IMP)PositiveFormatOfStyle);
   platformNegativeFormat = TessikReplaceImplementation(formatter, @selector(negativeFormat), (IMP)NegativeFormatOfStyle);
   platformFormat = TessikReplaceImplementation(formatter, @selector(format), (IMP)FormatOfStyle);
+  for (int i = 0; i < kTextAttributeCount; i++)
+    textAttributes[i].platform =
+        TessikReplaceImplementation(formatter, textAttributes[i].selector, (IMP)TextAttribute);
 }
 
 @end
