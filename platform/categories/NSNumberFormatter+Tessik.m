@@ -4,7 +4,9 @@
 // locale ("#,##0.###" for en_US decimal numbers); format joins the two as
 // GNUstep does. Spelled-out numbers have rules, not a pattern: nil. ICU has
 // no prefixes, suffixes, currency code or padding for spelled-out numbers
-// either; GNUstep raises for them, nil here.
+// either; GNUstep raises for them, nil here. GNUstep forgets the currency
+// code and the partial-validation flag it is given; they are kept here, per
+// formatter, until the formatter goes.
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
 
@@ -79,7 +81,7 @@ static struct {
   IMP platform;
 } textAttributes[] = {
     {@selector(positivePrefix), NULL}, {@selector(positiveSuffix), NULL}, {@selector(negativePrefix), NULL},
-    {@selector(negativeSuffix), NULL}, {@selector(currencyCode), NULL},   {@selector(paddingCharacter), NULL},
+    {@selector(negativeSuffix), NULL}, {@selector(paddingCharacter), NULL},
 };
 enum { kTextAttributeCount = sizeof textAttributes / sizeof textAttributes[0] };
 
@@ -89,6 +91,61 @@ static NSString *TextAttribute(NSNumberFormatter *self, SEL _cmd) {
     if (sel_isEqual(textAttributes[i].selector, _cmd))
       return ((NSString * (*)(id, SEL))textAttributes[i].platform)(self, _cmd);
   return nil;
+}
+
+// What GNUstep does not keep, by formatter (not retained: a formatter's
+// entry goes when it deallocates).
+static NSMapTable *keptValues;
+static NSLock *keptValuesLock;
+static IMP platformCurrencyCode;
+static IMP platformSetCurrencyCode;
+static IMP platformDealloc;
+static NSString *const kCurrencyCodeKey = @"currencyCode";
+static NSString *const kPartialValidationKey = @"partialStringValidationEnabled";
+
+static id KeptValue(id formatter, NSString *key) {
+  [keptValuesLock lock];
+  id value = [[[(NSDictionary *)NSMapGet(keptValues, formatter) objectForKey:key] retain] autorelease];
+  [keptValuesLock unlock];
+  return value;
+}
+
+static void Keep(id formatter, NSString *key, id value) {
+  [keptValuesLock lock];
+  NSMutableDictionary *values = NSMapGet(keptValues, formatter);
+  if (!values) {
+    values = [NSMutableDictionary dictionary];
+    NSMapInsert(keptValues, formatter, values);
+  }
+  if (value) [values setObject:value forKey:key];
+  else [values removeObjectForKey:key];
+  [keptValuesLock unlock];
+}
+
+static NSString *KeptCurrencyCode(NSNumberFormatter *self, SEL _cmd) {
+  if ([self numberStyle] == NSNumberFormatterSpellOutStyle) return nil;
+  NSString *code = KeptValue(self, kCurrencyCodeKey);
+  return code ? code : ((NSString * (*)(id, SEL))platformCurrencyCode)(self, _cmd);
+}
+
+static void SetKeptCurrencyCode(NSNumberFormatter *self, SEL _cmd, NSString *code) {
+  ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetCurrencyCode)(self, _cmd, code);
+  Keep(self, kCurrencyCodeKey, code);
+}
+
+static BOOL KeptPartialValidation(NSNumberFormatter *self, SEL _cmd) {
+  return [KeptValue(self, kPartialValidationKey) boolValue];
+}
+
+static void SetKeptPartialValidation(NSNumberFormatter *self, SEL _cmd, BOOL flag) {
+  Keep(self, kPartialValidationKey, [NSNumber numberWithBool:flag]);
+}
+
+static void DeallocForgettingKeptValues(NSNumberFormatter *self, SEL _cmd) {
+  [keptValuesLock lock];
+  NSMapRemove(keptValues, self);
+  [keptValuesLock unlock];
+  ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
 }
 
 // Replaced when the class loads, before any message reaches it.
@@ -105,6 +162,17 @@ static NSString *TextAttribute(NSNumberFormatter *self, SEL _cmd) {
   for (int i = 0; i < kTextAttributeCount; i++)
     textAttributes[i].platform =
         TessikReplaceImplementation(formatter, textAttributes[i].selector, (IMP)TextAttribute);
+  keptValues = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 0);
+  keptValuesLock = [[NSLock alloc] init];
+  platformCurrencyCode = TessikReplaceImplementation(formatter, @selector(currencyCode), (IMP)KeptCurrencyCode);
+  platformSetCurrencyCode = TessikReplaceImplementation(formatter, @selector(setCurrencyCode:),
+                                                        (IMP)(void (*)(void))SetKeptCurrencyCode);
+  class_replaceMethod(formatter, @selector(isPartialStringValidationEnabled), (IMP)(void (*)(void))KeptPartialValidation,
+                      "C@:");
+  class_replaceMethod(formatter, @selector(setPartialStringValidationEnabled:),
+                      (IMP)(void (*)(void))SetKeptPartialValidation, "v@:C");
+  platformDealloc = TessikReplaceImplementation(formatter, @selector(dealloc),
+                                                (IMP)(void (*)(void))DeallocForgettingKeptValues);
 }
 
 @end

@@ -5,12 +5,13 @@
 #include <objc/runtime.h>
 #include <unicode/utypes.h>
 
-// Gives the class's method the replacement and answers the platform's own
-// implementation, which the replacement may still call.
+// Gives the class the replacement for the selector and answers the
+// implementation it had, which the replacement may still call. A method the
+// class inherits is overridden in this class only, never in its superclass.
 static inline IMP TessikReplaceImplementation(Class cls, SEL selector, IMP replacement) {
   Method method = class_getInstanceMethod(cls, selector);
   IMP original = method_getImplementation(method);
-  method_setImplementation(method, replacement);
+  class_replaceMethod(cls, selector, replacement, method_getTypeEncoding(method));
   return original;
 }
 
