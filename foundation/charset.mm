@@ -30,19 +30,41 @@ static NSCharacterSet *SetForStringOperation(REALobject self) {
 
 // ----------------------------------------------------------- plane 0 members
 
-// The text of the set's plane-0 members in ascending order, one UTF-16 code
-// unit each, built once from a buffer that holds the whole plane.
+// The text of the set's plane-0 members in ascending order, one code unit
+// each, written straight as UTF-8 into one buffer that holds the whole plane
+// and built once: the host keeps strings as UTF-8, so there is no second
+// conversion. A surrogate code unit alone has no UTF-8 form; it is written
+// as U+FFFD, as the host's own conversion of UTF-16 writes it.
+constexpr size_t kPlaneZeroUTF8Bytes = kPlaneZeroCodePoints * 3;
+
+static size_t AppendUTF8(char *out, unsigned unit) {
+  if (unit < 0x80) {
+    out[0] = char(unit);
+    return 1;
+  }
+  if (unit < 0x800) {
+    out[0] = char(0xC0 | (unit >> 6));
+    out[1] = char(0x80 | (unit & 0x3F));
+    return 2;
+  }
+  if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
+  out[0] = char(0xE0 | (unit >> 12));
+  out[1] = char(0x80 | ((unit >> 6) & 0x3F));
+  out[2] = char(0x80 | (unit & 0x3F));
+  return 3;
+}
+
 static REALstring StringValue(NSCharacterSet *set) {
   NSData *bitmap = [set bitmapRepresentation];
   if (!bitmap) return nullptr;
   const NSUInteger byteCount = MIN([bitmap length], kPlaneZeroBytes);
   const uint8_t *bytes = (const uint8_t *)[bitmap bytes];
-  std::unique_ptr<unichar[]> units(new unichar[kPlaneZeroCodePoints]);
-  size_t count = 0;
+  std::unique_ptr<char[]> text(new char[kPlaneZeroUTF8Bytes]);
+  size_t length = 0;
   for (NSUInteger i = 0; i < byteCount; i++)
     for (unsigned bits = bytes[i]; bits; bits &= bits - 1)
-      units[count++] = unichar(i * 8 + unsigned(__builtin_ctz(bits)));
-  return REALBuildUnicodeString(units.get(), int64_t(count * sizeof(unichar)), kREALEncodingUTF16);
+      length += AppendUTF8(text.get() + length, unsigned(i * 8 + unsigned(__builtin_ctz(bits))));
+  return REALBuildUnicodeString(text.get(), int64_t(length), kREALEncodingUTF8);
 }
 
 // The number of plane-0 members.
