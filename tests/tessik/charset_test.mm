@@ -357,3 +357,20 @@ TEST_F(CharacterSetTest, MutatingAnImmutableSetIsAPlatformException) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the family's core part there is no NSRangeZRV class to answer with.
+class CharacterSetWithoutFamilyTest : public xhost_test::PluginTest {
+ protected:
+  std::vector<std::string> plugins() override { return {XHOST_TESSIK_PLUGIN}; }
+};
+
+TEST_F(CharacterSetWithoutFamilyTest, RangeSearchAnswersNil) {
+  Obj digits = host().call_shared<Obj>("NSCharacterSetZRV", "decimalDigitCharacterSet");
+  ASSERT_TRUE(digits);
+  EXPECT_FALSE(host().call<Obj>(digits, "rangeOfCharacterFromSet", "a1", int64_t(0), nullptr));
+  EXPECT_TRUE(host().call<bool>(digits, "characterIsMember", int64_t('1')));
+}
+
+}  // namespace
