@@ -4,6 +4,7 @@
 // platform documents; a missing file gives no set.
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
+#import "TessikReplaceMethod.h"
 
 #include <pthread.h>
 #include <unicode/uset.h>
@@ -13,15 +14,13 @@ static IMP platformRemoveCharactersInString;
 static IMP platformSetWithCharactersInString;
 static IMP platformMutableSetWithCharactersInString;
 
-// Whether the string holds a surrogate pair, which GNUstep would fold.
-static BOOL HoldsSupplementaryCharacters(NSString *string) {
+// Whether the string holds surrogate code units, which GNUstep's own
+// methods would fold into plane 0.
+static BOOL HoldsSurrogates(NSString *string) {
   NSUInteger length = [string length];
-  for (NSUInteger i = 0; i + 1 < length; i++) {
+  for (NSUInteger i = 0; i < length; i++) {
     unichar unit = [string characterAtIndex:i];
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      unichar next = [string characterAtIndex:i + 1];
-      if (next >= 0xDC00 && next <= 0xDFFF) return YES;
-    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) return YES;
   }
   return NO;
 }
@@ -45,33 +44,33 @@ static void ForEachCodePoint(NSMutableCharacterSet *set, NSString *string, SEL r
 }
 
 static void AddCharactersInString(NSMutableCharacterSet *self, SEL _cmd, NSString *string) {
-  if (!HoldsSupplementaryCharacters(string))
+  if (!HoldsSurrogates(string))
     ((void (*)(id, SEL, NSString *))(void (*)(void))platformAddCharactersInString)(self, _cmd, string);
   else
     ForEachCodePoint(self, string, @selector(addCharactersInRange:));
 }
 
 static void RemoveCharactersInString(NSMutableCharacterSet *self, SEL _cmd, NSString *string) {
-  if (!HoldsSupplementaryCharacters(string))
+  if (!HoldsSurrogates(string))
     ((void (*)(id, SEL, NSString *))(void (*)(void))platformRemoveCharactersInString)(self, _cmd, string);
   else
     ForEachCodePoint(self, string, @selector(removeCharactersInRange:));
 }
 
 // A set of the string's characters, mutable when asked of the mutable class.
-static id SetWithSupplementaryCharacters(Class self, NSString *string) {
+static id SetBuiltByCodePoints(Class self, NSString *string) {
   NSMutableCharacterSet *set = [[[NSMutableCharacterSet alloc] init] autorelease];
   [set addCharactersInString:string];
   return [self isSubclassOfClass:objc_getClass("NSMutableCharacterSet")] ? set : [[set copy] autorelease];
 }
 
 static id SetWithCharactersInString(Class self, SEL _cmd, NSString *string) {
-  if (HoldsSupplementaryCharacters(string)) return SetWithSupplementaryCharacters(self, string);
+  if (HoldsSurrogates(string)) return SetBuiltByCodePoints(self, string);
   return ((id (*)(id, SEL, NSString *))platformSetWithCharactersInString)(self, _cmd, string);
 }
 
 static id MutableSetWithCharactersInString(Class self, SEL _cmd, NSString *string) {
-  if (HoldsSupplementaryCharacters(string)) return SetWithSupplementaryCharacters(self, string);
+  if (HoldsSurrogates(string)) return SetBuiltByCodePoints(self, string);
   return ((id (*)(id, SEL, NSString *))platformMutableSetWithCharactersInString)(self, _cmd, string);
 }
 
@@ -144,25 +143,20 @@ static id SetWithContentsOfFile(Class self, SEL _cmd, NSString *path) {
 
 + (void)load {
   Class mutableBitmap = objc_getClass("NSMutableBitmapCharSet");
-  if (mutableBitmap) {
-    platformAddCharactersInString = TessikReplaceImplementation(
-        mutableBitmap, @selector(addCharactersInString:), (IMP)(void (*)(void))AddCharactersInString);
-    platformRemoveCharactersInString = TessikReplaceImplementation(
-        mutableBitmap, @selector(removeCharactersInString:), (IMP)(void (*)(void))RemoveCharactersInString);
-  }
-  platformSetWithCharactersInString =
-      TessikReplaceImplementation(object_getClass(self), @selector(characterSetWithCharactersInString:),
-                                  (IMP)SetWithCharactersInString);
-  platformMutableSetWithCharactersInString = TessikReplaceImplementation(
-      object_getClass(objc_getClass("NSMutableCharacterSet")), @selector(characterSetWithCharactersInString:),
-      (IMP)MutableSetWithCharactersInString);
-  Class meta = object_getClass(self);
-  platformSetWithContentsOfFile = TessikReplaceImplementation(
-      meta, @selector(characterSetWithContentsOfFile:), (IMP)SetWithContentsOfFile);
-  class_replaceMethod(meta, @selector(whitespaceCharacterSet), (IMP)WhitespaceCharacterSet, "@#:");
-  class_replaceMethod(meta, @selector(newlineCharacterSet), (IMP)NewlineCharacterSet, "@#:");
-  class_replaceMethod(meta, @selector(whitespaceAndNewlineCharacterSet), (IMP)WhitespaceAndNewlineCharacterSet,
-                      "@#:");
+  platformAddCharactersInString =
+      TessikReplaceMethod(mutableBitmap, NO, @selector(addCharactersInString:), TESSIK_IMP(AddCharactersInString));
+  platformRemoveCharactersInString = TessikReplaceMethod(mutableBitmap, NO, @selector(removeCharactersInString:),
+                                                         TESSIK_IMP(RemoveCharactersInString));
+  platformSetWithCharactersInString = TessikReplaceMethod(self, YES, @selector(characterSetWithCharactersInString:),
+                                                          TESSIK_IMP(SetWithCharactersInString));
+  platformMutableSetWithCharactersInString =
+      TessikReplaceMethod(objc_getClass("NSMutableCharacterSet"), YES, @selector(characterSetWithCharactersInString:),
+                          TESSIK_IMP(MutableSetWithCharactersInString));
+  platformSetWithContentsOfFile = TessikReplaceMethod(self, YES, @selector(characterSetWithContentsOfFile:),
+                                                      TESSIK_IMP(SetWithContentsOfFile));
+  TessikReplaceMethod(self, YES, @selector(whitespaceCharacterSet), TESSIK_IMP(WhitespaceCharacterSet));
+  TessikReplaceMethod(self, YES, @selector(newlineCharacterSet), TESSIK_IMP(NewlineCharacterSet));
+  TessikReplaceMethod(self, YES, @selector(whitespaceAndNewlineCharacterSet), TESSIK_IMP(WhitespaceAndNewlineCharacterSet));
 }
 
 @end

@@ -4,6 +4,7 @@
 // weekday symbols (GNUstep answers the short ones; ICU has the narrow ones).
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
+#import "TessikReplaceMethod.h"
 
 #include <unicode/udat.h>
 
@@ -70,9 +71,8 @@ static NSArray *NarrowWeekdaySymbols(NSDateFormatter *self, SEL _cmd) {
 @implementation NSDateFormatter (TessikReplacedAnswers)
 
 + (void)load {
-  Class formatter = self;
-  platformDateFormat = TessikReplaceImplementation(formatter, @selector(dateFormat), (IMP)DateFormatOfStyle);
-  class_replaceMethod(formatter, @selector(veryShortWeekdaySymbols), (IMP)NarrowWeekdaySymbols, "@@:");
+  platformDateFormat = TessikReplaceMethod(self, NO, @selector(dateFormat), TESSIK_IMP(DateFormatOfStyle));
+  TessikReplaceMethod(self, NO, @selector(veryShortWeekdaySymbols), TESSIK_IMP(NarrowWeekdaySymbols));
 }
 
 @end

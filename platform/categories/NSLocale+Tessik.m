@@ -8,6 +8,7 @@
 // objectForKey:, which GNUstep answers for the key constants only.
 #import "TessikPlatform/NSLocale+Tessik.h"
 #import "TessikICU.h"
+#import "TessikReplaceMethod.h"
 
 #include <objc/runtime.h>
 #include <unicode/ucurr.h>
@@ -220,14 +221,13 @@ static id ObjectForKey(NSLocale *self, SEL _cmd, id key) {
 @implementation NSLocale (TessikReplacedAnswers)
 
 + (void)load {
-  Class locale = self;
-  class_replaceMethod(object_getClass(locale), @selector(canonicalLocaleIdentifierFromString:),
-                      (IMP)CanonicalLocaleIdentifier, "@#:@");
-  class_replaceMethod(object_getClass(locale), @selector(canonicalLanguageIdentifierFromString:),
-                      (IMP)CanonicalLanguageIdentifier, "@#:@");
-  platformObjectForKey = TessikReplaceImplementation(locale, @selector(objectForKey:), (IMP)ObjectForKey);
-  class_replaceMethod(locale, @selector(countryCode), (IMP)LocaleCountryCode, "@@:");
-  class_replaceMethod(locale, @selector(displayNameForKey:value:), (IMP)LocaleDisplayName, "@@:@@");
+  TessikReplaceMethod(self, YES, @selector(canonicalLocaleIdentifierFromString:),
+                     TESSIK_IMP(CanonicalLocaleIdentifier));
+  TessikReplaceMethod(self, YES, @selector(canonicalLanguageIdentifierFromString:),
+                     TESSIK_IMP(CanonicalLanguageIdentifier));
+  platformObjectForKey = TessikReplaceMethod(self, NO, @selector(objectForKey:), TESSIK_IMP(ObjectForKey));
+  TessikReplaceMethod(self, NO, @selector(countryCode), TESSIK_IMP(LocaleCountryCode));
+  TessikReplaceMethod(self, NO, @selector(displayNameForKey:value:), TESSIK_IMP(LocaleDisplayName));
 }
 
 @end

@@ -9,6 +9,7 @@
 // formatter, until the formatter goes.
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
+#import "TessikReplaceMethod.h"
 
 #include <unicode/unum.h>
 
@@ -155,24 +156,18 @@ static void DeallocForgettingKeptValues(NSNumberFormatter *self, SEL _cmd) {
 @implementation NSNumberFormatter (TessikReplacedAnswers)
 
 + (void)load {
-  Class formatter = self;
-  platformPositiveFormat = TessikReplaceImplementation(formatter, @selector(positiveFormat), (IMP)PositiveFormatOfStyle);
-  platformNegativeFormat = TessikReplaceImplementation(formatter, @selector(negativeFormat), (IMP)NegativeFormatOfStyle);
-  platformFormat = TessikReplaceImplementation(formatter, @selector(format), (IMP)FormatOfStyle);
+  platformPositiveFormat = TessikReplaceMethod(self, NO, @selector(positiveFormat), TESSIK_IMP(PositiveFormatOfStyle));
+  platformNegativeFormat = TessikReplaceMethod(self, NO, @selector(negativeFormat), TESSIK_IMP(NegativeFormatOfStyle));
+  platformFormat = TessikReplaceMethod(self, NO, @selector(format), TESSIK_IMP(FormatOfStyle));
   for (int i = 0; i < kTextAttributeCount; i++)
-    textAttributes[i].platform =
-        TessikReplaceImplementation(formatter, textAttributes[i].selector, (IMP)TextAttribute);
+    textAttributes[i].platform = TessikReplaceMethod(self, NO, textAttributes[i].selector, TESSIK_IMP(TextAttribute));
   keptValues = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 0);
   keptValuesLock = [[NSLock alloc] init];
-  platformCurrencyCode = TessikReplaceImplementation(formatter, @selector(currencyCode), (IMP)KeptCurrencyCode);
-  platformSetCurrencyCode = TessikReplaceImplementation(formatter, @selector(setCurrencyCode:),
-                                                        (IMP)(void (*)(void))SetKeptCurrencyCode);
-  class_replaceMethod(formatter, @selector(isPartialStringValidationEnabled), (IMP)(void (*)(void))KeptPartialValidation,
-                      "C@:");
-  class_replaceMethod(formatter, @selector(setPartialStringValidationEnabled:),
-                      (IMP)(void (*)(void))SetKeptPartialValidation, "v@:C");
-  platformDealloc = TessikReplaceImplementation(formatter, @selector(dealloc),
-                                                (IMP)(void (*)(void))DeallocForgettingKeptValues);
+  platformCurrencyCode = TessikReplaceMethod(self, NO, @selector(currencyCode), TESSIK_IMP(KeptCurrencyCode));
+  platformSetCurrencyCode = TessikReplaceMethod(self, NO, @selector(setCurrencyCode:), TESSIK_IMP(SetKeptCurrencyCode));
+  TessikReplaceMethod(self, NO, @selector(isPartialStringValidationEnabled), TESSIK_IMP(KeptPartialValidation));
+  TessikReplaceMethod(self, NO, @selector(setPartialStringValidationEnabled:), TESSIK_IMP(SetKeptPartialValidation));
+  platformDealloc = TessikReplaceMethod(self, NO, @selector(dealloc), TESSIK_IMP(DeallocForgettingKeptValues));
 }
 
 @end

@@ -1,19 +1,8 @@
-// Helpers of the categories that take locale data from ICU where GNUstep
-// has none or answers differently.
+// ICU texts as platform strings, for the categories that take locale data
+// from ICU where GNUstep has none or answers differently.
 #import <Foundation/Foundation.h>
 
-#include <objc/runtime.h>
 #include <unicode/utypes.h>
-
-// Gives the class the replacement for the selector and answers the
-// implementation it had, which the replacement may still call. A method the
-// class inherits is overridden in this class only, never in its superclass.
-static inline IMP TessikReplaceImplementation(Class cls, SEL selector, IMP replacement) {
-  Method method = class_getInstanceMethod(cls, selector);
-  IMP original = method_getImplementation(method);
-  class_replaceMethod(cls, selector, replacement, method_getTypeEncoding(method));
-  return original;
-}
 
 // Room for every name and pattern these categories ask ICU for.
 enum { kTessikICUTextCapacity = 512 };
