@@ -147,27 +147,29 @@ TEST_F(LocaleFormatsTest, NumberConventionsOfEnglishAndGerman) {
     EXPECT_EQ(text(de, c.property), c.de) << c.property;
   }
   // The rest as the platform answers them.
-  NSNumberFormatter *platform = platformObject(de, "NSLocaleNumberZRV");
-  const std::pair<const char *, NSString *> rest[] = {
-      {"zeroSymbol", [platform zeroSymbol]},
-      {"nilSymbol", [platform nilSymbol]},
-      {"notANumberSymbol", [platform notANumberSymbol]},
-      {"positiveInfinitySymbol", [platform positiveInfinitySymbol]},
-      {"negativeInfinitySymbol", [platform negativeInfinitySymbol]},
-      {"paddingCharacter", [platform paddingCharacter]},
-      {"thousandSeparator", [platform thousandSeparator]},
-  };
-  for (auto &r : rest) EXPECT_EQ(text(de, r.first), TextOf(r.second)) << r.first;
-  const std::pair<const char *, BOOL> flags[] = {
-      {"hasThousandSeparators", [platform hasThousandSeparators]},
-      {"usesGroupingSeparator", [platform usesGroupingSeparator]},
-      {"Lenient", [platform isLenient]},
-      {"usesSignificantDigits", [platform usesSignificantDigits]},
-      {"PartialStringValidationEnabled", [platform isPartialStringValidationEnabled]},
-      {"localizesFormat", NO},
-      {"alwaysShowsDecimalSeparator", [platform alwaysShowsDecimalSeparator]},
-  };
-  for (auto &f : flags) EXPECT_EQ(host().get<bool>(de, f.first), bool(f.second)) << f.first;
+  for (const Obj &o : {en, de}) {
+    NSNumberFormatter *platform = platformObject(o, "NSLocaleNumberZRV");
+    const std::pair<const char *, NSString *> rest[] = {
+        {"zeroSymbol", [platform zeroSymbol]},
+        {"nilSymbol", [platform nilSymbol]},
+        {"notANumberSymbol", [platform notANumberSymbol]},
+        {"positiveInfinitySymbol", [platform positiveInfinitySymbol]},
+        {"negativeInfinitySymbol", [platform negativeInfinitySymbol]},
+        {"paddingCharacter", [platform paddingCharacter]},
+        {"thousandSeparator", [platform thousandSeparator]},
+    };
+    for (auto &r : rest) EXPECT_EQ(text(o, r.first), TextOf(r.second)) << r.first;
+    const std::pair<const char *, BOOL> flags[] = {
+        {"hasThousandSeparators", [platform hasThousandSeparators]},
+        {"usesGroupingSeparator", [platform usesGroupingSeparator]},
+        {"Lenient", [platform isLenient]},
+        {"usesSignificantDigits", [platform usesSignificantDigits]},
+        {"PartialStringValidationEnabled", [platform isPartialStringValidationEnabled]},
+        {"localizesFormat", NO},
+        {"alwaysShowsDecimalSeparator", [platform alwaysShowsDecimalSeparator]},
+    };
+    for (auto &f : flags) EXPECT_EQ(host().get<bool>(o, f.first), bool(f.second)) << f.first;
+  }
 }
 
 TEST_F(LocaleFormatsTest, EverySetterReadsBack) {
