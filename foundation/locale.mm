@@ -116,9 +116,11 @@ static bool LocaleConstructorCheck(REALobject self) {
 static void Constructor(REALobject self) {
   DEBUG_LINE("", "theNSLocaleConstructor");
   if (!LocaleConstructorCheck(self)) return;
+  // The pool goes once the guard has reported a platform exception: the
+  // exception may live in it.
+  auto pool = ScopedNS<NSAutoreleasePool *>::adopt([[NSAutoreleasePool alloc] init]);
   guardedVoid([&] {
     CocoaInit();
-    auto pool = ScopedNS<NSAutoreleasePool *>::adopt([[NSAutoreleasePool alloc] init]);
     ReplaceInstanceObject(self, [[NSLocale currentLocale] retain], true);
   });
 }

@@ -4,6 +4,7 @@
 #include "plugin_test.h"
 
 #import <Foundation/Foundation.h>
+#include <objc/runtime.h>
 
 #include <algorithm>
 #include <string>
@@ -15,6 +16,11 @@ using xhost::Obj;
 using xhost::Str;
 
 namespace {
+
+id RaisingCurrentLocale(id, SEL) {
+  [NSException raise:NSInternalInconsistencyException format:@"no current locale"];
+  return nil;
+}
 
 constexpr const char *kAlreadyInitialized = "Constructor called too often. Object is already initialized.";
 
@@ -279,6 +285,18 @@ TEST_F(LocaleTest, TheSamePlatformLocaleIsTheSameHostObject) {
 
   Obj current = host().construct("NSLocaleZRV", "Constructor");
   EXPECT_EQ(platformObject(current, "NSLocaleZRV"), [NSLocale currentLocale]);
+}
+
+// The constructor's own pool goes while the exception passes; the exception
+// still arrives whole.
+TEST_F(LocaleTest, APlatformExceptionInTheConstructorArrives) {
+  Method current = class_getClassMethod([NSLocale class], @selector(currentLocale));
+  IMP platform = method_setImplementation(current, (IMP)RaisingCurrentLocale);
+  Obj l = host().new_object("NSLocaleZRV");
+  EXPECT_HOST_EXCEPTION(host().call(l, "Constructor"), "NSExceptionZRV",
+                        "A Cocoa NSInternalInconsistencyException was not handled: no current locale");
+  method_setImplementation(current, platform);
+  EXPECT_EQ(platformObject(l, "NSLocaleZRV"), nil);
 }
 
 TEST_F(LocaleTest, SecondConstructorRaisesAndKeepsTheLocale) {
