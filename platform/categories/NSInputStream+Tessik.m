@@ -1,0 +1,69 @@
+// File input streams move to the offset set through
+// NSStreamFileCurrentOffsetKey, as the platform does elsewhere: here the
+// offset is stored and answered YES, but reading goes on where it was. An
+// offset set before opening applies when the stream opens; a stream at its
+// end that is moved back reads again.
+#import <Foundation/Foundation.h>
+
+#include <objc/runtime.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+@interface NSStream (TessikPlatformFileOffset)
+- (void *)_loopID;
+- (void)_setStatus:(NSStreamStatus)status;
+@end
+
+typedef BOOL (*SetPropertyIMP)(id, SEL, id, NSString *);
+typedef void (*OpenIMP)(id, SEL);
+static Class gFileInputStream;
+static SetPropertyIMP gStoreProperty;
+static OpenIMP gOpen;
+// Where an offset set before opening waits: the platform answers the offset
+// key from the file itself.
+static NSString *const kPendingOffsetKey = @"TessikPendingFileOffset";
+
+static BOOL IsOpenStatus(NSStreamStatus status) {
+  return status == NSStreamStatusOpen || status == NSStreamStatusReading || status == NSStreamStatusAtEnd;
+}
+
+// Moves the open file to the offset; NO when the system refuses.
+static BOOL SeekOpenStream(NSInputStream *stream, long long offset) {
+  const int fd = (int)(intptr_t)[stream _loopID];
+  if (fd < 0 || lseek(fd, (off_t)offset, SEEK_SET) < 0) return NO;
+  if ([stream streamStatus] == NSStreamStatusAtEnd) [stream _setStatus:NSStreamStatusOpen];
+  return YES;
+}
+
+static BOOL TessikSetProperty(id self, SEL _cmd, id value, NSString *key) {
+  if (![key isEqual:NSStreamFileCurrentOffsetKey]) return gStoreProperty(self, _cmd, value, key);
+  if (![value respondsToSelector:@selector(longLongValue)] || [value longLongValue] < 0) return NO;
+  if (IsOpenStatus([self streamStatus])) return SeekOpenStream(self, [value longLongValue]);
+  if ([self streamStatus] != NSStreamStatusNotOpen) return NO;
+  return gStoreProperty(self, _cmd, value, kPendingOffsetKey);
+}
+
+static void TessikOpen(id self, SEL _cmd) {
+  gOpen(self, _cmd);
+  NSNumber *pending = [self propertyForKey:kPendingOffsetKey];
+  if (pending && IsOpenStatus([self streamStatus])) SeekOpenStream(self, [pending longLongValue]);
+}
+
+@interface NSInputStream (TessikFileOffset)
+@end
+
+@implementation NSInputStream (TessikFileOffset)
+
++ (void)load {
+  gFileInputStream = objc_lookUpClass("GSFileInputStream");
+  if (!gFileInputStream) return;
+  SEL setProperty = @selector(setProperty:forKey:);
+  Method inherited = class_getInstanceMethod(gFileInputStream, setProperty);
+  if (!inherited) return;
+  gStoreProperty = (SetPropertyIMP)(void (*)(void))method_getImplementation(inherited);
+  class_addMethod(gFileInputStream, setProperty, (IMP)(void (*)(void))TessikSetProperty, method_getTypeEncoding(inherited));
+  Method open = class_getInstanceMethod(gFileInputStream, @selector(open));
+  if (open) gOpen = (OpenIMP)(void (*)(void))method_setImplementation(open, (IMP)(void (*)(void))TessikOpen);
+}
+
+@end
