@@ -57,18 +57,18 @@ static void StoreStream(REALobject self, NSStream *stream) {
   ReplaceInstanceObject(self, stream, true);
 }
 
-// The file constructors refuse an empty path before anything is made.
-static bool HasPath(REALstring path) {
-  if (path) return true;
-  RaiseException("NilObjectException", "Path is empty.");
-  return false;
+// The file constructors refuse an empty path before any stream is made.
+static NSString *PathOrRaise(REALstring filePath) {
+  NSString *path = NSStringOrNil(filePath);
+  if (!path) RaiseException("NilObjectException", "Path is empty.");
+  return path;
 }
 
 static void OutputConstructorFile(REALobject self, REALstring filePath, bool append) {
-  if (!HasPath(filePath)) return;
   guardedVoid([&] {
+    NSString *path = PathOrRaise(filePath);
+    if (!path) return;
     CocoaInit();
-    NSString *path = [(NSString *)RBString2CFString(filePath) autorelease];
     StoreStream(self, [[NSOutputStream alloc] initToFileAtPath:path append:append ? YES : NO]);
   });
 }
@@ -81,10 +81,10 @@ static void OutputConstructorMemory(REALobject self) {
 }
 
 static void InputConstructorFile(REALobject self, REALstring filePath) {
-  if (!HasPath(filePath)) return;
   guardedVoid([&] {
+    NSString *path = PathOrRaise(filePath);
+    if (!path) return;
     CocoaInit();
-    NSString *path = [(NSString *)RBString2CFString(filePath) autorelease];
     StoreStream(self, [[NSInputStream alloc] initWithFileAtPath:path]);
   });
 }

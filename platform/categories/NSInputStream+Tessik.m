@@ -17,7 +17,6 @@
 typedef BOOL (*SetPropertyIMP)(id, SEL, id, NSString *);
 typedef void (*OpenIMP)(id, SEL);
 static Class gFileInputStream;
-static SetPropertyIMP gStoreProperty;
 static OpenIMP gOpen;
 // Where an offset set before opening waits: the platform answers the offset
 // key from the file itself.
@@ -33,6 +32,13 @@ static BOOL SeekOpenStream(NSInputStream *stream, long long offset) {
   if (fd < 0 || lseek(fd, (off_t)offset, SEEK_SET) < 0) return NO;
   if ([stream streamStatus] == NSStreamStatusAtEnd) [stream _setStatus:NSStreamStatusOpen];
   return YES;
+}
+
+// The stream classes receive their common methods when they are first used,
+// so the inherited method is looked up at each call, not at load.
+static BOOL gStoreProperty(id self, SEL _cmd, id value, NSString *key) {
+  IMP inherited = class_getMethodImplementation(class_getSuperclass(gFileInputStream), _cmd);
+  return ((SetPropertyIMP)(void (*)(void))inherited)(self, _cmd, value, key);
 }
 
 static BOOL TessikSetProperty(id self, SEL _cmd, id value, NSString *key) {
@@ -60,7 +66,6 @@ static void TessikOpen(id self, SEL _cmd) {
   SEL setProperty = @selector(setProperty:forKey:);
   Method inherited = class_getInstanceMethod(gFileInputStream, setProperty);
   if (!inherited) return;
-  gStoreProperty = (SetPropertyIMP)(void (*)(void))method_getImplementation(inherited);
   class_addMethod(gFileInputStream, setProperty, (IMP)(void (*)(void))TessikSetProperty, method_getTypeEncoding(inherited));
   Method open = class_getInstanceMethod(gFileInputStream, @selector(open));
   if (open) gOpen = (OpenIMP)(void (*)(void))method_setImplementation(open, (IMP)(void (*)(void))TessikOpen);
