@@ -144,19 +144,32 @@ static REALobject decodeCFTypeForKey(REALobject self, REALstring key) {
   });
 }
 
+// The object a Variant argument holds: hosts that box objects in Variants
+// answer "XHVariantObject"; elsewhere the argument is the object itself.
+static HostObject<> ObjectInVariant(REALobject value) {
+  static void *slot;
+  using VariantObjectFn = REALobject (*)(REALobject);
+  auto variantObject = reinterpret_cast<VariantObjectFn>(ResolveEntryPoint(&slot, "XHVariantObject"));
+  if (!value || !variantObject) return HostObject<>::retain(value);
+  return HostObject<>::adopt(variantObject(value));
+}
+
+static bool IsCFWrapper(REALobject object) {
+  auto objectType = HOST_ENTRY(pluginObjectType);
+  auto isa = HOST_ENTRY(RuntimeObjectIsa);
+  REALclassRef wrapperClass = objectType ? objectType("CFObjectZRV") : nullptr;
+  return object && wrapperClass && isa && isa(object, wrapperClass);
+}
+
 static void encodeCFType(REALobject self, REALobject value, REALstring key) {
   guardedVoid([&] {
-    if (value) {
-      auto objectType = HOST_ENTRY(pluginObjectType);
-      auto isa = HOST_ENTRY(RuntimeObjectIsa);
-      REALclassRef wrapperClass = objectType ? objectType("CFObjectZRV") : nullptr;
-      if (!wrapperClass || !isa || !isa(value, wrapperClass)) {
-        RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
-        return;
-      }
+    HostObject<> wrapper = ObjectInVariant(value);
+    if (value && !IsCFWrapper(wrapper.get())) {
+      RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
+      return;
     }
     NSString *name = NSStringOrNil(key);
-    id object = value ? (id)*FirstFieldOf(value) : nil;
+    id object = wrapper ? (id)*FirstFieldOf(wrapper.get()) : nil;
     LogCoding("encodeCFType", name, object);
     [CoderOf(self) encodeObject:object forKey:name];
   });

@@ -76,11 +76,12 @@ struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
 };
 
+// Single and Double: the host passes and expects each at its own width.
 template <class T>
 struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  using Host = double;
-  static T FromHost(double value) { return static_cast<T>(value); }
-  static double ToHost(T value) { return static_cast<double>(value); }
+  using Host = T;
+  static T FromHost(T value) { return value; }
+  static T ToHost(T value) { return value; }
 };
 
 // Texts: the empty host string is nil, nil is the empty host string.
