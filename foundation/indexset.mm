@@ -1,6 +1,7 @@
 // NSIndexSetZRV and NSMutableIndexSetZRV: sorted sets of non-negative
 // integers, their queries, Integer arrays and text form, and the changes of
 // the mutable form.
+#include "convert/arrays.h"
 #include "convert/member_values.h"
 #include "convert/strings.h"
 #include "frame/entry_points.h"
@@ -23,10 +24,34 @@ static NSRange FirstToLast(NSIndexSet *set) {
 
 // ---------------------------------------------------------------- values
 
+// Where a host Integer array keeps its elements, once the layout self-test
+// of the array conversions has passed.
+constexpr size_t kArrayElementDataOffset = 56;
+
+// A host Integer array of upper bound count - 1 that the set's indexes are
+// copied straight into, when the host lays its arrays out as the self-test
+// expects; otherwise null.
+static REALarrayInteger FilledDirectly(NSIndexSet *set, NSUInteger count) {
+  auto create = HOST_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
+  if (!create) return nullptr;
+  auto array = HostObject<REALarrayInteger>::adopt((REALarrayInteger)create(kREALArrayOfInteger, int64_t(count) - 1));
+  if (!array) return nullptr;
+  ReadIntegerArrayElement(array.get(), 0);  // settles the self-test, once per process
+  if (!ArrayAccessSuccess) return nullptr;
+  auto *slots = *reinterpret_cast<NSUInteger **>(reinterpret_cast<char *>(array.get()) + kArrayElementDataOffset);
+  if (!slots) return nullptr;
+  NSRange range = FirstToLast(set);
+  if ([set getIndexes:slots maxCount:count inIndexRange:&range] != count) return nullptr;
+  return array.release();
+}
+
 static REALarrayInteger GetValues(REALobject self) {
+  NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
+  const NSUInteger count = guarded<NSUInteger>(0, [&] { return [set count]; });
+  if (count > 0)
+    if (REALarrayInteger direct = guarded<REALarrayInteger>(nullptr, [&] { return FilledDirectly(set, count); }))
+      return direct;
   return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
-    NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
-    const NSUInteger count = [set count];
     if (!array || count == 0) return;
     auto buffer = ScopedMemory<NSUInteger>::adopt((NSUInteger *)calloc(count, sizeof(NSUInteger)));
     if (!buffer) {
