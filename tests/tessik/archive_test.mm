@@ -189,7 +189,9 @@ TEST_F(ArchiveTest, EveryValueKindRoundTripsInBothFormats) {
     for (size_t i = 0; i < sizeof doubles / sizeof doubles[0]; i++) {
       const double back = h.call<double>(u, "decodeDouble", "double" + std::to_string(i));
       EXPECT_TRUE(SameDouble(back, doubles[i])) << i << ": " << back;
-      if (doubles[i] == 0) EXPECT_EQ(signbit(back), signbit(doubles[i])) << i;
+      if (doubles[i] == 0) {
+        EXPECT_EQ(signbit(back), signbit(doubles[i])) << i;
+      }
     }
     for (size_t i = 0; i < sizeof floats / sizeof floats[0]; i++) {
       const float back = h.call<float>(u, "decodeFloat", "float" + std::to_string(i));
@@ -400,7 +402,9 @@ TEST_F(ArchiveTest, ArchivesUseTheLayoutOtherPlatformsRead) {
     EXPECT_EQ([[dictionary objectForKey:@"NS.objects"] count], 1u);
     EXPECT_FALSE([dictionary objectForKey:@"NS.key.0"]);
     EXPECT_TRUE([object(@"zone") objectForKey:@"NS.name"]);
-    if (format == kXML) EXPECT_NE(bytes.find("<real>+infinity</real>"), std::string::npos);
+    if (format == kXML) {
+      EXPECT_NE(bytes.find("<real>+infinity</real>"), std::string::npos);
+    }
 
     // And the platform reads it back whole.
     EXPECT_TRUE([platformDecode(data, @"uuid") isEqual:uuid]);
