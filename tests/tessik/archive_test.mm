@@ -345,6 +345,27 @@ TEST_F(ArchiveTest, CFWrapperKindsRoundTrip) {
   }
 }
 
+TEST_F(ArchiveTest, StandInsForTypesWithoutContentsComeBackAsTheirKind) {
+  // Bags, bundles, CF UUIDs and the CoreText types have content-free stand-in
+  // objects on this platform: archived, they come back as the same kind.
+  auto &h = host();
+  const std::pair<const char *, const char *> kinds[] = {{"CFBagObject", "CFBagZRV"},
+                                                         {"CFBundleObject", "CFBundleZRV"},
+                                                         {"CFUUIDObject", "CFUUIDZRV"},
+                                                         {"CTFontObject", "CTFontZRV"},
+                                                         {"CTLineObject", "CTLineZRV"}};
+  for (const auto &kind : kinds) {
+    SCOPED_TRACE(kind.first);
+    Class standIn = NSClassFromString([NSString stringWithUTF8String:kind.first]);
+    ASSERT_TRUE(standIn);
+    Obj a = archiver();
+    h.call(a, "encodeCFObjectZRV", wrapper(kind.second, [[[standIn alloc] init] autorelease]), "value");
+    Obj back = h.call<Obj>(open(finish(a)), "decodeCFObjectZRV", "value");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(h.class_of(back.get()), kind.second);
+  }
+}
+
 TEST_F(ArchiveTest, EncodingSomethingThatIsNoCFObjectIsRefused) {
   Obj a = archiver();
   EXPECT_HOST_EXCEPTION(host().call(a, "encodeCFObjectZRV", geometry("NSPointZRV", {1, 2}), "point"),
@@ -690,6 +711,13 @@ TEST_F(ArchiveTest, TypedStreamsReadWhatThePlatformsUnarchiverReads) {
   for (Obj data : {Obj(), block("")})
     EXPECT_HOST_EXCEPTION(h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", data), "NilObjectException",
                           "Data is nil?");
+  // The platform's unarchiver reads its own typed streams only, not the
+  // "streamtyped" ones other platforms write.
+  const char other[] = "\x04\x0bstreamtyped\x81\xe8\x03\x84\x01@\x84\x84\x84\x08NSString\x01\x84\x84\x08NSObject"
+                       "\x00\x85\x84\x01+\x05hello\x86";
+  EXPECT_HOST_EXCEPTION(h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", block(std::string(other, sizeof other - 1))),
+                        "NSExceptionZRV",
+                        "A Cocoa NSInternalInconsistencyException was not handled: Archive has wrong prefix");
   try {
     h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", block("no typed stream"));
     ADD_FAILURE() << "expected an exception";
