@@ -694,6 +694,21 @@ TEST_F(ArchiveTest, DebugLinesOfTheArchiverAndTheCoders) {
     if (next < expected.size() && line.compare(0, expected[next].size(), expected[next]) == 0) next++;
   EXPECT_EQ(next, expected.size()) << "missing " << (next < expected.size() ? expected[next] : "") << "\n"
                                    << log.text();
+
+  // The object decoders write the key and the decoded value.
+  Obj a = archiver();
+  h.call(a, "encodeString", "text", "k");
+  Obj u = open(finish(a));
+  log.clear();
+  Obj value = h.call<Obj>(u, "decodeCFObjectZRV", "k");
+  EXPECT_EQ(h.call<std::string>(u, "decodeNSURLString", "k"), "");
+  const std::vector<std::string> decoded = log.lines();
+  const std::vector<std::string> wanted = {"ZRV Debug: decodeCFTypeForKey", "key: k", "value: text",
+                                           "ZRV Debug: decodeNSURLStringForKey", "key: k", "value: (null)"};
+  next = 0;
+  for (const std::string &line : decoded)
+    if (next < wanted.size() && line.compare(0, wanted[next].size(), wanted[next]) == 0) next++;
+  EXPECT_EQ(next, wanted.size()) << log.text();
 }
 
 // ---------------------------------------------------------------- typed streams
