@@ -122,19 +122,35 @@ static NSOutputStream *outputStreamWithURL(URLText fileURL, bool append) {
 
 static bool hasBytesAvailable(NSInputStream *stream) { return [stream hasBytesAvailable]; }
 
-// Up to maxLength bytes; nil at the end of the stream or on an error.
+// A new zero-filled MemoryBlock of the size, with one reference; null when the
+// host cannot make one (its own exception is caught and dropped).
+static HostObject<REALmemoryBlock> NewEmptyMemoryBlock(int64_t size) {
+  MemoryBlockWork work = {size, nullptr};
+  if (auto callWithHandler = HOST_ENTRY(PluginCallFunctionWithExceptionHandler))
+    UnlockObjectZRV(callWithHandler(REALNewMemoryBlockWork, &work));
+  else
+    REALNewMemoryBlockWork(&work);
+  return HostObject<REALmemoryBlock>::adopt(work.result);
+}
+
+// Up to maxLength bytes; nil at the end of the stream or on an error. The
+// bytes are read straight into the MemoryBlock handed out; a shorter read
+// hands out a copy of what was read.
 static REALmemoryBlock ReadMemory(REALobject self, int64_t maxLength) {
   return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
     CocoaInit();
-    ScopedMemory<uint8_t> buffer;
-    if (maxLength >= 1) buffer.reset((uint8_t *)calloc(size_t(maxLength), 1));
+    HostObject<REALmemoryBlock> block;
+    if (maxLength >= 1) block = NewEmptyMemoryBlock(maxLength);
+    auto getPtr = HOST_ENTRY(memoryBlockGetPtr);
+    uint8_t *buffer = block && getPtr ? (uint8_t *)getPtr(block.get()) : nullptr;
     if (!buffer) {
       RaiseException("OutOfMemoryException", "Failed to allocate memory for read buffer.");
       return nullptr;
     }
     NSInputStream *stream = (NSInputStream *)WrappedObject(self);
-    const NSInteger read = stream ? [stream read:buffer.get() maxLength:NSUInteger(maxLength)] : 0;
-    return REALBuildMemoryblock(buffer.get(), int64_t(read));
+    const NSInteger read = stream ? [stream read:buffer maxLength:NSUInteger(maxLength)] : 0;
+    if (read == maxLength) return block.release();
+    return REALBuildMemoryblock(buffer, int64_t(read));
   });
 }
 
