@@ -6,6 +6,7 @@
 #import <Foundation/Foundation.h>
 
 #include <objc/runtime.h>
+#include <stdlib.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -36,17 +37,17 @@ static BOOL SeekOpenStream(NSInputStream *stream, long long offset) {
 
 // The stream classes receive their common methods when they are first used,
 // so the inherited method is looked up at each call, not at load.
-static BOOL gStoreProperty(id self, SEL _cmd, id value, NSString *key) {
+static BOOL StoreProperty(id self, SEL _cmd, id value, NSString *key) {
   IMP inherited = class_getMethodImplementation(class_getSuperclass(gFileInputStream), _cmd);
   return ((SetPropertyIMP)(void (*)(void))inherited)(self, _cmd, value, key);
 }
 
 static BOOL TessikSetProperty(id self, SEL _cmd, id value, NSString *key) {
-  if (![key isEqual:NSStreamFileCurrentOffsetKey]) return gStoreProperty(self, _cmd, value, key);
+  if (![key isEqual:NSStreamFileCurrentOffsetKey]) return StoreProperty(self, _cmd, value, key);
   if (![value respondsToSelector:@selector(longLongValue)] || [value longLongValue] < 0) return NO;
   if (IsOpenStatus([self streamStatus])) return SeekOpenStream(self, [value longLongValue]);
   if ([self streamStatus] != NSStreamStatusNotOpen) return NO;
-  return gStoreProperty(self, _cmd, value, kPendingOffsetKey);
+  return StoreProperty(self, _cmd, value, kPendingOffsetKey);
 }
 
 static void TessikOpen(id self, SEL _cmd) {
@@ -66,8 +67,15 @@ static void TessikOpen(id self, SEL _cmd) {
   SEL setProperty = @selector(setProperty:forKey:);
   Method inherited = class_getInstanceMethod(gFileInputStream, setProperty);
   if (!inherited) return;
-  class_addMethod(gFileInputStream, setProperty, (IMP)(void (*)(void))TessikSetProperty, method_getTypeEncoding(inherited));
-  Method open = class_getInstanceMethod(gFileInputStream, @selector(open));
+  class_addMethod(gFileInputStream, setProperty, (IMP)(void (*)(void))TessikSetProperty,
+                  method_getTypeEncoding(inherited));
+  // The file stream's own open, not an inherited one.
+  unsigned count = 0;
+  Method *own = class_copyMethodList(gFileInputStream, &count);
+  Method open = NULL;
+  for (unsigned i = 0; i < count && !open; i++)
+    if (sel_isEqual(method_getName(own[i]), @selector(open))) open = own[i];
+  free(own);
   if (open) gOpen = (OpenIMP)(void (*)(void))method_setImplementation(open, (IMP)(void (*)(void))TessikOpen);
 }
 
