@@ -340,17 +340,6 @@ static void encodeRect(REALobject self, REALobject value, REALstring key) {
   });
 }
 
-// A reader of the data, owned by the caller; the allocated object is given
-// back when its initialiser raises on data it cannot read.
-template <class Reader>
-static Reader *NewReaderOfData(NSData *data) {
-  auto reader = ScopedNS<Reader *>::adopt([Reader alloc]);
-  Reader *opened = [reader.get() initForReadingWithData:data];
-  // The initialiser took over the allocated reference and answered its own.
-  reader.release();
-  return opened;
-}
-
 // ---------------------------------------------------------------- typed streams
 
 static REALobject decodeTypedStream(REALmemoryBlock block) {
@@ -362,7 +351,7 @@ static REALobject decodeTypedStream(REALmemoryBlock block) {
       RaiseException("NilObjectException", "Data is nil?");
       return nullptr;
     }
-    NSUnarchiver *unarchiver = [NewReaderOfData<NSUnarchiver>(data) autorelease];
+    NSUnarchiver *unarchiver = [[[NSUnarchiver alloc] initForReadingWithData:data] autorelease];
     return [NSDictionary ZRV_NewVariantFromNSObject:[unarchiver decodeObject]];
   });
 }
@@ -421,7 +410,12 @@ static void UnarchiverConstructor(REALobject self, REALmemoryBlock block) {
     CocoaInit();
     NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
     DEBUG_LINE(" %p", "ndata", (void *)data);
-    ReplaceInstanceObject(self, NewReaderOfData<NSKeyedUnarchiver>(data), false);
+    // Owned from here, so an initialiser that raises loses nothing.
+    auto unarchiver = ScopedNS<NSKeyedUnarchiver *>::adopt([NSKeyedUnarchiver alloc]);
+    NSKeyedUnarchiver *opened = [unarchiver.get() initForReadingWithData:data];
+    // The initialiser took over the allocated reference and answered its own.
+    unarchiver.release();
+    ReplaceInstanceObject(self, opened, false);
   });
 }
 
