@@ -351,6 +351,7 @@ static REALobject decodeTypedStream(REALmemoryBlock block) {
       RaiseException("NilObjectException", "Data is nil?");
       return nullptr;
     }
+    // This initialiser gives its object back itself when it refuses the data.
     NSUnarchiver *unarchiver = [[[NSUnarchiver alloc] initForReadingWithData:data] autorelease];
     return [NSDictionary ZRV_NewVariantFromNSObject:[unarchiver decodeObject]];
   });
@@ -410,7 +411,8 @@ static void UnarchiverConstructor(REALobject self, REALmemoryBlock block) {
     CocoaInit();
     NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
     DEBUG_LINE(" %p", "ndata", (void *)data);
-    // Owned from here, so an initialiser that raises loses nothing.
+    // Owned from here: this initialiser keeps its object when it raises on
+    // data it cannot read, so the object is given back here.
     auto unarchiver = ScopedNS<NSKeyedUnarchiver *>::adopt([NSKeyedUnarchiver alloc]);
     NSKeyedUnarchiver *opened = [unarchiver.get() initForReadingWithData:data];
     // The initialiser took over the allocated reference and answered its own.
