@@ -556,7 +556,7 @@ TEST_F(ArchiveTest, ArchivesWrittenElsewhereReadBack) {
 
 // ---------------------------------------------------------------- bad archives
 
-TEST_F(ArchiveTest, BadArchivesRaiseAndLeaveNoReader) {
+TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
   auto &h = host();
   Obj a = archiver();
   for (int i = 0; i < 50; i++) h.call(a, "encodeString", "value " + std::to_string(i), "key" + std::to_string(i));
@@ -568,23 +568,33 @@ TEST_F(ArchiveTest, BadArchivesRaiseAndLeaveNoReader) {
   struct Case {
     const char *what;
     std::string bytes;
+    const char *message;
   };
+  const char *const noArchive =
+      "A Cocoa NSInvalidArgumentException was not handled: -[NSKeyedUnarchiver initForReadingWithData:]: the data "
+      "is no keyed archive";
   const Case cases[] = {
-      {"no archive", "hello, this is no archive"},
-      {"truncated binary", good.substr(0, good.size() / 2)},
-      {"corrupted trailer", corrupted},
-      {"truncated XML", badXML},
-      {"a property list that is no archive", "<plist version=\"1.0\"><array><string>x</string></array></plist>"},
+      {"no archive", "hello, this is no archive", noArchive},
+      {"truncated binary", good.substr(0, good.size() / 2), nullptr},  // the reader's own words
+      {"corrupted trailer", corrupted, nullptr},
+      {"truncated XML", badXML, noArchive},
+      {"a property list that is no archive", "<plist version=\"1.0\"><array><string>x</string></array></plist>",
+       noArchive},
+      {"zero bytes", std::string(4, '\0'),
+       "A Cocoa NSInvalidArgumentException was not handled: Unexpected cross reference in property list"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Obj u = h.new_object("NSKeyedUnarchiverZRV");
     try {
       h.call(u, "Constructor(data as memoryblock)", block(c.bytes));
+      ADD_FAILURE() << "expected an exception";
     } catch (const xhost::HostException &e) {
-      EXPECT_EQ(e.class_name, "NSExceptionZRV") << e.message;
+      EXPECT_EQ(e.class_name, "NSExceptionZRV");
+      if (c.message) EXPECT_EQ(e.message, c.message);
+      else EXPECT_EQ(e.message.rfind("A Cocoa ", 0), 0u) << e.message;
     }
-    // Whether refused or opened, reading gives neutral values, never a crash.
+    EXPECT_EQ(h.get<int64_t>(u, "Handle"), 0);
     EXPECT_EQ(h.call<std::string>(u, "decodeString", "key1"), "");
     EXPECT_EQ(h.call<int64_t>(u, "decodeInt64", "key1"), 0);
   }
@@ -596,11 +606,9 @@ TEST_F(ArchiveTest, BadArchivesRaiseAndLeaveNoReader) {
 TEST_F(ArchiveTest, EmptyDataOpensNoArchive) {
   for (Obj data : {Obj(), block("")}) {
     Obj u = host().new_object("NSKeyedUnarchiverZRV");
-    try {
-      host().call(u, "Constructor(data as memoryblock)", data);
-    } catch (const xhost::HostException &e) {
-      EXPECT_EQ(e.class_name, "NSExceptionZRV") << e.message;
-    }
+    EXPECT_HOST_EXCEPTION(host().call(u, "Constructor(data as memoryblock)", data), "NSExceptionZRV",
+                          "A Cocoa NSInvalidArgumentException was not handled: -[NSKeyedUnarchiver "
+                          "initForReadingWithData:]: no data");
     EXPECT_EQ(host().call<std::string>(u, "decodeString", "anything"), "");
   }
 }
