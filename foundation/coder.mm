@@ -251,14 +251,11 @@ static double decodeDoubleForKey(NSCoder *coder, NSString *key) { return [coder 
 static void encodeDouble(NSCoder *coder, double value, NSString *key) { [coder encodeDouble:value forKey:key]; }
 
 // No bytes or none at all give nil.
-static REALmemoryBlock decodeBytesForKey(REALobject self, REALstring key) {
-  return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
-    NSCoder *coder = CoderOf(self);
-    if (!coder) return nullptr;
-    NSUInteger length = 0;
-    const uint8_t *bytes = [coder decodeBytesForKey:NSStringOrNil(key) returnedLength:&length];
-    return bytes ? REALBuildMemoryblock(bytes, int64_t(length)) : nullptr;
-  });
+static NSData *decodeBytesForKey(NSCoder *coder, NSString *key) {
+  NSUInteger length = 0;
+  const uint8_t *bytes = [coder decodeBytesForKey:key returnedLength:&length];
+  if (!bytes || !length) return nil;
+  return [NSData dataWithBytesNoCopy:const_cast<uint8_t *>(bytes) length:length freeWhenDone:NO];
 }
 
 // The MemoryBlock's size and address through the host, as it holds them.
@@ -276,18 +273,12 @@ static void encodeBytes(REALobject self, REALmemoryBlock value, REALstring key) 
 }
 
 // A key that holds no dictionary gives nil.
-static REALobject decodeDictionaryForKey(REALobject self, REALstring key) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSDictionary *dictionary = DecodedOfClass<NSDictionary>(CoderOf(self), NSStringOrNil(key));
-    return dictionary ? [NSDictionary ZRV_NSDictionaryRB:dictionary] : nullptr;
-  });
+static NSDictionary *decodeDictionaryForKey(NSCoder *coder, NSString *key) {
+  return DecodedOfClass<NSDictionary>(coder, key);
 }
 
-static void encodeDictionary(REALobject self, REALobject value, REALstring key) {
-  guardedVoid([&] {
-    NSDictionary *dictionary = [NSDictionary ZRV_NewNSDictionary:value];
-    [CoderOf(self) encodeObject:dictionary forKey:NSStringOrNil(key)];
-  });
+static void encodeDictionary(NSCoder *coder, NSDictionary *value, NSString *key) {
+  [coder encodeObject:value forKey:key];
 }
 
 // ---------------------------------------------------------------- geometry
@@ -450,12 +441,12 @@ static REALmethodDefinition NSCoderMethods[] = {
     RB_METHOD(Member<encodeFloat>, "encodeFloat(value as single, key as string)"),
     RB_METHOD(Member<decodeDoubleForKey>, "decodeDouble(key as string) as double"),
     RB_METHOD(Member<encodeDouble>, "encodeDouble(value as double, key as string)"),
-    RB_METHOD(decodeBytesForKey, "decodeBytes(key as string) as MemoryBlock"),
+    RB_METHOD(Member<decodeBytesForKey>, "decodeBytes(key as string) as MemoryBlock"),
     RB_METHOD(encodeBytes, "encodeBytes(value as MemoryBlock, key as string)"),
     RB_METHOD(decodeStringForKey, "decodeString(key as string) as string"),
     RB_METHOD(encodeString, "encodeString(value as string, key as string)"),
-    RB_METHOD(decodeDictionaryForKey, "decodeDictionary(key as string) as Dictionary"),
-    RB_METHOD(encodeDictionary, "encodeDictionary(value as Dictionary, key as string)"),
+    RB_METHOD(Member<decodeDictionaryForKey>, "decodeDictionary(key as string) as Dictionary"),
+    RB_METHOD(Member<encodeDictionary>, "encodeDictionary(value as Dictionary, key as string)"),
     RB_METHOD_FLAGS(decodePointForKey, "decodePoint(key as string) as NSPointZRV", 0x308),
     RB_METHOD_FLAGS(encodePoint, "encodePoint(value as NSPointZRV, key as string)", 0x308),
     RB_METHOD_FLAGS(decodeSizeForKey, "decodeSize(key as string) as NSSizeZRV", 0x308),

@@ -259,6 +259,8 @@ TEST_F(ArchiveTest, NilAndEmptyValuesAreEncodedAsNothing) {
   h.call(a, "encodePoint", Obj(), "point");
   h.call(a, "encodeRect", Obj(), "rect");
   h.call(a, "encodeCFObjectZRV", Obj(), "object");
+  h.call(a, "encodeDictionary", Obj(), "dictionary");
+  h.call(a, "encodeDictionary", h.dictionary(), "emptyDictionary");
   Obj u = open(finish(a));
   EXPECT_EQ(h.call<std::string>(u, "decodeString", "text"), "");
   EXPECT_FALSE(h.call<Obj>(u, "decodeNSURLFile", "file"));
@@ -267,6 +269,10 @@ TEST_F(ArchiveTest, NilAndEmptyValuesAreEncodedAsNothing) {
   EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodePoint", "point"), "NSPointZRV", 2), (std::vector<double>{0, 0}));
   EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeRect", "rect"), "NSRectZRV", 4), (std::vector<double>{0, 0, 0, 0}));
   EXPECT_FALSE(h.call<Obj>(u, "decodeCFObjectZRV", "object"));
+  EXPECT_FALSE(h.call<Obj>(u, "decodeDictionary", "dictionary"));
+  Obj empty = h.call<Obj>(u, "decodeDictionary", "emptyDictionary");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(dictionaryCount(empty), 0);
 }
 
 TEST_F(ArchiveTest, KeysOfAnotherKindAnswerAsMissingOrRaise) {
