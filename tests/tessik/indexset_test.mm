@@ -110,6 +110,20 @@ TEST_F(IndexSetTest, ValuesOfEmptySparseAndLargeSets) {
   for (size_t i = 1; i < large.size(); i++) ASSERT_EQ(large[i], large[i - 1] + 1);
 }
 
+// A host whose arrays fail the layout self-test (here: no set operation for
+// the test to write with) gets the values through the insert operation.
+class IndexSetInsertingTest : public IndexSetTest {
+ protected:
+  xhost::Settings settings() override { return xhost_test::hiding({"PluginIntegerArraySetProc"}); }
+};
+
+TEST_F(IndexSetInsertingTest, ValuesComeThroughTheInsertOperation) {
+  Obj sparse = mutableSet();
+  for (int64_t index : {7, 3, 1000}) host().call(sparse, "addIndex", index);
+  EXPECT_EQ(values(sparse), (std::vector<int64_t>{3, 7, 1000}));
+  EXPECT_EQ(values(range(5, 3)), (std::vector<int64_t>{5, 6, 7}));
+}
+
 TEST_F(IndexSetTest, TextFormListsTwentyIndexesThenTheLast) {
   struct Case {
     int64_t start, length;
