@@ -46,6 +46,9 @@ struct StringList {  // an NSArray of strings, a String() on the host side
 struct VariantList {  // an NSArray of any values, a Variant() on the host side
   NSArray *objects;
 };
+struct URLText {  // a URL, a String on the host side (a POSIX path or URL text)
+  NSURL *url;
+};
 
 // One caster per platform type: Host is the host type, FromHost reads an
 // argument (the result may be a scoped reader that lives for the call),
@@ -76,11 +79,12 @@ struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
 };
 
+// Single and Double: the host passes and expects each at its own width.
 template <class T>
 struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  using Host = double;
-  static T FromHost(double value) { return static_cast<T>(value); }
-  static double ToHost(T value) { return static_cast<double>(value); }
+  using Host = T;
+  static T FromHost(T value) { return value; }
+  static T ToHost(T value) { return value; }
 };
 
 // Texts: the empty host string is nil, nil is the empty host string.
@@ -119,6 +123,12 @@ struct HostValue<NSURL *> {
     return folder ? [(NSURL *)CreateCFURLfromFolderItem(folder) autorelease] : nil;
   }
   static REALfolderItem ToHost(NSURL *url) { return url ? NSURLRBFile(url) : nullptr; }
+};
+template <>
+struct HostValue<URLText> {
+  using Host = REALstring;
+  static URLText FromHost(REALstring text) { return {NewNSURL(text)}; }
+  static REALstring ToHost(URLText value) { return HostText([value.url absoluteString]); }
 };
 template <>
 struct HostValue<FolderPath> {
@@ -247,12 +257,22 @@ P SelfObject(REALobject self) {
   return self ? (P)WrappedObject(self) : nil;
 }
 
+// The host result type of a platform result type; void stays void.
+template <class R>
+struct HostResult {
+  using Type = HostOf<R>;
+};
+template <>
+struct HostResult<void> {
+  using Type = void;
+};
+
 template <auto fn>
 struct MemberAdapter;
 
 template <class R, class P, class... A, R (*fn)(P, A...)>
 struct MemberAdapter<fn> {
-  using Result = std::conditional_t<std::is_void_v<R>, void, HostOf<R>>;
+  using Result = typename HostResult<R>::Type;
   static Result Bound(P object, HostOf<A>... args) {
     if constexpr (std::is_void_v<R>) {
       guardedVoid([&] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });

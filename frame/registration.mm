@@ -10,6 +10,7 @@ extern REALclassDefinition NSEnumeratorZRVClass;
 extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
 extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
+extern REALclassDefinition NSKeyedUnarchiverZRVClass;
 extern REALclassDefinition NSUserDefaultsZRVClass;
 extern REALclassDefinition NSCharacterSetZRVClass;
 extern REALclassDefinition NSMutableCharacterSetZRVClass;
@@ -18,6 +19,11 @@ extern REALclassDefinition NSLocaleNumberZRVClass;
 extern REALclassDefinition NSLocaleDateZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
+extern REALclassDefinition NSStreamZRVClass;
+extern REALclassDefinition NSInputStreamZRVClass;
+extern REALclassDefinition NSOutputStreamZRVClass;
+extern REALclassDefinition NSIndexSetZRVClass;
+extern REALclassDefinition NSMutableIndexSetZRVClass;
 extern REALclassDefinition NSProcessInfoZRVClass;
 extern REALclassDefinition NSProcessInfoActivityZRVClass;
 
@@ -35,6 +41,7 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSDirectoryEnumeratorZRVClass,
     &NSCoderZRVClass,
     &NSKeyedArchiverZRVClass,
+    &NSKeyedUnarchiverZRVClass,
     &NSUserDefaultsZRVClass,
     &NSCharacterSetZRVClass,
     &NSMutableCharacterSetZRVClass,
@@ -43,6 +50,11 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSLocaleDateZRVClass,
     &NSBundleZRVClass,
     &NSUUIDZRVClass,
+    &NSStreamZRVClass,
+    &NSInputStreamZRVClass,
+    &NSOutputStreamZRVClass,
+    &NSIndexSetZRVClass,
+    &NSMutableIndexSetZRVClass,
     &NSProcessInfoZRVClass,
     &NSProcessInfoActivityZRVClass,
 };
