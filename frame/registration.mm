@@ -10,9 +10,20 @@ extern REALclassDefinition NSEnumeratorZRVClass;
 extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
 extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
+extern REALclassDefinition NSKeyedUnarchiverZRVClass;
 extern REALclassDefinition NSUserDefaultsZRVClass;
+extern REALclassDefinition NSCharacterSetZRVClass;
+extern REALclassDefinition NSMutableCharacterSetZRVClass;
+extern REALclassDefinition NSLocaleZRVClass;
+extern REALclassDefinition NSLocaleNumberZRVClass;
+extern REALclassDefinition NSLocaleDateZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
+extern REALclassDefinition NSStreamZRVClass;
+extern REALclassDefinition NSInputStreamZRVClass;
+extern REALclassDefinition NSOutputStreamZRVClass;
+extern REALclassDefinition NSIndexSetZRVClass;
+extern REALclassDefinition NSMutableIndexSetZRVClass;
 extern REALclassDefinition NSProcessInfoZRVClass;
 extern REALclassDefinition NSProcessInfoActivityZRVClass;
 
@@ -30,9 +41,20 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSDirectoryEnumeratorZRVClass,
     &NSCoderZRVClass,
     &NSKeyedArchiverZRVClass,
+    &NSKeyedUnarchiverZRVClass,
     &NSUserDefaultsZRVClass,
+    &NSCharacterSetZRVClass,
+    &NSMutableCharacterSetZRVClass,
+    &NSLocaleZRVClass,
+    &NSLocaleNumberZRVClass,
+    &NSLocaleDateZRVClass,
     &NSBundleZRVClass,
     &NSUUIDZRVClass,
+    &NSStreamZRVClass,
+    &NSInputStreamZRVClass,
+    &NSOutputStreamZRVClass,
+    &NSIndexSetZRVClass,
+    &NSMutableIndexSetZRVClass,
     &NSProcessInfoZRVClass,
     &NSProcessInfoActivityZRVClass,
 };
