@@ -19,6 +19,14 @@ Print "  processors:    " + Str(info.processorCount) + " (" + Str(info.activePro
 Print "  OS:            " + info.operatingSystemName + " " + info.operatingSystemVersionString
 
 Print ""
+Print "Locales (NSLocaleZRV)"
+Var here As NSLocaleZRV = NSLocaleZRV.currentLocale
+Print "  current:       " + here.localeIdentifier
+Var swiss As New NSLocaleZRV("de_CH")
+Print "  de_CH:         decimal " + swiss.decimalSeparator + ", grouping " + swiss.groupingSeparator + _
+  ", currency " + swiss.currencyCode
+
+Print ""
 Print "Bundles (NSBundleZRV)"
 Var files As FolderItem = SpecialFolder.Resources.Child("files")
 Var bundle As New NSBundleZRV(files)
