@@ -1,7 +1,8 @@
 // Start-up of plughost: whole-process time of `plughost run` on a one-line
 // script against a bare GNUstep program that prints one line. Both run many
 // times, interleaved so that a busy machine slows both alike; the figure is
-// the ratio of the medians.
+// the ratio of the medians, and beside it the ratio of the fastest runs,
+// which a busy machine disturbs least.
 //   tessik_startup_bench [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
@@ -45,7 +46,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
+  int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 100;
   std::string script = "/tmp/tessik-startup-" + std::to_string(getpid()) + ".xs";
   std::ofstream(script) << "Print \"hello\"\n";
   std::vector<std::string> plughost{TESSIK_PLUGHOST, "run", script}, baseline{TESSIK_BASELINE};
@@ -61,7 +62,9 @@ int main(int argc, char **argv) {
   }
   std::remove(script.c_str());
   double t = median(tool), b = median(bare);
+  double tf = *std::min_element(tool.begin(), tool.end()), bf = *std::min_element(bare.begin(), bare.end());
   std::printf("start-up, median of %d runs: plughost run of a one-line script %.1f ms, "
-              "bare GNUstep program %.1f ms, ratio %.2f\n", runs, t, b, t / b);
+              "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f)\n",
+              runs, t, b, t / b, tf, bf, tf / bf);
   return 0;
 }
