@@ -12,9 +12,13 @@ extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
 extern REALclassDefinition NSUserDefaultsZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
+extern REALclassDefinition NSHelpManagerZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
+extern REALclassDefinition NSKeyValueObserverZRVClass;
 extern REALclassDefinition NSProcessInfoZRVClass;
 extern REALclassDefinition NSProcessInfoActivityZRVClass;
+extern REALclassDefinition NSSoundDelegateZRVClass;
+extern REALclassDefinition NSSoundZRVClass;
 
 // Registration order, superclasses first. Each class joins at its place:
 //   1 NSEnumeratorZRV          2 NSDirectoryEnumeratorZRV  3 NSCoderZRV
@@ -32,9 +36,13 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSKeyedArchiverZRVClass,
     &NSUserDefaultsZRVClass,
     &NSBundleZRVClass,
+    &NSHelpManagerZRVClass,
     &NSUUIDZRVClass,
+    &NSKeyValueObserverZRVClass,
     &NSProcessInfoZRVClass,
     &NSProcessInfoActivityZRVClass,
+    &NSSoundDelegateZRVClass,
+    &NSSoundZRVClass,
 };
 
 // The class-record version for a host version; NaN gives 9.
