@@ -33,9 +33,9 @@ void callbackGuarded(F &&body) {
         try {
           (*static_cast<std::remove_reference_t<F> *>(opaque))();
         } catch (const std::exception &error) {
+          // Only C++ exceptions: platform exceptions must reach the handler
+          // in rbCallbackGuardCall untouched.
           LogCallbackFailure(error.what());
-        } catch (...) {
-          LogCallbackFailure("unknown C++ exception");
         }
       },
       static_cast<void *>(&body));
