@@ -64,11 +64,15 @@ typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALva
   // removed when the Xojo object goes.
   NSMutableArray *observedKeyPaths;
   NSMutableArray *observedContexts;
+  // The observed object as a Variant, made for the first event and kept (one
+  // host reference) for the next: every notification names the same object.
+  REALvariant observedVariant;
 }
 - (id)initWithTarget:(REALobject)xojoObject;
 - (void)addContext:(REALobject)context;
 - (void)clearTarget;
 - (void)noteObservation:(NSString *)keyPath context:(void *)context;
+- (REALvariant)variantOf:(id)object;
 - (void)forgetObservation:(NSString *)keyPath context:(void *)context;
 - (void)removeObservationsFrom:(id)observed;
 @end
@@ -83,12 +87,11 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   ScopedNS<NSDictionary *> keepChange = ScopedNS<NSDictionary *>::retain(change);
   // The Xojo object outlives the call even if its handler drops the last reference.
   HostObject<> keepXojo = HostObject<>::retain(xojo);
-  HostObject<REALvariant> variant = HostObject<REALvariant>::adopt(
-      object ? [NSDictionary ZRV_NewVariantFromNSObject:object] : nullptr);
+  REALvariant variant = [observer variantOf:object];
   HostString path = HostString::adopt(keyPath ? CFString2RBString((CFStringRef)keyPath) : nullptr);
   HostObject<> dictionary =
       HostObject<>::adopt(change ? [NSDictionary ZRV_NSDictionaryRB:change] : nullptr);
-  handler(xojo, path.get(), variant.get(), dictionary.get(), static_cast<REALobject>(context),
+  handler(xojo, path.get(), variant, dictionary.get(), static_cast<REALobject>(context),
           static_cast<int64_t>(reinterpret_cast<intptr_t>(change)));
 }
 
@@ -154,6 +157,15 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   [contexts release];
   contexts = nil;
   target = nullptr;
+  UnlockObjectZRV(observedVariant);
+  observedVariant = nullptr;
+}
+
+// Borrowed: the observer keeps its reference until its target is cleared.
+- (REALvariant)variantOf:(id)object {
+  if (!object) return nullptr;
+  if (!observedVariant) observedVariant = [NSDictionary ZRV_NewVariantFromNSObject:object];
+  return observedVariant;
 }
 
 - (void)noteObservation:(NSString *)keyPath context:(void *)context {
