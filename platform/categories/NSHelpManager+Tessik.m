@@ -130,16 +130,29 @@ static NSString *fileURLText(NSString *path) {
   return [[NSURL fileURLWithPath:path] absoluteString];
 }
 
-// A folder of this process's own for search results, made once.
+// A folder of this process's own for search results, made once and removed
+// when the process ends.
+static char *resultsFolderPath;
+
+static void removeResultsFolder(void) {
+  char page[4096];
+  snprintf(page, sizeof page, "%s/search.html", resultsFolderPath);
+  unlink(page);
+  rmdir(resultsFolderPath);
+}
+
 static NSString *resultsFolder(void) {
-  static NSString *folder;
-  if (!folder) {
+  if (!resultsFolderPath) {
     NSString *pattern = [NSTemporaryDirectory() stringByAppendingPathComponent:@"tessik-help.XXXXXX"];
     char *path = strdup([pattern fileSystemRepresentation]);
-    if (path && mkdtemp(path)) folder = [[NSString alloc] initWithUTF8String:path];
-    free(path);
+    if (!path || !mkdtemp(path)) {
+      free(path);
+      return nil;
+    }
+    resultsFolderPath = path;
+    atexit(removeResultsFolder);
   }
-  return folder;
+  return [NSString stringWithUTF8String:resultsFolderPath];
 }
 
 @implementation NSHelpManager (TessikHelpBooks)
