@@ -11,7 +11,7 @@
 // - the pasteboard type name.
 #import "TessikPlatform/NSSound+Tessik.h"
 
-#include "TessikMethodReplacement.h"
+#import "TessikReplaceMethod.h"
 
 #include <pthread.h>
 
@@ -51,14 +51,14 @@ static void keepSetting(NSSound *sound, NSString *name, id value) {
   pthread_mutex_unlock(&keptSettingsLock);
 }
 
-static void *platformDealloc, *platformSetVolume, *platformSetChannelMapping,
-    *platformSetPlaybackDevice, *platformStream, *platformPlay;
+static IMP platformDealloc, platformSetVolume, platformSetChannelMapping,
+    platformSetPlaybackDevice, platformStream, platformPlay;
 
 static void deallocForgettingSettings(NSSound *self, SEL _cmd) {
   pthread_mutex_lock(&keptSettingsLock);
   if (keptSettings) NSMapRemove(keptSettings, self);
   pthread_mutex_unlock(&keptSettingsLock);
-  ((void (*)(id, SEL))platformDealloc)(self, _cmd);
+  ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
 }
 
 static float keptVolume(NSSound *self, SEL _cmd) {
@@ -68,7 +68,7 @@ static float keptVolume(NSSound *self, SEL _cmd) {
 
 static void setKeptVolume(NSSound *self, SEL _cmd, float volume) {
   keepSetting(self, kVolume, [NSNumber numberWithFloat:volume]);
-  if (platformSetVolume) ((void (*)(id, SEL, float))platformSetVolume)(self, _cmd, volume);
+  if (platformSetVolume) ((void (*)(id, SEL, float))(void (*)(void))platformSetVolume)(self, _cmd, volume);
 }
 
 static NSArray *keptChannelMapping(NSSound *self, SEL _cmd) {
@@ -77,7 +77,7 @@ static NSArray *keptChannelMapping(NSSound *self, SEL _cmd) {
 
 static void setKeptChannelMapping(NSSound *self, SEL _cmd, NSArray *mapping) {
   keepSetting(self, kChannelMapping, [[mapping copy] autorelease]);
-  if (platformSetChannelMapping) ((void (*)(id, SEL, NSArray *))platformSetChannelMapping)(self, _cmd, mapping);
+  if (platformSetChannelMapping) ((void (*)(id, SEL, NSArray *))(void (*)(void))platformSetChannelMapping)(self, _cmd, mapping);
 }
 
 static NSString *keptPlaybackDevice(NSSound *self, SEL _cmd) {
@@ -86,12 +86,12 @@ static NSString *keptPlaybackDevice(NSSound *self, SEL _cmd) {
 
 static void setKeptPlaybackDevice(NSSound *self, SEL _cmd, NSString *identifier) {
   keepSetting(self, kPlaybackDevice, [[identifier copy] autorelease]);
-  if (platformSetPlaybackDevice) ((void (*)(id, SEL, NSString *))platformSetPlaybackDevice)(self, _cmd, identifier);
+  if (platformSetPlaybackDevice) ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetPlaybackDevice)(self, _cmd, identifier);
 }
 
 static void streamInPool(NSSound *self, SEL _cmd) {
   NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
-  ((void (*)(id, SEL))platformStream)(self, _cmd);
+  ((void (*)(id, SEL))(void (*)(void))platformStream)(self, _cmd);
   [pool release];
 }
 
@@ -112,7 +112,21 @@ static void initialisePlaybackClasses(void) {
 
 static BOOL playWithClassesReady(NSSound *self, SEL _cmd) {
   initialisePlaybackClasses();
-  return ((BOOL (*)(id, SEL))platformPlay)(self, _cmd);
+  return ((BOOL (*)(id, SEL))(void (*)(void))platformPlay)(self, _cmd);
+}
+
+// TessikReplaceMethod without making the class's dispatch table first: for
+// NSSound that would run its +initialize, which loads the sound bundles, at
+// load time, before the process can autorelease. A class whose table does not
+// exist yet takes the replacement when the table is built from its methods.
+static IMP replaceSoundMethod(Class cls, SEL selector, IMP replacement) {
+  unsigned int count = 0;
+  Method *methods = class_copyMethodList(cls, &count);
+  IMP replaced = NULL;
+  for (unsigned int i = 0; i < count && !replaced; i++)
+    if (sel_isEqual(method_getName(methods[i]), selector)) replaced = method_setImplementation(methods[i], replacement);
+  free(methods);
+  return replaced;
 }
 
 @interface NSSound (TessikKeptSettings)
@@ -122,18 +136,18 @@ static BOOL playWithClassesReady(NSSound *self, SEL _cmd) {
 
 + (void)load {
   Class cls = self;
-  platformDealloc = TessikReplaceMethod(cls, @selector(dealloc), (void *)deallocForgettingSettings);
+  platformDealloc = replaceSoundMethod(cls, @selector(dealloc), TESSIK_IMP(deallocForgettingSettings));
   if (!platformDealloc) return;  // without it, kept settings could not go with their sound
-  TessikReplaceMethod(cls, @selector(volume), (void *)keptVolume);
-  platformSetVolume = TessikReplaceMethod(cls, @selector(setVolume:), (void *)setKeptVolume);
-  TessikReplaceMethod(cls, @selector(channelMapping), (void *)keptChannelMapping);
+  replaceSoundMethod(cls, @selector(volume), TESSIK_IMP(keptVolume));
+  platformSetVolume = replaceSoundMethod(cls, @selector(setVolume:), TESSIK_IMP(setKeptVolume));
+  replaceSoundMethod(cls, @selector(channelMapping), TESSIK_IMP(keptChannelMapping));
   platformSetChannelMapping =
-      TessikReplaceMethod(cls, @selector(setChannelMapping:), (void *)setKeptChannelMapping);
-  TessikReplaceMethod(cls, @selector(playbackDeviceIdentifier), (void *)keptPlaybackDevice);
+      replaceSoundMethod(cls, @selector(setChannelMapping:), TESSIK_IMP(setKeptChannelMapping));
+  replaceSoundMethod(cls, @selector(playbackDeviceIdentifier), TESSIK_IMP(keptPlaybackDevice));
   platformSetPlaybackDevice =
-      TessikReplaceMethod(cls, @selector(setPlaybackDeviceIdentifier:), (void *)setKeptPlaybackDevice);
-  platformStream = TessikReplaceMethod(cls, sel_registerName("_stream"), (void *)streamInPool);
-  platformPlay = TessikReplaceMethod(cls, @selector(play), (void *)playWithClassesReady);
+      replaceSoundMethod(cls, @selector(setPlaybackDeviceIdentifier:), TESSIK_IMP(setKeptPlaybackDevice));
+  platformStream = replaceSoundMethod(cls, sel_registerName("_stream"), TESSIK_IMP(streamInPool));
+  platformPlay = replaceSoundMethod(cls, @selector(play), TESSIK_IMP(playWithClassesReady));
 }
 
 @end

@@ -6,17 +6,17 @@
 // the other) notify once, from the outermost call.
 #import <Foundation/Foundation.h>
 
-#include "TessikMethodReplacement.h"
+#import "TessikReplaceMethod.h"
 
-static void *platformSetObject;
-static void *platformRemoveObject;
+static IMP platformSetObject;
+static IMP platformRemoveObject;
 static __thread int changeDepth;
 
 static void setObjectNotifying(NSUserDefaults *self, SEL _cmd, id value, NSString *key) {
   BOOL outermost = changeDepth++ == 0 && key != nil;
   if (outermost) [self willChangeValueForKey:key];
   @try {
-    ((void (*)(id, SEL, id, NSString *))platformSetObject)(self, _cmd, value, key);
+    ((void (*)(id, SEL, id, NSString *))(void (*)(void))platformSetObject)(self, _cmd, value, key);
   } @finally {
     changeDepth--;
   }
@@ -27,7 +27,7 @@ static void removeObjectNotifying(NSUserDefaults *self, SEL _cmd, NSString *key)
   BOOL outermost = changeDepth++ == 0 && key != nil;
   if (outermost) [self willChangeValueForKey:key];
   @try {
-    ((void (*)(id, SEL, NSString *))platformRemoveObject)(self, _cmd, key);
+    ((void (*)(id, SEL, NSString *))(void (*)(void))platformRemoveObject)(self, _cmd, key);
   } @finally {
     changeDepth--;
   }
@@ -41,8 +41,8 @@ static void removeObjectNotifying(NSUserDefaults *self, SEL _cmd, NSString *key)
 
 + (void)load {
   Class cls = self;
-  platformSetObject = TessikReplaceMethod(cls, @selector(setObject:forKey:), (void *)setObjectNotifying);
-  platformRemoveObject = TessikReplaceMethod(cls, @selector(removeObjectForKey:), (void *)removeObjectNotifying);
+  platformSetObject = TessikReplaceMethod(cls, NO, @selector(setObject:forKey:), TESSIK_IMP(setObjectNotifying));
+  platformRemoveObject = TessikReplaceMethod(cls, NO, @selector(removeObjectForKey:), TESSIK_IMP(removeObjectNotifying));
 }
 
 @end
