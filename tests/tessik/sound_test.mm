@@ -6,6 +6,7 @@
 
 #import <AppKit/AppKit.h>
 
+#include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -272,6 +273,33 @@ TEST_F(SoundTest, DelegateWithoutTheEventMakesNoHostObject) {
   again = Obj();
   host().run_loop(0.5);
   EXPECT_EQ(host().live_objects().count("NSSoundZRV"), 0u);
+}
+
+struct CallFromThread {
+  id delegate;
+  NSSound *sound;
+};
+
+void *FinishFromAnotherThread(void *opaque) {
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+  auto *call = static_cast<CallFromThread *>(opaque);
+  [call->delegate sound:call->sound didFinishPlaying:YES];
+  [pool release];
+  return nullptr;
+}
+
+TEST_F(SoundTest, CallbackOnAnotherThreadArrivesOnTheHostsThread) {
+  Obj sound = SoundFromFile(wav_);
+  Obj delegate = host().new_object("TestDelegate");
+  CallFromThread call{*static_cast<id *>(host().instance_data(delegate.get(), "NSSoundDelegateZRV")),
+                      (NSSound *)(intptr_t)host().get<int64_t>(sound, "Handle")};
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, nullptr, FinishFromAnotherThread, &call), 0);
+  pthread_join(thread, nullptr);
+  EXPECT_TRUE(gFinished.empty());
+  WaitForFinish();
+  ASSERT_EQ(gFinished.size(), 1u);
+  EXPECT_EQ(gFinished[0].sound, sound.get());
 }
 
 TEST_F(SoundTest, ChannelMappingFromIntegerArrays) {
