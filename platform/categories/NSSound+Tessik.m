@@ -9,9 +9,16 @@
 //   under one global lock, and a class first used by the host while the
 //   playback thread holds it can deadlock;
 // - the pasteboard type name.
+//
+// The members are the category's own, which the runtime finds before
+// GNUstep's; GNUstep's implementations stay in the class's method list and
+// are called through the pointers read from it at load. (Setting a method's
+// implementation at load instead would write into the dispatch table that
+// every class not yet used shares, and running NSSound's +initialize then to
+// make its own table loads the sound bundles before the process can.)
 #import "TessikPlatform/NSSound+Tessik.h"
 
-#import "TessikReplaceMethod.h"
+#include <objc/runtime.h>
 
 #include <pthread.h>
 
@@ -51,48 +58,25 @@ static void keepSetting(NSSound *sound, NSString *name, id value) {
   pthread_mutex_unlock(&keptSettingsLock);
 }
 
-static IMP platformDealloc, platformSetVolume, platformSetChannelMapping,
-    platformSetPlaybackDevice, platformStream, platformPlay;
+// GNUstep's own implementations of the members the category overrides.
+static IMP platformDealloc, platformSetVolume, platformSetChannelMapping, platformSetPlaybackDevice,
+    platformStream, platformPlay;
 
-static void deallocForgettingSettings(NSSound *self, SEL _cmd) {
-  pthread_mutex_lock(&keptSettingsLock);
-  if (keptSettings) NSMapRemove(keptSettings, self);
-  pthread_mutex_unlock(&keptSettingsLock);
-  ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
-}
-
-static float keptVolume(NSSound *self, SEL _cmd) {
-  NSNumber *volume = keptSetting(self, kVolume);
-  return volume ? [volume floatValue] : 1.0f;
-}
-
-static void setKeptVolume(NSSound *self, SEL _cmd, float volume) {
-  keepSetting(self, kVolume, [NSNumber numberWithFloat:volume]);
-  if (platformSetVolume) ((void (*)(id, SEL, float))(void (*)(void))platformSetVolume)(self, _cmd, volume);
-}
-
-static NSArray *keptChannelMapping(NSSound *self, SEL _cmd) {
-  return keptSetting(self, kChannelMapping);
-}
-
-static void setKeptChannelMapping(NSSound *self, SEL _cmd, NSArray *mapping) {
-  keepSetting(self, kChannelMapping, [[mapping copy] autorelease]);
-  if (platformSetChannelMapping) ((void (*)(id, SEL, NSArray *))(void (*)(void))platformSetChannelMapping)(self, _cmd, mapping);
-}
-
-static NSString *keptPlaybackDevice(NSSound *self, SEL _cmd) {
-  return keptSetting(self, kPlaybackDevice);
-}
-
-static void setKeptPlaybackDevice(NSSound *self, SEL _cmd, NSString *identifier) {
-  keepSetting(self, kPlaybackDevice, [[identifier copy] autorelease]);
-  if (platformSetPlaybackDevice) ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetPlaybackDevice)(self, _cmd, identifier);
-}
-
-static void streamInPool(NSSound *self, SEL _cmd) {
-  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
-  ((void (*)(id, SEL))(void (*)(void))platformStream)(self, _cmd);
-  [pool release];
+// The class's own implementation of a selector the category overrides, or
+// NULL: categories go before the class's own methods, so it is the last of
+// the class's methods of that selector, and there must be two.
+static IMP platformImplementation(Class cls, SEL selector) {
+  unsigned int count = 0;
+  Method *methods = class_copyMethodList(cls, &count);
+  IMP found = NULL;
+  unsigned int matches = 0;
+  for (unsigned int i = 0; i < count; i++) {
+    if (!sel_isEqual(method_getName(methods[i]), selector)) continue;
+    matches++;
+    found = method_getImplementation(methods[i]);
+  }
+  free(methods);
+  return matches >= 2 ? found : NULL;
 }
 
 // What the playback thread sends to classes of its own: the thread, its pool,
@@ -110,44 +94,70 @@ static void initialisePlaybackClasses(void) {
   [NSNumber numberWithBool:NO];
 }
 
-static BOOL playWithClassesReady(NSSound *self, SEL _cmd) {
-  initialisePlaybackClasses();
-  return ((BOOL (*)(id, SEL))(void (*)(void))platformPlay)(self, _cmd);
-}
-
-// TessikReplaceMethod without making the class's dispatch table first: for
-// NSSound that would run its +initialize, which loads the sound bundles, at
-// load time, before the process can autorelease. A class whose table does not
-// exist yet takes the replacement when the table is built from its methods.
-static IMP replaceSoundMethod(Class cls, SEL selector, IMP replacement) {
-  unsigned int count = 0;
-  Method *methods = class_copyMethodList(cls, &count);
-  IMP replaced = NULL;
-  for (unsigned int i = 0; i < count && !replaced; i++)
-    if (sel_isEqual(method_getName(methods[i]), selector)) replaced = method_setImplementation(methods[i], replacement);
-  free(methods);
-  return replaced;
-}
-
 @interface NSSound (TessikKeptSettings)
 @end
 
 @implementation NSSound (TessikKeptSettings)
 
+// Reads the method list only: no message goes to NSSound before it is used.
 + (void)load {
   Class cls = self;
-  platformDealloc = replaceSoundMethod(cls, @selector(dealloc), TESSIK_IMP(deallocForgettingSettings));
-  if (!platformDealloc) return;  // without it, kept settings could not go with their sound
-  replaceSoundMethod(cls, @selector(volume), TESSIK_IMP(keptVolume));
-  platformSetVolume = replaceSoundMethod(cls, @selector(setVolume:), TESSIK_IMP(setKeptVolume));
-  replaceSoundMethod(cls, @selector(channelMapping), TESSIK_IMP(keptChannelMapping));
-  platformSetChannelMapping =
-      replaceSoundMethod(cls, @selector(setChannelMapping:), TESSIK_IMP(setKeptChannelMapping));
-  replaceSoundMethod(cls, @selector(playbackDeviceIdentifier), TESSIK_IMP(keptPlaybackDevice));
-  platformSetPlaybackDevice =
-      replaceSoundMethod(cls, @selector(setPlaybackDeviceIdentifier:), TESSIK_IMP(setKeptPlaybackDevice));
-  platformStream = replaceSoundMethod(cls, sel_registerName("_stream"), TESSIK_IMP(streamInPool));
-  platformPlay = replaceSoundMethod(cls, @selector(play), TESSIK_IMP(playWithClassesReady));
+  platformDealloc = platformImplementation(cls, @selector(dealloc));
+  platformSetVolume = platformImplementation(cls, @selector(setVolume:));
+  platformSetChannelMapping = platformImplementation(cls, @selector(setChannelMapping:));
+  platformSetPlaybackDevice = platformImplementation(cls, @selector(setPlaybackDeviceIdentifier:));
+  platformStream = platformImplementation(cls, sel_registerName("_stream"));
+  platformPlay = platformImplementation(cls, @selector(play));
+}
+
+- (void)dealloc {
+  pthread_mutex_lock(&keptSettingsLock);
+  if (keptSettings) NSMapRemove(keptSettings, self);
+  pthread_mutex_unlock(&keptSettingsLock);
+  if (platformDealloc) ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
+  else [super dealloc];
+}
+
+- (float)volume {
+  NSNumber *volume = keptSetting(self, kVolume);
+  return volume ? [volume floatValue] : 1.0f;
+}
+
+- (void)setVolume:(float)volume {
+  keepSetting(self, kVolume, [NSNumber numberWithFloat:volume]);
+  if (platformSetVolume) ((void (*)(id, SEL, float))(void (*)(void))platformSetVolume)(self, _cmd, volume);
+}
+
+- (NSArray *)channelMapping {
+  return keptSetting(self, kChannelMapping);
+}
+
+- (void)setChannelMapping:(NSArray *)mapping {
+  keepSetting(self, kChannelMapping, [[mapping copy] autorelease]);
+  if (platformSetChannelMapping)
+    ((void (*)(id, SEL, NSArray *))(void (*)(void))platformSetChannelMapping)(self, _cmd, mapping);
+}
+
+- (NSString *)playbackDeviceIdentifier {
+  return keptSetting(self, kPlaybackDevice);
+}
+
+- (void)setPlaybackDeviceIdentifier:(NSString *)identifier {
+  keepSetting(self, kPlaybackDevice, [[identifier copy] autorelease]);
+  if (platformSetPlaybackDevice)
+    ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetPlaybackDevice)(self, _cmd, identifier);
+}
+
+// The playback thread's body.
+- (void)_stream {
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+  if (platformStream) ((void (*)(id, SEL))(void (*)(void))platformStream)(self, _cmd);
+  [pool release];
+}
+
+- (BOOL)play {
+  initialisePlaybackClasses();
+  return platformPlay ? ((BOOL (*)(id, SEL))(void (*)(void))platformPlay)(self, _cmd) : NO;
 }
 
 @end

@@ -52,6 +52,13 @@ void SoundFinished(REALobject delegate, REALobject sound, bool didFinishPlaying)
   }
 }
 
+std::vector<std::string> gObservedKeyPaths;
+
+bool ObservedValue(REALobject, REALstring keyPath, REALvariant, REALobject, REALobject, int64_t) {
+  gObservedKeyPaths.push_back(xhost::Host::get().utf8(keyPath));
+  return false;
+}
+
 constexpr const char *kFileConstructor = "Constructor(file as folderitem, ByReference as boolean)";
 constexpr const char *kSetDelegate = "setDelegate(DelegateHandler as NSSoundDelegateZRV)";
 
@@ -73,6 +80,9 @@ class SoundTest : public xhost_test::PluginTest {
     host().define_subclass("TestDelegate", "NSSoundDelegateZRV",
                            {{"SoundFinished", reinterpret_cast<void *>(&SoundFinished)}});
     host().define_subclass("DeafDelegate", "NSSoundDelegateZRV");
+    host().define_subclass("SoundObserver", "NSKeyValueObserverZRV",
+                           {{"observedValueForKeyPathChanged", reinterpret_cast<void *>(&ObservedValue)}});
+    gObservedKeyPaths.clear();
   }
 
   Obj SoundFromFile(const std::string &path) {
@@ -153,6 +163,20 @@ TEST_F(SoundTest, SettingsReadBack) {
   EXPECT_EQ(h.utf8(h.call<Str>(sound, "playbackDeviceIdentifier as string")), "null");
   h.assign(sound, "playbackDeviceIdentifier as string", "");
   EXPECT_EQ(h.utf8(h.call<Str>(sound, "playbackDeviceIdentifier as string")), "");
+}
+
+TEST_F(SoundTest, KeptSettingsAreObservable) {
+  // Asked for new values only, so the first message to the sound is the change itself.
+  Obj sound = SoundFromFile(wav_);
+  Obj observer = host().construct("SoundObserver", "Constructor(TargetHandle as integer)",
+                                  host().get<int64_t>(sound, "Handle"));
+  for (const char *keyPath : {"volume", "playbackDeviceIdentifier", "loops"})
+    host().call(observer, "addObserver(keyPath as string, options as integer = 5, context as variant = nil)", keyPath,
+                int64_t(1), REALobject(nullptr));
+  host().assign(sound, "volume as double", 0.25);
+  host().assign(sound, "playbackDeviceIdentifier as string", "null");
+  host().assign(sound, "loops as boolean", true);
+  EXPECT_EQ(gObservedKeyPaths, (std::vector<std::string>{"volume", "playbackDeviceIdentifier", "loops"}));
 }
 
 TEST_F(SoundTest, PlaybackControlAnswers) {
