@@ -37,7 +37,19 @@ Catch e As NilObjectException
   Print "refused:  " + e.Message
 End Try
 
-// Once the observer is gone, changes reach nobody.
+// A subclass implements the event itself.
+Class NameWatcher Inherits NSKeyValueObserverZRV
+  Event observedValueForKeyPathChanged(keyPath As String, target As Variant, change As Dictionary, context As Variant, changeRef As Integer) As Boolean
+    Print "watcher:  " + keyPath + " is " + Str(change.Value(NSKeyValueObserverZRV.NSKeyValueChangeNewKey))
+  End Event
+End Class
+Var watcher As New NameWatcher(sound.Handle)
+watcher.addObserver("playbackDeviceIdentifier", NSKeyValueObserverZRV.kOptionNew)
+sound.playbackDeviceIdentifier = "default"
+
+// Once an observer is gone, changes reach it no more.
 observer = Nil
+watcher = Nil
 sound.loops = True
+sound.playbackDeviceIdentifier = "other"
 Print "volume:   " + Str(sound.volume) + ", loops " + Str(sound.loops)

@@ -1,8 +1,15 @@
 // Sounds with NSSoundZRV: load one from a file or from bytes, read its
-// settings, play it and hear SoundFinished through an NSSoundDelegateZRV.
+// settings, play it and hear SoundFinished through an NSSoundDelegateZRV,
+// in a subclass or with AddHandler.
+
+Class Listener Inherits NSSoundDelegateZRV
+  Event SoundFinished(s As NSSoundZRV, didFinishPlaying As Boolean)
+    Print "finished: " + s.name + ", to its end " + Str(didFinishPlaying) + " (Listener)"
+  End Event
+End Class
 
 Sub Finished(listener As NSSoundDelegateZRV, s As NSSoundZRV, didFinishPlaying As Boolean)
-  Print "finished: " + s.name + ", to its end " + Str(didFinishPlaying)
+  Print "finished: " + s.name + ", to its end " + Str(didFinishPlaying) + " (AddHandler)"
 End Sub
 
 // Writes a little-endian number of `size` bytes.
@@ -48,11 +55,12 @@ Var fromBytes As New NSSoundZRV(bytes)
 named = fromBytes.setName("silence")
 Print "bytes:    " + Str(Round(fromBytes.duration * 1000)) + " ms"
 
-// Playing: the delegate hears the end of each sound once.
-Var listener As New NSSoundDelegateZRV
-AddHandler listener.SoundFinished, AddressOf Finished
+// Playing: a delegate hears the end of each sound once.
+Var listener As New Listener
 chime.setDelegate(listener)
-fromBytes.setDelegate(listener)
+Var handled As New NSSoundDelegateZRV
+AddHandler handled.SoundFinished, AddressOf Finished
+fromBytes.setDelegate(handled)
 Print "play:     " + Str(chime.play)
 App.DoEvents(500)
 Print "play:     " + Str(fromBytes.play)
