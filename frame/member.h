@@ -177,6 +177,12 @@ struct HostValue<VariantList> {
   }
 };
 
+// No result.
+template <>
+struct HostValue<void> {
+  using Host = void;
+};
+
 // Host handles pass through unchanged.
 template <class T>
 struct HostHandleValue {
