@@ -177,6 +177,12 @@ struct HostValue<VariantList> {
   }
 };
 
+// No result.
+template <>
+struct HostValue<void> {
+  using Host = void;
+};
+
 // Host handles pass through unchanged.
 template <class T>
 struct HostHandleValue {
@@ -223,12 +229,6 @@ struct HostValue<NSRange> {
   }
 };
 
-// Members without a result.
-template <>
-struct HostValue<void> {
-  using Host = void;
-};
-
 template <class T>
 using HostOf = typename HostValue<std::decay_t<T>>::Host;
 
@@ -257,22 +257,12 @@ P SelfObject(REALobject self) {
   return self ? (P)WrappedObject(self) : nil;
 }
 
-// The host result type of a platform result type; void stays void.
-template <class R>
-struct HostResult {
-  using Type = HostOf<R>;
-};
-template <>
-struct HostResult<void> {
-  using Type = void;
-};
-
 template <auto fn>
 struct MemberAdapter;
 
 template <class R, class P, class... A, R (*fn)(P, A...)>
 struct MemberAdapter<fn> {
-  using Result = typename HostResult<R>::Type;
+  using Result = HostOf<R>;
   static Result Bound(P object, HostOf<A>... args) {
     if constexpr (std::is_void_v<R>) {
       guardedVoid([&] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });
