@@ -145,7 +145,11 @@ struct Reader {
     if (t.empty()) return;
     Use use{file, number, trimmed(text)};
     std::string first = lower(t[0]);
-    if (first == "class" && t.size() > 1) current_class = t[1];
+    if (first == "class" && t.size() > 1) {
+      current_class = t[1];
+      // "Class Listener Inherits NSSoundDelegateZRV" on one line
+      if (t.size() > 3 && lower(t[2]) == "inherits") script_supers[lower(current_class)] = t[3];
+    }
     if (first == "end" && t.size() > 1 && lower(t[1]) == "class") current_class.clear();
     if (first == "inherits" && t.size() > 1 && !current_class.empty()) script_supers[lower(current_class)] = t[1];
     // An event a script subclass implements.

@@ -153,19 +153,27 @@ TEST(PlughostDoc, MembersShowTheExampleLinesThatUseThem) {
                         "Var id As New NSUUIDZRV\n"
                         "Print id.UUIDString // the text\n"
                         "Print NSProcessInfoZRV.processInfo.hostName\n"
-                        "Var s As String = \"id.copy\"\n");
+                        "Var s As String = \"id.copy\"\n"
+                        "Class Listener Inherits NSSoundDelegateZRV\n"
+                        "  Event SoundFinished(s As NSSoundZRV, didFinishPlaying As Boolean)\n"
+                        "  End Event\n"
+                        "End Class\n");
   std::string outdir = folder.path() + "/reference";
   Result doc = run(std::string(XHOST_PLUGHOST) + " doc " + outdir + " --examples " + examples + " --plugin " +
                 XHOST_QUORVELCORE_PLUGIN + " --plugin " + XHOST_TESSIK_PLUGIN + " 2>&1");
   ASSERT_EQ(doc.status, 0) << doc.out;
   std::string uuid = run("cat " + outdir + "/NSUUIDZRV.html").out;
   std::string info = run("cat " + outdir + "/NSProcessInfoZRV.html").out;
+  std::string delegate = run("cat " + outdir + "/NSSoundDelegateZRV.html").out;
   auto use = [](int line, const std::string &text) {
     return "<li><span class=\"where\">sample.xs:" + std::to_string(line) + "</span><code>" + text + "</code></li>";
   };
   EXPECT_NE(uuid.find(use(1, "Var id As New NSUUIDZRV")), std::string::npos) << uuid;
   EXPECT_NE(uuid.find(use(2, "Print id.UUIDString // the text")), std::string::npos) << uuid;
   EXPECT_NE(info.find(use(3, "Print NSProcessInfoZRV.processInfo.hostName")), std::string::npos) << info;
+  // An event a script subclass implements.
+  EXPECT_NE(delegate.find(use(6, "Event SoundFinished(s As NSSoundZRV, didFinishPlaying As Boolean)")),
+            std::string::npos) << delegate;
   // A member named inside a string is not a use.
   EXPECT_EQ(uuid.find("sample.xs:4"), std::string::npos) << uuid;
 }
