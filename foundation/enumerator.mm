@@ -40,7 +40,7 @@ static REALvariant nextObject(REALobject self) {
 
 static REALarrayObject allObjects(REALobject self) {
   return (REALarrayObject)GuardedFilledArray(kREALArrayOfObject, [&](REALobject array) {
-    [NSDictionary ZRV_FillVariantArray:(REALarrayObject)array toArray:[EnumeratorOf(self) allObjects]];
+    [NSDictionary ZRV_FillVariantArray:array toArray:[EnumeratorOf(self) allObjects]];
   });
 }
 

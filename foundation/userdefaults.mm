@@ -193,14 +193,14 @@ static void setDictionaryForKey(REALobject self, REALstring key, REALobject valu
 
 static REALobject arrayForKey(REALobject self, REALstring key) {
   return GuardedFilledArray(kREALArrayOfObject, [&](REALobject array) {
-    [NSDictionary ZRV_FillVariantArray:(REALarrayObject)array
+    [NSDictionary ZRV_FillVariantArray:array
                                toArray:[DefaultsOf(self) arrayForKey:NSStringOrNil(key)]];
   });
 }
 
 static void setArrayForKey(REALobject self, REALstring key, REALarrayObject values) {
   guardedVoid([&] {
-    NSArray *array = [NSDictionary ZRV_CreateVariantArray:values ReturnNilOnZeroCount:NO];
+    NSArray *array = [NSDictionary ZRV_CreateVariantArray:(REALobject)values ReturnNilOnZeroCount:NO];
     [DefaultsOf(self) setObject:array forKey:NSStringOrNil(key)];
   });
 }

@@ -155,11 +155,11 @@ template <>
 struct HostValue<VariantList> {
   using Host = REALarrayObject;
   static VariantList FromHost(REALarrayObject array) {
-    return {[NSDictionary ZRV_CreateVariantArray:array ReturnNilOnZeroCount:NO]};
+    return {[NSDictionary ZRV_CreateVariantArray:(REALobject)array ReturnNilOnZeroCount:NO]};
   }
   static REALarrayObject ToHost(VariantList list) {
     auto array = (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject);
-    if (array) [NSDictionary ZRV_FillVariantArray:array toArray:list.objects];
+    if (array) [NSDictionary ZRV_FillVariantArray:(REALobject)array toArray:list.objects];
     return array;
   }
 };

@@ -20,8 +20,6 @@ extern CFMutableDictionaryRef instances;
 extern unsigned char CocoaInited;
 extern unsigned char ExceptionsInitialized;
 
-// The value a CoreFoundation wrapper of the family holds at offset 16.
-constexpr uint64_t kCFWrapperMarker = 0x52424346;
 constexpr size_t kInstanceDataOffset = 48;
 
 // The first instance field of a host object; readable and writable.

@@ -132,11 +132,12 @@ REALobject NewCFObjectWithClassNameZRV(CFTypeRef object, const char *hostClassNa
   REALobject wrapper = NewInstanceZRV(hostClassName);
   if (!wrapper) wrapper = NewInstanceZRV("CFObjectZRV");
   if (!wrapper) return nullptr;
-  if (reinterpret_cast<uint64_t *>(FirstFieldOf(wrapper))[2] != kCFWrapperMarker) {
+  auto *data = reinterpret_cast<CFObjectZRVData *>(FirstFieldOf(wrapper));
+  if (data->marker != QUORVEL_CF_WRAPPER_MARKER) {
     UnlockObjectZRV(wrapper);
     return nullptr;
   }
-  *FirstFieldOf(wrapper) = const_cast<void *>(CFRetain(object));
+  data->object = CFRetain(object);
   return wrapper;
 }
 
