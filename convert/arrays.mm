@@ -171,7 +171,7 @@ int64_t ReadIntegerArrayElement(REALarrayInteger array, int64_t index) {
   return IntegerAt(array, index);
 }
 
-NSMutableArray *CreateNSStringArray(REALarrayString array, bool) {
+NSMutableArray *StringsOfHostArray(REALarrayString array) {
   if (!array) return nil;
   int64_t upperBound = UpperBoundOf(array);
   NSMutableArray *strings = [NSMutableArray arrayWithCapacity:(NSUInteger)(upperBound < 0 ? 0 : upperBound + 1)];

@@ -25,6 +25,12 @@ class rbData {
   int64_t length;     // never negative
 };
 
+#ifdef __OBJC__
+@class NSData;
+// A copy of a MemoryBlock's bytes, autoreleased; nil for a nil or empty block.
+NSData *DataOfMemoryBlock(REALmemoryBlock block);
+#endif
+
 // New MemoryBlock holding a copy of `size` bytes, with one reference for the
 // caller; null for null bytes or size < 1. Raises OutOfMemoryException when the
 // block cannot be made or filled.

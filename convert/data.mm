@@ -4,6 +4,8 @@
 #include "frame/entry_points.h"
 #include "frame/failure.h"
 
+#import <Foundation/Foundation.h>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -91,6 +93,11 @@ rbData::~rbData() {
   memoryBlock = nullptr;
   data = nullptr;
   length = 0;
+}
+
+NSData *DataOfMemoryBlock(REALmemoryBlock block) {
+  rbData bytes(block);
+  return bytes.length ? [NSData dataWithBytes:bytes.data length:(NSUInteger)bytes.length] : nil;
 }
 
 REALmemoryBlock REALBuildMemoryblock(const void *bytes, int64_t size) {

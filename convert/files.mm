@@ -8,15 +8,9 @@
 #include "frame/objects.h"
 
 #import <Foundation/Foundation.h>
+#import "TessikPlatform/NSURL+Tessik.h"
 
 #include <string.h>
-
-#ifndef __APPLE__
-// Filled by the platform layer where the platform lacks it.
-@interface NSURL (Tessik)
-- (const char *)fileSystemRepresentation;
-@end
-#endif
 
 namespace {
 
@@ -46,7 +40,7 @@ CFURLRef URLOfPOSIXPath(CFStringRef path) {
   return CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
 }
 
-CFURLRef URLOfText(CFStringRef text) { return CFURLCreateWithString(kCFAllocatorDefault, text, nullptr); }
+CFURLRef URLOfURLText(CFStringRef text) { return CFURLCreateWithString(kCFAllocatorDefault, text, nullptr); }
 
 GetTrueFolderItemFn LookUpGetTrueFolderItem() {
   if (!doneGetTrueFolderItem) {
@@ -69,18 +63,13 @@ CFURLRef CreateCFURLfromFolderItem(REALfolderItem folder) {
   if (!text) return nullptr;
   fmCFReleaseLater releaseText(text);
   if (DebuggingEnabled) NSLog(native ? @"native path: %@\n" : @"url path: %@\n", (NSString *)text);
-  return native ? URLOfPOSIXPath(text) : URLOfText(text);
+  return native ? URLOfPOSIXPath(text) : URLOfURLText(text);
 }
 
-NSURL *NewNSURL(REALstring string) {
-  if (!string) return nil;
-  CFStringRef text = RBString2CFString(string);
-  if (!text) return nil;
-  fmCFReleaseLater releaseText(text);
-  CFURLRef url = nullptr;
-  if (CFStringGetLength(text) >= 1)
-    url = [(NSString *)text characterAtIndex:0] == '/' ? URLOfPOSIXPath(text) : URLOfText(text);
-  return [(NSURL *)url autorelease];
+NSURL *URLOfText(NSString *text) {
+  if (![text length]) return nil;
+  CFStringRef string = (CFStringRef)text;
+  return [(NSURL *)([text characterAtIndex:0] == '/' ? URLOfPOSIXPath(string) : URLOfURLText(string)) autorelease];
 }
 
 REALfolderItem NSURLRBFile(NSURL *url) {

@@ -50,34 +50,30 @@ struct VariantList {  // an NSArray of any values, a Variant() on the host side
 template <class T, class Enable = void>
 struct HostValue;
 
-// Booleans: any non-zero host value is YES.
-template <>
-struct HostValue<bool> {
+// Booleans, BOOL among them: any non-zero host value is YES.
+template <class T>
+constexpr bool kIsBoolean = std::is_same_v<T, bool> || std::is_same_v<T, BOOL>;
+template <class T>
+struct HostValue<T, std::enable_if_t<kIsBoolean<T>>> {
   using Host = bool;
-  static bool FromHost(bool value) { return value; }
-  static bool ToHost(bool value) { return value; }
-};
-template <>
-struct HostValue<signed char> {  // BOOL where it is a character type
-  using Host = bool;
-  static signed char FromHost(bool value) { return value ? 1 : 0; }
-  static bool ToHost(signed char value) { return value != 0; }
+  static T FromHost(bool value) { return value ? T(1) : T(0); }
+  static bool ToHost(T value) { return value != 0; }
 };
 
 // Integers of every width: Integer on the host, passed at the platform's width.
 template <class T>
-struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                     !std::is_same_v<T, signed char>>> {
+struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !kIsBoolean<T>>> {
   using Host = int64_t;
   static T FromHost(int64_t value) { return static_cast<T>(value); }
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
 };
 
+// Single and Double: passed at their own width.
 template <class T>
 struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  using Host = double;
-  static T FromHost(double value) { return static_cast<T>(value); }
-  static double ToHost(T value) { return static_cast<double>(value); }
+  using Host = T;
+  static T FromHost(T value) { return value; }
+  static T ToHost(T value) { return value; }
 };
 
 // Texts: the empty host string is nil, nil is the empty host string.
@@ -88,21 +84,11 @@ struct HostValue<NSString *> {
   static REALstring ToHost(NSString *text) { return HostText(text); }
 };
 
-// Bytes: a MemoryBlock, viewed in place for the call; results are copied.
-struct DataArgument {
-  rbData bytes;
-  explicit DataArgument(REALmemoryBlock block) : bytes(block) {}
-  operator NSData *() const {
-    if (!bytes.memoryBlock) return nil;
-    return [NSData dataWithBytesNoCopy:const_cast<void *>(bytes.data)
-                                length:NSUInteger(bytes.length)
-                          freeWhenDone:NO];
-  }
-};
+// Bytes: a MemoryBlock as a copy of its bytes; an empty or nil block is nil.
 template <>
 struct HostValue<NSData *> {
   using Host = REALmemoryBlock;
-  static DataArgument FromHost(REALmemoryBlock block) { return DataArgument(block); }
+  static NSData *FromHost(REALmemoryBlock block) { return DataOfMemoryBlock(block); }
   static REALmemoryBlock ToHost(NSData *data) {
     return data ? REALBuildMemoryblock([data bytes], int64_t([data length])) : nullptr;
   }
@@ -141,15 +127,18 @@ struct HostValue<id> {  // a Variant
   static id FromHost(REALvariant value) { return [NSDictionary ZRV_GetVariantAsNSObject:value]; }
   static REALvariant ToHost(id object) { return [NSDictionary ZRV_NewVariantFromNSObject:object]; }
 };
+// Array results are never nil: an empty array stands for nil, and is the
+// neutral result of a member that failed or whose object holds nothing.
 template <>
 struct HostValue<StringList> {
   using Host = REALarrayString;
-  static StringList FromHost(REALarrayString array) { return {CreateNSStringArray(array)}; }
+  static StringList FromHost(REALarrayString array) { return {StringsOfHostArray(array)}; }
   static REALarrayString ToHost(StringList list) {
-    auto array = (REALarrayString)NewEmptyHostArray(kREALArrayOfString);
+    REALarrayString array = Neutral();
     if (array) FillStringArray(array, list.strings);
     return array;
   }
+  static REALarrayString Neutral() { return (REALarrayString)NewEmptyHostArray(kREALArrayOfString); }
 };
 template <>
 struct HostValue<VariantList> {
@@ -158,10 +147,11 @@ struct HostValue<VariantList> {
     return {[NSDictionary ZRV_CreateVariantArray:(REALobject)array ReturnNilOnZeroCount:NO]};
   }
   static REALarrayObject ToHost(VariantList list) {
-    auto array = (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject);
+    REALarrayObject array = Neutral();
     if (array) [NSDictionary ZRV_FillVariantArray:(REALobject)array toArray:list.objects];
     return array;
   }
+  static REALarrayObject Neutral() { return (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject); }
 };
 
 // Host handles pass through unchanged.
@@ -191,54 +181,63 @@ struct HostValue<T *, std::enable_if_t<HostWrapper<T>::kDeclared>> {
 template <class T>
 using HostOf = typename HostValue<std::decay_t<T>>::Host;
 
-// The host's neutral value of a result type.
+// The host's neutral result of a platform type: the caster's Neutral() where
+// it has one (arrays), otherwise zero, false or null.
 template <class R>
-constexpr R NeutralOf() {
-  return R{};
+HostOf<R> NeutralOf() {
+  using Caster = HostValue<std::decay_t<R>>;
+  if constexpr (requires { Caster::Neutral(); }) return Caster::Neutral();
+  else return HostOf<R>{};
 }
 
 // Calls fn with the converted arguments and converts its result, inside the
-// guard; answers the neutral value after a failure.
+// guard; answers the neutral result after a failure.
 template <class R, class... A, class... H>
-HostOf<R> CallConverted(R (*fn)(A...), H... args) {
+auto CallConverted(R (*fn)(A...), H... args) {
   if constexpr (std::is_void_v<R>) {
     guardedVoid([&] { fn(HostValue<std::decay_t<A>>::FromHost(args)...); });
   } else {
-    return guarded<HostOf<R>>(NeutralOf<HostOf<R>>(), [&] {
-      return HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...));
-    });
+    HostOf<R> result{};
+    if (!guardedVoid([&] { result = HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...)); }))
+      return NeutralOf<R>();
+    return result;
   }
 }
 
-// The platform object of an instance member's host object; nil answers neutral.
-template <class P>
-P SelfObject(REALobject self) {
-  return self ? (P)WrappedObject(self) : nil;
-}
+// The host result type of a platform result type; void stays void.
+template <class R>
+struct HostResult {
+  using Type = HostOf<R>;
+};
+template <>
+struct HostResult<void> {
+  using Type = void;
+};
 
 template <auto fn>
 struct MemberAdapter;
 
 template <class R, class P, class... A, R (*fn)(P, A...)>
 struct MemberAdapter<fn> {
-  using Result = std::conditional_t<std::is_void_v<R>, void, HostOf<R>>;
-  static Result Bound(P object, HostOf<A>... args) {
+  using Result = typename HostResult<R>::Type;
+  static Result Method(REALobject self, HostOf<A>... args) {
+    // A nil field (the constructor never ran) answers neutral, sending nothing.
+    P object = self ? (P)WrappedObject(self) : nil;
+    if (!object) {
+      if constexpr (std::is_void_v<R>) return;
+      else return NeutralOf<R>();
+    }
     if constexpr (std::is_void_v<R>) {
       guardedVoid([&] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });
     } else {
-      return guarded<HostOf<R>>(NeutralOf<HostOf<R>>(), [&] {
-        return HostValue<std::decay_t<R>>::ToHost(
-            fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
-      });
+      HostOf<R> result{};
+      if (!guardedVoid([&] {
+            result = HostValue<std::decay_t<R>>::ToHost(
+                fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
+          }))
+        return NeutralOf<R>();
+      return result;
     }
-  }
-  static Result Method(REALobject self, HostOf<A>... args) {
-    P object = SelfObject<P>(self);
-    if (!object) {
-      if constexpr (std::is_void_v<R>) return;
-      else return NeutralOf<HostOf<R>>();
-    }
-    return Bound(object, args...);
   }
   static Result Getter(REALobject self, intptr_t) { return Method(self); }
   static void Setter(REALobject self, intptr_t, HostOf<A>... value) { Method(self, value...); }

@@ -101,6 +101,7 @@ TESSIK_WRAPPER_FACTORY(NSInputStream, NewNSInputStreamZRV, "NSInputStreamZRV")
 TESSIK_WRAPPER_FACTORY(NSOutputStream, NewNSOutputStreamZRV, "NSOutputStreamZRV")
 TESSIK_WRAPPER_FACTORY(NSUUID, NewNSUUIDZRV, "NSUUIDZRV")
 TESSIK_WRAPPER_FACTORY(NSSound, NewNSSoundZRV, "NSSoundZRV")
+TESSIK_WRAPPER_FACTORY(NSUserDefaults, NewNSUserDefaultsZRV, "NSUserDefaultsZRV")
 
 // Wraps an index set in the host class of its nearest platform class that
 // has one (NSMutableIndexSetZRV, NSIndexSetZRV, ...); nil for nil or a

@@ -16,3 +16,30 @@ __attribute__((visibility("default"))) extern NSString *const NSProcessInfoTherm
 - (void)disableAutomaticTermination:(NSString *)reason;
 - (void)enableAutomaticTermination:(NSString *)reason;
 @end
+
+// Members of newer platforms, which GNUstep never answers; asked with
+// respondsToSelector: before use.
+#ifdef GNUSTEP
+typedef struct {
+  NSInteger majorVersion;
+  NSInteger minorVersion;
+  NSInteger patchVersion;
+} NSOperatingSystemVersion;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+// Linked weakly: null where the running platform lacks it.
+__attribute__((visibility("default"), weak)) extern NSString *const NSProcessInfoPowerStateDidChangeNotification;
+#ifdef __cplusplus
+}
+#endif
+#endif
+
+@interface NSProcessInfo (TessikNewerMembers)
+- (NSInteger)thermalState;
+- (NSOperatingSystemVersion)operatingSystemVersion;
+- (BOOL)isiOSAppOnMac;
+- (BOOL)isLowPowerModeEnabled;
+- (BOOL)isiOSAppOnVision;
+@end

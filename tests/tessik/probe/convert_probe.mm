@@ -123,11 +123,11 @@ int64_t StringViewLength(REALstring s) {
 REALstring URLText(CFURLRef url) { return url ? CFString2RBString(CFURLGetString(url)) : nullptr; }
 
 REALstring URLOfText(REALstring s) {
-  return guarded<REALstring>(nullptr, [&] { return URLText((CFURLRef)NewNSURL(s)); });
+  return guarded<REALstring>(nullptr, [&] { return URLText((CFURLRef)URLOfText(NSStringOrNil(s))); });
 }
 
 REALfolderItem FolderItemFromText(REALstring s) {
-  return guarded<REALfolderItem>(nullptr, [&] { return NSURLRBFile(NewNSURL(s)); });
+  return guarded<REALfolderItem>(nullptr, [&] { return NSURLRBFile(URLOfText(NSStringOrNil(s))); });
 }
 
 // The FolderItem of URL text, relative to a base URL when one is given.
@@ -160,7 +160,7 @@ REALfolderItem FolderItemFromPath(REALstring path, int64_t mode) { return rbGetT
 
 REALarrayString StringArray(REALarrayString a) {
   return guarded<REALarrayString>(nullptr, [&] {
-    NSMutableArray *strings = CreateNSStringArray(a);
+    NSMutableArray *strings = StringsOfHostArray(a);
     if (!strings) return (REALarrayString) nullptr;
     REALarrayString result = (REALarrayString)NewEmptyHostArray(kREALArrayOfString);
     FillStringArray(result, strings);
@@ -170,7 +170,7 @@ REALarrayString StringArray(REALarrayString a) {
 
 int64_t StringArrayCount(REALarrayString a) {
   return guarded<int64_t>(-1, [&] {
-    NSMutableArray *strings = CreateNSStringArray(a);
+    NSMutableArray *strings = StringsOfHostArray(a);
     return strings ? (int64_t)[strings count] : -1;
   });
 }
