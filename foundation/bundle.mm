@@ -85,7 +85,8 @@ static void ConstructorFolder(REALobject self, REALfolderItem path) {
 static REALarrayInteger executableArchitectures(REALobject self) {
   return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
     auto result = (REALarrayInteger)array;
-    NSArray *architectures = [(NSBundle *)WrappedObject(self) executableArchitectures];
+    NSBundle *bundle = WrappedObject(self);
+    NSArray *architectures = bundle ? [bundle executableArchitectures] : nil;
     if (!result || !architectures) return;
     auto insertProc = HOST_ENTRY(PluginIntegerArrayInsertProc);
     IntegerArrayInsertFn insert = insertProc ? insertProc(result) : nullptr;

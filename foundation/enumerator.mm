@@ -78,7 +78,7 @@ static void skipDescendents(NSDirectoryEnumerator *walk) { [walk skipDescendents
 static REALfolderItem nextFile(REALobject self) {
   return guarded<REALfolderItem>(nullptr, [&]() -> REALfolderItem {
     EnumeratorFields *fields = FieldsOf(self);
-    NSString *entry = [fields->enumerator nextObject];
+    NSString *entry = fields->enumerator ? [fields->enumerator nextObject] : nil;
     if (!entry) return nullptr;
     return FolderItemOfPath([fields->basePath stringByAppendingPathComponent:entry]);
   });

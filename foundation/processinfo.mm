@@ -25,7 +25,7 @@ static NSString *TextOf(REALstring text) { return [(NSString *)RBString2CFString
 static int64_t thermalState(REALobject self, intptr_t) {
   return guarded<int64_t>(-1, [&]() -> int64_t {
     NSProcessInfo *info = ProcessInfoOf(self);
-    if (![info respondsToSelector:@selector(thermalState)]) return -1;
+    if (!info || ![info respondsToSelector:@selector(thermalState)]) return -1;
     return (int64_t)[info thermalState];
   });
 }
@@ -70,7 +70,7 @@ static void setAutomaticTerminationSupportEnabled(NSProcessInfo *info, BOOL valu
 static NSOperatingSystemVersion VersionOf(REALobject self) {
   NSOperatingSystemVersion version = {-1, -1, -1};
   NSProcessInfo *info = ProcessInfoOf(self);
-  if ([info respondsToSelector:@selector(operatingSystemVersion)]) version = [info operatingSystemVersion];
+  if (info && [info respondsToSelector:@selector(operatingSystemVersion)]) version = [info operatingSystemVersion];
   return version;
 }
 

@@ -360,6 +360,29 @@ TEST_F(BundleTest, SharedConstructorsAnswerNilForNoBundle) {
   EXPECT_FALSE(h.call_shared<Obj>("NSBundleZRV", "bundleWithIdentifier", "com.example.nothing"));
 }
 
+// An object whose constructor never ran holds no bundle: every member answers
+// its neutral value, arrays come back empty.
+TEST_F(BundleTest, AnObjectNeverConstructedAnswersNeutralValues) {
+  Obj bundle = host().new_object("NSBundleZRV");
+  for (const char *member : {"bundleIdentifier", "bundlePath", "resourcePath", "executablePath",
+                             "privateFrameworksPath", "sharedFrameworksPath", "sharedSupportPath",
+                             "builtInPlugInsPath", "developmentLocalization"})
+    EXPECT_EQ(host().call<std::string>(bundle, member), "") << member;
+  EXPECT_EQ(host().call<std::string>(bundle, "localizedStringForKey", "greeting", "fallback", ""), "");
+  for (const char *member : {"bundleFolder", "resourceFolder", "executableFile", "privateFrameworksFolder",
+                             "sharedFrameworksFolder", "sharedSupportFolder", "builtInPlugInsFolder",
+                             "infoDictionary", "localizedInfoDictionary"})
+    EXPECT_FALSE(host().call<Obj>(bundle, member)) << member;
+  EXPECT_FALSE(host().call<Obj>(bundle, "pathForResource(name as string, extension as string) as folderitem",
+                                "readme", "txt"));
+  for (const char *member : {"load", "isLoaded", "unload"}) EXPECT_FALSE(host().call<bool>(bundle, member)) << member;
+  for (const char *member : {"executableArchitectures", "localizations", "preferredLocalizations"}) {
+    Obj array = host().call<Obj>(bundle, member);
+    ASSERT_TRUE(array) << member;
+    EXPECT_EQ(host().ubound(array), -1) << member;
+  }
+}
+
 class BundleWithoutCoreTest : public BundleTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_TESSIK_PLUGIN}; }

@@ -269,4 +269,24 @@ TEST_F(EnumeratorTest, AttributeKeysAreThePlatformConstants) {
     EXPECT_EQ(host().call_shared<std::string>(kWalk, name), [constant UTF8String]) << name;
 }
 
+// An object whose constructor never ran walks nothing: every member answers
+// its neutral value.
+TEST_F(EnumeratorTest, AnObjectNeverConstructedAnswersNeutralValues) {
+  for (const char *cls : {"NSEnumeratorZRV", kWalk}) {
+    SCOPED_TRACE(cls);
+    Obj list = host().new_object(cls);
+    EXPECT_FALSE(host().call<Obj>(list, "nextObject"));
+    Obj rest = host().call<Obj>(list, "allObjects");
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(host().ubound(rest), -1);
+  }
+  Obj walk = host().new_object(kWalk);
+  EXPECT_EQ(host().call<std::string>(walk, "Path"), "");
+  EXPECT_FALSE(host().call<Obj>(walk, "nextFile"));
+  EXPECT_EQ(host().call<int64_t>(walk, "level"), 0);
+  EXPECT_FALSE(host().call<Obj>(walk, "fileAttributes"));
+  EXPECT_FALSE(host().call<Obj>(walk, "directoryAttributes"));
+  host().call(walk, "skipDescendents");
+}
+
 }  // namespace

@@ -217,6 +217,18 @@ TEST_F(ProcessInfoTest, NewerFactsAreMinusOneOrFalseWhenNotAnswered) {
   EXPECT_EQ(host().get<std::string>(empty, "hostName"), "");
 }
 
+// Numbers of an object that holds no process object are 0, floating-point
+// ones included (a floating-point result of a message to nil is garbage here).
+TEST_F(ProcessInfoTest, NumbersOfAnObjectNeverConstructedAreZero) {
+  Obj empty = host().new_object("NSProcessInfoZRV");
+  EXPECT_EQ(host().get<double>(empty, "systemUptime"), 0.0);
+  for (const char *property : {"processIdentifier", "operatingSystem", "activeProcessorCount", "processorCount",
+                               "physicalMemory"})
+    EXPECT_EQ(host().get<int64_t>(empty, property), 0) << property;
+  EXPECT_FALSE(host().get<bool>(empty, "automaticTerminationSupportEnabled"));
+  EXPECT_FALSE(host().get<Obj>(empty, "environment"));
+}
+
 TEST_F(ProcessInfoTest, NewerFactsPassThroughWhenAnswered) {
   Pool pool;
   Class cls = process_class();

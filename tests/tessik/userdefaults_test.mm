@@ -414,6 +414,17 @@ TEST_F(UserDefaultsTest, AnUnconstructedObjectAnswersEmptyValues) {
   host().call(d, "setIntegerValue", "any", int64_t(1));
 }
 
+// Floating-point results of an object that holds no defaults are 0 (a
+// floating-point result of a message to nil is garbage here).
+TEST_F(UserDefaultsTest, FloatsOfAnUnconstructedObjectAreZero) {
+  Obj d = host().new_object("NSUserDefaultsZRV");
+  EXPECT_EQ(host().call<float>(d, "floatForKey", "any"), 0.0f);
+  EXPECT_EQ(host().call<double>(d, "doubleForKey", "any"), 0.0);
+  Obj strings = host().call<Obj>(d, "stringArrayForKey", "any");
+  ASSERT_TRUE(strings);
+  EXPECT_EQ(host().ubound(strings), -1);
+}
+
 // Writes values, synchronizes, and has a fresh process of this test binary read them.
 TEST_F(UserDefaultsTest, ASynchronizedValueIsReadByAFreshProcess) {
   const std::string writer = std::to_string(getpid());
