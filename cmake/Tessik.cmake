@@ -9,6 +9,7 @@ set(_tessik_frame
   frame/entry_points.cpp
   frame/failure.mm
   frame/guard.m
+  frame/host_strings.cpp
   frame/objects.mm
   frame/registration.mm)
 set(_tessik_convert

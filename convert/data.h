@@ -2,6 +2,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/entry_points.h"
 
 #include <stdint.h>
 
@@ -15,14 +16,15 @@ class rbData {
  public:
   explicit rbData(REALstring text);
   explicit rbData(REALmemoryBlock block);
-  ~rbData();
   rbData(const rbData &) = delete;
   rbData &operator=(const rbData &) = delete;
 
-  REALstring string;
-  REALmemoryBlock memoryBlock;
   const void *data;   // null for an empty view
   int64_t length;     // never negative
+
+ private:
+  HostString string;
+  HostObject<REALmemoryBlock> memoryBlock;
 };
 
 #ifdef __OBJC__

@@ -114,30 +114,23 @@ static ActivityData *ActivityOf(REALobject activity) {
 }
 
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
-  REALobject activity = nullptr;
+  // An activity the platform refused is given back rather than leaked.
+  HostObject<> activity;
   id token = nil;
   bool returned = guardedVoid([&] {
     NSProcessInfo *info = [NSProcessInfo processInfo];
     if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return;
-    activity = NewInstanceZRV("NSProcessInfoActivityZRV");
+    activity = HostObject<>::adopt(NewInstanceZRV("NSProcessInfoActivityZRV"));
     if (!activity) return;
     token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:TextOf(reason)] retain];
   });
-  // An activity the platform refused is given back rather than leaked.
-  if (!returned) {
-    UnlockObjectZRV(activity);
-    return nullptr;
-  }
-  if (!activity) return nullptr;
-  ActivityData *data = ActivityOf(activity);
+  if (!returned || !activity) return nullptr;
+  ActivityData *data = ActivityOf(activity.get());
   data->token = token;
   data->active = 1;
   data->options = options;
-  if (reason) {
-    LockStringZRV(reason);
-    data->reason = reason;
-  }
-  return activity;
+  data->reason = HostString::retain(reason).release();  // the field's reference
+  return activity.release();
 }
 
 static void endActivity(REALobject, REALobject activity) {

@@ -129,16 +129,13 @@ REALobject NewNSIndexSetZRV(NSIndexSet *platformObject) {
 REALobject NewCFObjectWithClassNameZRV(CFTypeRef object, const char *hostClassName) {
   // CFRetain of null would crash: nothing to wrap.
   if (!object) return nullptr;
-  REALobject wrapper = NewInstanceZRV(hostClassName);
-  if (!wrapper) wrapper = NewInstanceZRV("CFObjectZRV");
+  HostObject<> wrapper = HostObject<>::adopt(NewInstanceZRV(hostClassName));
+  if (!wrapper) wrapper = HostObject<>::adopt(NewInstanceZRV("CFObjectZRV"));
   if (!wrapper) return nullptr;
-  auto *data = reinterpret_cast<CFObjectZRVData *>(FirstFieldOf(wrapper));
-  if (data->marker != QUORVEL_CF_WRAPPER_MARKER) {
-    UnlockObjectZRV(wrapper);
-    return nullptr;
-  }
+  auto *data = reinterpret_cast<CFObjectZRVData *>(FirstFieldOf(wrapper.get()));
+  if (data->marker != QUORVEL_CF_WRAPPER_MARKER) return nullptr;
   data->object = CFRetain(object);
-  return wrapper;
+  return wrapper.release();
 }
 
 void StandardConstructorZRV(REALobject) {
@@ -176,14 +173,3 @@ bool ConstructorCheckZRV(REALobject self) {
 void DummyConstructor(REALobject) {}
 
 REALobject HiddenExceptionMember(REALobject) { return nullptr; }
-
-rbFreeLater::~rbFreeLater() {
-  if (object_ && *object_) {
-    UnlockObjectZRV(*object_);
-    *object_ = nullptr;
-  }
-  if (string_ && *string_) {
-    UnlockStringZRV(*string_);
-    *string_ = nullptr;
-  }
-}

@@ -23,18 +23,16 @@ namespace {
 
 REALstring RoundTrip(REALstring s) {
   return guarded<REALstring>(nullptr, [&] {
-    CFStringRef text = RBString2CFString(s);
-    fmCFReleaseLater release(text);
-    return CFString2RBString(text);
+    ScopedCF<CFStringRef> text = ScopedCF<CFStringRef>::adopt(RBString2CFString(s));
+    return CFString2RBString(text.get());
   });
 }
 
 // UTF-16 units of the platform string; -1 when there is none.
 int64_t PlatformLength(REALstring s) {
   return guarded<int64_t>(-1, [&] {
-    CFStringRef text = RBString2CFString(s);
-    fmCFReleaseLater release(text);
-    return text ? (int64_t)CFStringGetLength(text) : -1;
+    ScopedCF<CFStringRef> text = ScopedCF<CFStringRef>::adopt(RBString2CFString(s));
+    return text ? (int64_t)CFStringGetLength(text.get()) : -1;
   });
 }
 
@@ -84,10 +82,9 @@ REALstring BuildString(REALmemoryBlock m, int64_t length, int64_t encoding) {
 REALstring StringOfUnits(REALmemoryBlock m) {
   return guarded<REALstring>(nullptr, [&] {
     rbData units(m);
-    CFStringRef text = CFStringCreateWithCharacters(kCFAllocatorDefault, (const UniChar *)units.data,
-                                                    units.length / 2);
-    fmCFReleaseLater release(text);
-    return CFString2RBString(text);
+    ScopedCF<CFStringRef> text = ScopedCF<CFStringRef>::adopt(
+        CFStringCreateWithCharacters(kCFAllocatorDefault, (const UniChar *)units.data, units.length / 2));
+    return CFString2RBString(text.get());
   });
 }
 
@@ -133,24 +130,21 @@ REALfolderItem FolderItemFromText(REALstring s) {
 // The FolderItem of URL text, relative to a base URL when one is given.
 REALfolderItem FolderItemFromURL(REALstring url, REALstring base) {
   return guarded<REALfolderItem>(nullptr, [&] {
-    CFStringRef baseText = RBString2CFString(base);
-    fmCFReleaseLater releaseBaseText(baseText);
-    CFURLRef baseURL = baseText ? CFURLCreateWithString(kCFAllocatorDefault, baseText, nullptr) : nullptr;
-    fmCFReleaseLater releaseBase(baseURL);
-    CFStringRef text = RBString2CFString(url);
-    fmCFReleaseLater releaseText(text);
-    CFURLRef made = text ? CFURLCreateWithString(kCFAllocatorDefault, text, baseURL) : nullptr;
-    fmCFReleaseLater releaseMade(made);
-    return made ? CFURL2RBFile(made) : nullptr;
+    auto baseText = ScopedCF<CFStringRef>::adopt(RBString2CFString(base));
+    auto baseURL = ScopedCF<CFURLRef>::adopt(
+        baseText ? CFURLCreateWithString(kCFAllocatorDefault, baseText.get(), nullptr) : nullptr);
+    auto text = ScopedCF<CFStringRef>::adopt(RBString2CFString(url));
+    auto made = ScopedCF<CFURLRef>::adopt(
+        text ? CFURLCreateWithString(kCFAllocatorDefault, text.get(), baseURL.get()) : nullptr);
+    return made ? CFURL2RBFile(made.get()) : nullptr;
   });
 }
 
 REALstring URLOfFolderItem(REALfolderItem f) {
   return guarded<REALstring>(nullptr, [&] {
     if (!f) return (REALstring) nullptr;
-    CFURLRef url = CreateCFURLfromFolderItem(f);
-    fmCFReleaseLater release(url);
-    return URLText(url);
+    auto url = ScopedCF<CFURLRef>::adopt(CreateCFURLfromFolderItem(f));
+    return URLText(url.get());
   });
 }
 
@@ -216,9 +210,8 @@ REALstring HostStringOfPlatform(int64_t handle) { return CFString2RBString((CFSt
 int64_t UTF8CopyOfPlatform(int64_t handle) {
   CFStringRef text = (CFStringRef)(intptr_t)handle;
   CFIndex capacity = CFStringGetLength(text) * 6 + 1;
-  char *buffer = (char *)calloc(capacity, 1);
-  fmFreeMemoryLater freeBuffer(buffer);
-  return CFStringGetCString(text, buffer, capacity, kCFStringEncodingUTF8) ? (int64_t)strlen(buffer) : -1;
+  auto buffer = ScopedMemory<char>::adopt((char *)calloc(capacity, 1));
+  return CFStringGetCString(text, buffer.get(), capacity, kCFStringEncodingUTF8) ? (int64_t)strlen(buffer.get()) : -1;
 }
 
 REALmethodDefinition TessikProbeSharedMethods[] = {
