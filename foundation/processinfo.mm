@@ -1,6 +1,5 @@
 // NSProcessInfoZRV and NSProcessInfoActivityZRV: facts about the process, its
 // host and operating system, and activities begun and ended.
-#include "convert/text.h"
 #include "frame/entry_points.h"
 #include "frame/failure.h"
 #include "frame/member.h"
@@ -14,10 +13,6 @@ STANDARD_LIFECYCLE(NSProcessInfo)
 static NSProcessInfo *ProcessInfoOf(REALobject object) {
   return (NSProcessInfo *)WrappedObject(object);
 }
-
-// Host strings to the platform, autoreleased; nil for a nil string, the
-// empty text for an empty one.
-static NSString *TextOf(REALstring text) { return [(NSString *)RBString2CFString(text) autorelease]; }
 
 // ---------------------------------------------------------------- properties
 
@@ -38,7 +33,7 @@ static NSString *hostName(NSProcessInfo *info) { return [info hostName]; }
 
 static NSString *processName(NSProcessInfo *info) { return [info processName]; }
 
-static void setProcessName(NSProcessInfo *info, REALstring value) { [info setProcessName:TextOf(value)]; }
+static void setProcessName(NSProcessInfo *info, REALstring value) { [info setProcessName:PlatformText(value)]; }
 
 static NSString *operatingSystemName(NSProcessInfo *info) { return [info operatingSystemName]; }
 
@@ -122,7 +117,7 @@ static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstri
     if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return;
     activity = HostObject<>::adopt(NewInstanceZRV("NSProcessInfoActivityZRV"));
     if (!activity) return;
-    token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:TextOf(reason)] retain];
+    token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:PlatformText(reason)] retain];
   });
   if (!returned || !activity) return nullptr;
   ActivityData *data = ActivityOf(activity.get());
@@ -185,11 +180,11 @@ static void Constructor(REALobject self) {
 }
 
 static void disableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
-  [info disableAutomaticTermination:TextOf(reason)];
+  [info disableAutomaticTermination:PlatformText(reason)];
 }
 
 static void enableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
-  [info enableAutomaticTermination:TextOf(reason)];
+  [info enableAutomaticTermination:PlatformText(reason)];
 }
 
 static void operationSystemVersion(REALobject self, int64_t *major, int64_t *minor, int64_t *patch) {

@@ -42,8 +42,7 @@ static void Constructor(REALobject self) {
 
 static void ConstructorString(REALobject self, REALstring text) {
   guardedVoid([&] {
-    NSString *string = [(NSString *)RBString2CFString(text) autorelease];
-    ReplaceInstanceObject(self, [[NSUUID alloc] initWithUUIDString:string], false);
+    ReplaceInstanceObject(self, [[NSUUID alloc] initWithUUIDString:PlatformText(text)], false);
   });
 }
 

@@ -187,9 +187,8 @@ int64_t IntegerAt(REALarrayInteger a, int64_t index) { return ReadIntegerArrayEl
 int64_t ReadStringElements(REALarrayString a) {
   int64_t upperBound = HOST_ENTRY(RuntimeUBound)((REALobject)a), read = 0;
   for (int64_t i = 0; i <= upperBound; i++) {
-    REALstring element = ReadStringArrayElement(a, i);
-    read += element != nullptr;
-    UnlockStringZRV(element);
+    HostString element = HostString::adopt(ReadStringArrayElement(a, i));
+    read += bool(element);
   }
   return read;
 }
