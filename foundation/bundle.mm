@@ -193,13 +193,13 @@ static REALarrayObject allFrameworks(void) {
 // ------------------------------------------------------------------ records
 
 static REALproperty NSBundleProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSBundleMethods[] = {
     HIDDEN_EXCEPTION_METHOD,
-    RB_METHOD_FLAGS(Member<pathForImageResource>, "pathForImageResource(name as string) as folderitem", 0x308),
-    RB_METHOD_FLAGS(Member<pathForSoundResource>, "pathForSoundResource(name as string) as folderitem", 0x308),
+    RB_METHOD_FLAGS(Member<pathForImageResource>, "pathForImageResource(name as string) as folderitem", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<pathForSoundResource>, "pathForSoundResource(name as string) as folderitem", kRBFlagsSince2020),
     RB_METHOD(Member<localizedStringForKey>,
               "localizedStringForKey(key as string, value as string=\"\", tableName as string=\"\") as string"),
     RB_METHOD(Member<pathForResource>, "pathForResource(name as string, extension as string) as folderitem"),
@@ -253,6 +253,7 @@ static REALmethodDefinition NSBundleSharedMethods[] = {
 };
 
 REALclassDefinition NSBundleZRVClass =
-    RB_CLASS("NSBundleZRV", nullptr, 8, 0x4, NSBundleConstructor, NSBundleDestructor,
-             RB_TABLE(NSBundleProperties), RB_TABLE(NSBundleMethods), RB_NONE,
-             RB_TABLE(NSBundleConstants), RB_NONE, RB_TABLE(NSBundleSharedMethods));
+    RB_CLASS_RECORD("NSBundleZRV", RB_DATA(WrapperFields), .constructor = NSBundleConstructor,
+                    .destructor = NSBundleDestructor, RB_PROPERTIES(NSBundleProperties),
+                    RB_METHODS(NSBundleMethods), RB_CONSTANTS(NSBundleConstants), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSBundleSharedMethods));

@@ -25,7 +25,7 @@ static id nextObject(NSEnumerator *enumerator) { return [enumerator nextObject];
 static VariantList allObjects(NSEnumerator *enumerator) { return {[enumerator allObjects]}; }
 
 static REALproperty NSEnumeratorProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSEnumeratorMethods[] = {
@@ -35,9 +35,9 @@ static REALmethodDefinition NSEnumeratorMethods[] = {
 };
 
 REALclassDefinition NSEnumeratorZRVClass =
-    RB_CLASS("NSEnumeratorZRV", nullptr, sizeof(EnumeratorFields), 0x4, NSEnumeratorConstructor,
-             NSEnumeratorDestructor, RB_TABLE(NSEnumeratorProperties), RB_TABLE(NSEnumeratorMethods),
-             RB_NONE, RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSEnumeratorZRV", RB_DATA(EnumeratorFields), .constructor = NSEnumeratorConstructor,
+                    .destructor = NSEnumeratorDestructor, RB_PROPERTIES(NSEnumeratorProperties),
+                    RB_METHODS(NSEnumeratorMethods), .mFlags = kRBFlagsMember);
 
 // ------------------------------------------------ NSDirectoryEnumeratorZRV
 
@@ -128,6 +128,6 @@ static REALmethodDefinition NSDirectoryEnumeratorSharedMethods[] = {
 
 // The instance data is NSEnumeratorZRV's (EnumeratorFields).
 REALclassDefinition NSDirectoryEnumeratorZRVClass =
-    RB_CLASS("NSDirectoryEnumeratorZRV", "NSEnumeratorZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
-             RB_TABLE(NSDirectoryEnumeratorMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSDirectoryEnumeratorSharedMethods));
+    RB_CLASS_RECORD("NSDirectoryEnumeratorZRV", .superName = "NSEnumeratorZRV",
+                    RB_METHODS(NSDirectoryEnumeratorMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSDirectoryEnumeratorSharedMethods));

@@ -217,7 +217,7 @@ static NSString *getNSProcessInfoPowerStateDidChangeNotification(void) {
 }
 
 static REALproperty NSProcessInfoProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("thermalState", "Integer", thermalState, nullptr),
     RB_PROPERTY("operatingSystemVersionString", "String", Getter<operatingSystemVersionString>, nullptr),
     RB_PROPERTY("globallyUniqueString", "String", Getter<globallyUniqueString>, nullptr),
@@ -233,7 +233,7 @@ static REALproperty NSProcessInfoProperties[] = {
     RB_PROPERTY("physicalMemory", "UInt64", Getter<physicalMemory>, nullptr),
     RB_PROPERTY("systemUptime", "Double", Getter<systemUptime>, nullptr),
     RB_PROPERTY_FLAGS("automaticTerminationSupportEnabled", "Boolean", Getter<automaticTerminationSupportEnabled>,
-                      Setter<setAutomaticTerminationSupportEnabled>, 0x30a),
+                      Setter<setAutomaticTerminationSupportEnabled>, kRBFlagsPropertySince2020),
     RB_PROPERTY("operationSystemVersionMajor", "Integer", operationSystemVersionMajor, nullptr),
     RB_PROPERTY("operationSystemVersionMinor", "Integer", operationSystemVersionMinor, nullptr),
     RB_PROPERTY("operationSystemVersionPatch", "Integer", operationSystemVersionPatch, nullptr),
@@ -248,11 +248,11 @@ static REALmethodDefinition NSProcessInfoMethods[] = {
     RB_METHOD(endActivity, "endActivity(activity as NSProcessInfoActivityZRV)"),
     RB_METHOD(Member<argument>, "argument(index as integer) as string"),
     RB_METHOD(Member<arguments>, "arguments as string()"),
-    RB_METHOD_FLAGS(Member<disableSuddenTermination>, "disableSuddenTermination", 0x308),
-    RB_METHOD_FLAGS(Member<enableSuddenTermination>, "enableSuddenTermination", 0x308),
+    RB_METHOD_FLAGS(Member<disableSuddenTermination>, "disableSuddenTermination", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<enableSuddenTermination>, "enableSuddenTermination", kRBFlagsSince2020),
     RB_METHOD(Constructor, "Constructor"),
-    RB_METHOD_FLAGS(Member<disableAutomaticTermination>, "disableAutomaticTermination(Reason as string)", 0x308),
-    RB_METHOD_FLAGS(Member<enableAutomaticTermination>, "enableAutomaticTermination(Reason as string)", 0x308),
+    RB_METHOD_FLAGS(Member<disableAutomaticTermination>, "disableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<enableAutomaticTermination>, "enableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
     RB_METHOD(operationSystemVersion,
               "operationSystemVersion(byref Major as Integer, byref Minor as Integer, byref Patch as Integer)"),
 };
@@ -288,14 +288,15 @@ static REALmethodDefinition NSProcessInfoSharedMethods[] = {
 };
 
 REALclassDefinition NSProcessInfoZRVClass =
-    RB_CLASS("NSProcessInfoZRV", nullptr, 8, 0x4, NSProcessInfoConstructor, NSProcessInfoDestructor,
-             RB_TABLE(NSProcessInfoProperties), RB_TABLE(NSProcessInfoMethods), RB_NONE,
-             RB_TABLE(NSProcessInfoConstants), RB_NONE, RB_TABLE(NSProcessInfoSharedMethods));
+    RB_CLASS_RECORD("NSProcessInfoZRV", RB_DATA(WrapperFields), .constructor = NSProcessInfoConstructor,
+                    .destructor = NSProcessInfoDestructor, RB_PROPERTIES(NSProcessInfoProperties),
+                    RB_METHODS(NSProcessInfoMethods), RB_CONSTANTS(NSProcessInfoConstants),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSProcessInfoSharedMethods));
 
 static REALproperty NSProcessInfoActivityProperties[] = {
-    HANDLE_PROPERTY(0x6),
-    RB_DIRECT_FIELD("Reason", "String", offsetof(ActivityData, reason), 0x6),
-    RB_DIRECT_FIELD("Options", "Integer", offsetof(ActivityData, options), 0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
+    RB_DIRECT_FIELD("Reason", "String", offsetof(ActivityData, reason), kRBFlagsProperty),
+    RB_DIRECT_FIELD("Options", "Integer", offsetof(ActivityData, options), kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSProcessInfoActivityMethods[] = {
@@ -304,6 +305,6 @@ static REALmethodDefinition NSProcessInfoActivityMethods[] = {
 };
 
 REALclassDefinition NSProcessInfoActivityZRVClass =
-    RB_CLASS("NSProcessInfoActivityZRV", nullptr, 32, 0x4, nullptr, nullptr,
-             RB_TABLE(NSProcessInfoActivityProperties), RB_TABLE(NSProcessInfoActivityMethods), RB_NONE,
-             RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSProcessInfoActivityZRV", RB_DATA(ActivityData),
+                    RB_PROPERTIES(NSProcessInfoActivityProperties), RB_METHODS(NSProcessInfoActivityMethods),
+                    .mFlags = kRBFlagsMember);

@@ -242,6 +242,6 @@ static REALmethodDefinition NSUserDefaultsSharedMethods[] = {
 };
 
 REALclassDefinition NSUserDefaultsZRVClass =
-    RB_CLASS("NSUserDefaultsZRV", nullptr, 8, 0x4, NSUserDefaultsConstructor, NSUserDefaultsDestructor,
-             RB_NONE, RB_TABLE(NSUserDefaultsMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSUserDefaultsSharedMethods));
+    RB_CLASS_RECORD("NSUserDefaultsZRV", RB_DATA(WrapperFields), .constructor = NSUserDefaultsConstructor,
+                    .destructor = NSUserDefaultsDestructor, RB_METHODS(NSUserDefaultsMethods),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSUserDefaultsSharedMethods));

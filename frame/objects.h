@@ -22,9 +22,19 @@ extern unsigned char ExceptionsInitialized;
 
 constexpr size_t kInstanceDataOffset = 48;
 
+// The instance data of a wrapper class: one retained platform object.
+struct WrapperFields {
+  void *object;
+};
+
 // The first instance field of a host object; readable and writable.
 inline void **FirstFieldOf(REALobject object) {
   return reinterpret_cast<void **>(reinterpret_cast<char *>(object) + kInstanceDataOffset);
+}
+// The instance data of a host object as the struct of its class's fields.
+template <class Fields>
+Fields *FieldsOf(REALobject object) {
+  return reinterpret_cast<Fields *>(reinterpret_cast<char *>(object) + kInstanceDataOffset);
 }
 
 // Runs once per process: fetches the instance dictionary and prepares the
@@ -41,13 +51,13 @@ void StandardDestructorZRV(REALobject self);
   static void platformName##Constructor(REALobject self) { StandardConstructorZRV(self); } \
   static void platformName##Destructor(REALobject self) { StandardDestructorZRV(self); }
 
-// Hidden members (flags 0x84): a do-nothing "Constructor" and
-// "_exception as NSExceptionZRV", which answers nil.
+// Hidden members: a do-nothing "Constructor" and "_exception as
+// NSExceptionZRV", which answers nil.
 void DummyConstructor(REALobject self);
 REALobject HiddenExceptionMember(REALobject self);
-#define HIDDEN_CONSTRUCTOR_METHOD RB_METHOD_FLAGS(DummyConstructor, "Constructor", 0x84)
+#define HIDDEN_CONSTRUCTOR_METHOD RB_METHOD_FLAGS(DummyConstructor, "Constructor", kRBFlagsHidden)
 #define HIDDEN_EXCEPTION_METHOD \
-  RB_METHOD_FLAGS(HiddenExceptionMember, "_exception as NSExceptionZRV", 0x84)
+  RB_METHOD_FLAGS(HiddenExceptionMember, "_exception as NSExceptionZRV", kRBFlagsHidden)
 
 // The constructor check: answers true when the first field is still empty;
 // otherwise raises "UnsupportedOperationException" and answers false.

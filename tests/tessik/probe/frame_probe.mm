@@ -53,7 +53,7 @@ static REALclassDefinition FrameProbeFlagsClass =
 // ---- Host classes for the index-set class walk and the CF marker test.
 
 STANDARD_LIFECYCLE(FrameProbeIndexSet)
-static REALproperty IndexSetProperties[] = {HANDLE_PROPERTY(0x6)};
+static REALproperty IndexSetProperties[] = {HANDLE_PROPERTY(kRBFlagsProperty)};
 static REALclassDefinition FrameProbeIndexSetZRVClass =
     RB_CLASS("FrameProbeIndexSetZRV", nullptr, 32, 0x4, FrameProbeIndexSetConstructor,
              FrameProbeIndexSetDestructor, RB_TABLE(IndexSetProperties), RB_NONE, RB_NONE,
