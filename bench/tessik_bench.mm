@@ -1,7 +1,9 @@
 // Speed of the conversions and of a member call, each against its baseline:
-//   reading a 1,000-element String array directly against the host's accessor;
+//   reading a 1,000-element String array and Integer array directly against
+//   the host's accessor;
 //   CFString2RBString against the bare platform UTF-8 copy of the same string;
-//   NSUUIDZRV's isEqual called through the member's function against isEqual:.
+//   NSUUIDZRV's isEqual called through the member's function against isEqual:;
+//   members through the adapter against the same members written by hand.
 // Members are called through their function pointers from the class records,
 // as compiled Xojo code calls them. Runs the probe plug-in on the host.
 #include "xhost/host.h"
@@ -40,6 +42,20 @@ void ReadStringArray(benchmark::State &state, bool direct) {
   sharedMethod<void (*)(bool)>("UseDirectArrayReads")(direct);
   auto readAll = sharedMethod<int64_t (*)(REALarrayString)>("ReadStringElements");
   auto handle = reinterpret_cast<REALarrayString>(array.get());
+  for (auto _ : state) benchmark::DoNotOptimize(readAll(handle));
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+// ---- host Integer array of 1,000 elements
+
+void ReadIntegerArray(benchmark::State &state, bool direct) {
+  Host &host = Host::get();
+  std::vector<int64_t> values;
+  for (int64_t i = 0; i < 1000; i++) values.push_back(i * 7);
+  Obj array = host.integer_array(values);
+  sharedMethod<void (*)(bool)>("UseDirectArrayReads")(direct);
+  auto readAll = sharedMethod<int64_t (*)(REALarrayInteger)>("ReadIntegerElements");
+  auto handle = reinterpret_cast<REALarrayInteger>(array.get());
   for (auto _ : state) benchmark::DoNotOptimize(readAll(handle));
   state.SetItemsProcessed(state.iterations() * 1000);
 }
@@ -105,6 +121,39 @@ void UUIDIsEqualDirect(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize([a isEqual:b]);
 }
 
+// ---- members through the adapter and written by hand (UUIDProbeZRV)
+
+template <class Fn>
+Fn probeMethod(const char *name) {
+  return reinterpret_cast<Fn>(Host::get().member("UUIDProbeZRV", MemberKind::Method, name).function);
+}
+
+struct ProbeUUIDPair {
+  ProbeUUIDPair() {
+    Host &host = Host::get();
+    const char *text = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+    a = host.construct("UUIDProbeZRV", "Constructor(UUID as String)", text);
+    b = host.construct("UUIDProbeZRV", "Constructor(UUID as String)", text);
+  }
+  Obj a, b;
+};
+
+void ProbeIsEqual(benchmark::State &state, const char *member) {
+  ProbeUUIDPair uuids;
+  auto isEqual = probeMethod<bool (*)(REALobject, REALobject)>(member);
+  for (auto _ : state) benchmark::DoNotOptimize(isEqual(uuids.a.get(), uuids.b.get()));
+}
+
+void ProbeUUIDString(benchmark::State &state, const char *member) {
+  ProbeUUIDPair uuids;
+  auto text = probeMethod<REALstring (*)(REALobject)>(member);
+  for (auto _ : state) {
+    REALstring s = text(uuids.a.get());
+    benchmark::DoNotOptimize(s);
+    unlockString(s);
+  }
+}
+
 // Prints the usual table and keeps each run's time per iteration by name.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -130,12 +179,18 @@ int main(int argc, char **argv) {
 
   benchmark::RegisterBenchmark("StringArray1000/accessor", ReadStringArray, false);
   benchmark::RegisterBenchmark("StringArray1000/direct", ReadStringArray, true);
+  benchmark::RegisterBenchmark("IntegerArray1000/accessor", ReadIntegerArray, false);
+  benchmark::RegisterBenchmark("IntegerArray1000/direct", ReadIntegerArray, true);
   for (int64_t units : {10, 100, 10000}) {
     benchmark::RegisterBenchmark("CFString2RBString", HostStringOfPlatform)->Arg(units);
     benchmark::RegisterBenchmark("UTF8Copy", UTF8CopyOfPlatform)->Arg(units);
   }
   benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/member", UUIDIsEqualMember);
   benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/direct", UUIDIsEqualDirect);
+  benchmark::RegisterBenchmark("isEqual/adapter", ProbeIsEqual, "isEqualThroughAdapter");
+  benchmark::RegisterBenchmark("isEqual/by-hand", ProbeIsEqual, "isEqualByHand");
+  benchmark::RegisterBenchmark("UUIDString/adapter", ProbeUUIDString, "UUIDStringThroughAdapter");
+  benchmark::RegisterBenchmark("UUIDString/by-hand", ProbeUUIDString, "UUIDStringByHand");
 
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
@@ -144,11 +199,17 @@ int main(int argc, char **argv) {
   std::printf("\nRatios (time of the measured path / time of its baseline):\n");
   printRatio(reporter, "String array of 1,000: accessor / direct (>= 3 wanted)", "StringArray1000/accessor",
              "StringArray1000/direct");
+  printRatio(reporter, "Integer array of 1,000: accessor / direct (>= 2 wanted)", "IntegerArray1000/accessor",
+             "IntegerArray1000/direct");
   for (const char *units : {"10", "100", "10000"})
     printRatio(reporter, (std::string("CFString2RBString / UTF-8 copy, ") + units + " units").c_str(),
                std::string("CFString2RBString/") + units, std::string("UTF8Copy/") + units);
   printRatio(reporter, "NSUUIDZRV isEqual member / isEqual: sent directly", "NSUUIDZRV.isEqual/member",
              "NSUUIDZRV.isEqual/direct");
+  printRatio(reporter, "isEqual through the adapter / written by hand (~1 wanted)", "isEqual/adapter",
+             "isEqual/by-hand");
+  printRatio(reporter, "UUIDString through the adapter / written by hand (~1 wanted)", "UUIDString/adapter",
+             "UUIDString/by-hand");
   benchmark::Shutdown();
   [pool release];
   return 0;

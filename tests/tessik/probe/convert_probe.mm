@@ -193,6 +193,13 @@ int64_t ReadStringElements(REALarrayString a) {
   return read;
 }
 
+// Reads every element by the chosen path; answers their sum.
+int64_t ReadIntegerElements(REALarrayInteger a) {
+  int64_t upperBound = HOST_ENTRY(RuntimeUBound)((REALobject)a), sum = 0;
+  for (int64_t i = 0; i <= upperBound; i++) sum += ReadIntegerArrayElement(a, i);
+  return sum;
+}
+
 // The benchmark compares both paths in one process.
 void UseDirectArrayReads(bool direct) {
   ArrayAccessTested = 1;
@@ -241,6 +248,7 @@ REALmethodDefinition TessikProbeSharedMethods[] = {
     RB_METHOD(MainBundleTwice, "MainBundleTwice() as NSBundleZRV()"),
     RB_METHOD(IntegerAt, "IntegerAt(a() as Integer, index as Integer) as Integer"),
     RB_METHOD(ReadStringElements, "ReadStringElements(a() as String) as Integer"),
+    RB_METHOD(ReadIntegerElements, "ReadIntegerElements(a() as Integer) as Integer"),
     RB_METHOD(UseDirectArrayReads, "UseDirectArrayReads(direct as Boolean)"),
     RB_METHOD(NewPlatformString, "NewPlatformString(s as String) as Integer"),
     RB_METHOD(ReleasePlatformString, "ReleasePlatformString(handle as Integer)"),
