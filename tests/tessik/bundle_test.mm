@@ -88,13 +88,7 @@ class BundleTest : public xhost_test::PluginTest {
 
   // The String value of a Dictionary entry ("" when missing).
   std::string DictionaryString(const Obj &dictionary, const std::string &key) {
-    Obj value = DictionaryValue(dictionary, key);
-    return host().utf8(Str::adopt(entry<REALstring (*)(REALobject)>("XHVariantString")(value.get())));
-  }
-
-  Obj DictionaryValue(const Obj &dictionary, const std::string &key) {
-    Obj k = host().variant_string(key);
-    return Obj::adopt(entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue")(dictionary.get(), k.get()));
+    return variant_string(dictionary_value(dictionary, key));
   }
 
   int64_t Handle(const Obj &o) { return host().get<int64_t>(o, "Handle"); }
@@ -182,8 +176,8 @@ TEST_F(BundleTest, InformationDictionariesThroughTheCorePart) {
   EXPECT_EQ(host().class_of(info.get()), "Dictionary");
   EXPECT_EQ(DictionaryString(info, "CFBundleIdentifier"), kIdentifier);
   EXPECT_EQ(DictionaryString(info, "CFBundleName"), "Sample");
-  Obj count = DictionaryValue(info, "SampleCount");
-  EXPECT_EQ(entry<int64_t (*)(REALobject)>("XHVariantInteger")(count.get()), 3);
+  Obj count = dictionary_value(info, "SampleCount");
+  EXPECT_EQ(variant_integer(count), 3);
 
   Obj localized = host().call<Obj>(bundle, "localizedInfoDictionary");
   ASSERT_TRUE(localized);

@@ -167,12 +167,9 @@ TEST_F(ProcessInfoTest, FactsAnswerWhatThePlatformSays) {
 
   Obj environment = host().get<Obj>(p, "environment");
   ASSERT_TRUE(environment);
-  auto value_of = reinterpret_cast<REALobject (*)(REALobject, REALobject)>(host().resolver()("XHDictionaryValue"));
-  auto string_of = reinterpret_cast<REALstring (*)(REALobject)>(host().resolver()("XHVariantString"));
-  Obj key = host().variant_string("GNUSTEP_CONFIG_FILE");
-  Obj value = Obj::adopt(value_of(environment.get(), key.get()));
+  Obj value = dictionary_value(environment, "GNUSTEP_CONFIG_FILE");
   ASSERT_TRUE(value);
-  EXPECT_EQ(host().utf8(Str::adopt(string_of(value.get()))), getenv("GNUSTEP_CONFIG_FILE"));
+  EXPECT_EQ(variant_string(value), getenv("GNUSTEP_CONFIG_FILE"));
 
   NSArray *arguments = [platform arguments];
   EXPECT_EQ(host().get<int64_t>(p, "argumentsCount"), (int64_t)[arguments count]);

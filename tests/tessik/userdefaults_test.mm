@@ -34,28 +34,6 @@ class UserDefaultsTest : public xhost_test::PluginTest {
   // The platform object a host object wraps.
   void *wrapped(const Obj &o) { return *static_cast<void **>(host().instance_data(o.get(), "NSUserDefaultsZRV")); }
 
-  Obj block(const std::string &bytes) {
-    Obj block = host().memoryblock(bytes.size());
-    auto pointer = entry<void *(*)(REALmemoryBlock)>("memoryBlockGetPtr");
-    if (!bytes.empty()) memcpy(pointer(reinterpret_cast<REALmemoryBlock>(block.get())), bytes.data(), bytes.size());
-    return block;
-  }
-
-  int32_t variant_type(const Obj &v) { return entry<int32_t (*)(REALobject)>("XHVariantType")(v.get()); }
-  int64_t variant_integer(const Obj &v) { return entry<int64_t (*)(REALobject)>("XHVariantInteger")(v.get()); }
-  std::string variant_string(const Obj &v) {
-    return host().utf8(Str::adopt(entry<REALstring (*)(REALobject)>("XHVariantString")(v.get())));
-  }
-  int64_t dictionary_count(const Obj &d) { return entry<int64_t (*)(REALobject)>("XHDictionaryCount")(d.get()); }
-  // The value for a String key; a null Obj when missing.
-  Obj dictionary_value(const Obj &d, const char *key) {
-    Obj k = host().variant_string(key);
-    return Obj::adopt(entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue")(d.get(), k.get()));
-  }
-  void dictionary_set(const Obj &d, const char *key, const Obj &value) {
-    Obj k = host().variant_string(key);
-    entry<void (*)(REALobject, REALobject, REALobject)>("XHDictionarySetValue")(d.get(), k.get(), value.get());
-  }
   Obj dictionary_of(std::initializer_list<std::pair<const char *, Obj>> pairs) {
     Obj d = host().dictionary();
     for (auto &pair : pairs) dictionary_set(d, pair.first, pair.second);
