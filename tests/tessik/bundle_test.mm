@@ -5,6 +5,7 @@
 #include "temp_folder.h"
 
 #import <Foundation/Foundation.h>
+#import "TessikPlatform/NSBundle+Tessik.h"
 
 #include <unistd.h>
 

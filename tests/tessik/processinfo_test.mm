@@ -75,8 +75,8 @@ class ProcessInfoTest : public xhost_test::PluginTest {
   void count_activities() {
     Pool pool;
     Class cls = process_class();
-    class_replaceMethod(cls, @selector(beginActivityWithOptions:reason:), (IMP)CountingBegin, "@@:Q@");
-    class_replaceMethod(cls, @selector(endActivity:), (IMP)CountingEnd, "v@:@");
+    class_replaceMethod(cls, @selector(beginActivityWithOptions:reason:), (IMP)(void (*)(void))CountingBegin, "@@:Q@");
+    class_replaceMethod(cls, @selector(endActivity:), (IMP)(void (*)(void))CountingEnd, "v@:@");
   }
   std::string range_message(int64_t index, NSUInteger count) {
     return "A Cocoa NSRangeException was not handled: Index " + std::to_string((uint64_t)index) +
@@ -229,9 +229,9 @@ TEST_F(ProcessInfoTest, NumbersOfAnObjectNeverConstructedAreZero) {
 TEST_F(ProcessInfoTest, NewerFactsPassThroughWhenAnswered) {
   Pool pool;
   Class cls = process_class();
-  class_addMethod(cls, @selector(thermalState), (IMP)AnsweredThermalState, "q@:");
-  class_addMethod(cls, @selector(operatingSystemVersion), (IMP)AnsweredVersion, "{?=qqq}@:");
-  class_addMethod(cls, @selector(isLowPowerModeEnabled), (IMP)AnsweredYes, "c@:");
+  class_addMethod(cls, @selector(thermalState), (IMP)(void (*)(void))AnsweredThermalState, "q@:");
+  class_addMethod(cls, @selector(operatingSystemVersion), (IMP)(void (*)(void))AnsweredVersion, "{?=qqq}@:");
+  class_addMethod(cls, @selector(isLowPowerModeEnabled), (IMP)(void (*)(void))AnsweredYes, "c@:");
   Obj p = info();
   EXPECT_EQ(host().get<int64_t>(p, "thermalState"), 2);
   EXPECT_EQ(host().get<int64_t>(p, "operationSystemVersionMajor"), 14);
@@ -369,7 +369,7 @@ TEST_F(ProcessInfoTest, AnActivityThePlatformRefusesIsGivenBack) {
   Obj p = info();
   {
     Pool pool;
-    class_replaceMethod(process_class(), @selector(beginActivityWithOptions:reason:), (IMP)RaisingBegin, "@@:Q@");
+    class_replaceMethod(process_class(), @selector(beginActivityWithOptions:reason:), (IMP)(void (*)(void))RaisingBegin, "@@:Q@");
   }
   EXPECT_HOST_EXCEPTION(host().call<Obj>(p, kBegin, kUserInitiated, "Working"), "NSExceptionZRV",
                         "A Cocoa NSInternalInconsistencyException was not handled: no activities");

@@ -273,7 +273,7 @@ TEST_F(UserDefaultsTest, DoublesFallBackToSinglesWhereThePlatformLacksThem) {
   EXPECT_EQ(host().call<double>(d, "doubleForKey", "narrow.before"), 0.1);
   // The same object, for a while of a class that answers neither doubleForKey: nor setDouble:forKey:.
   Class narrow = objc_allocateClassPair([NSUserDefaults class], "TessikDefaultsWithoutDoubles", 0);
-  class_addMethod(narrow, @selector(respondsToSelector:), (IMP)RespondsExceptToDoubles, "c@::");
+  class_addMethod(narrow, @selector(respondsToSelector:), (IMP)(void (*)(void))RespondsExceptToDoubles, "c@::");
   objc_registerClassPair(narrow);
   id platform = (id)wrapped(d);
   Class original = object_getClass(platform);
@@ -367,7 +367,9 @@ TEST_F(UserDefaultsTest, StandardUserDefaultsSharesItsHostObject) {
   Obj after_reset = standard();
   ASSERT_TRUE(after_reset);
   EXPECT_EQ(wrapped(after_reset), (void *)[NSUserDefaults standardUserDefaults]);
-  if (wrapped(after_reset) != wrapped(first)) EXPECT_NE(after_reset.get(), first.get());
+  if (wrapped(after_reset) != wrapped(first)) {
+    EXPECT_NE(after_reset.get(), first.get());
+  }
 }
 
 TEST_F(UserDefaultsTest, ConstructorsRefuseASecondCall) {
