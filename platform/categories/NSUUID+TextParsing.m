@@ -1,28 +1,23 @@
 // -[NSUUID initWithUUIDString:] raises a character-conversion exception for
 // text that is not ASCII, where it answers nil for every text that is not a
 // UUID. Such text is refused before the platform's parser sees it.
-#import <Foundation/Foundation.h>
-#import <objc/runtime.h>
+#import "TessikReplaceMethod.h"
 
-@interface NSUUID (TessikTextParsing)
-- (instancetype)tessik_initWithUUIDString:(NSString *)string;
-@end
+static IMP platformInitWithUUIDString;
 
-@implementation NSUUID (TessikTextParsing)
-
-+ (void)load {
-  Method platform = class_getInstanceMethod(self, @selector(initWithUUIDString:));
-  Method checked = class_getInstanceMethod(self, @selector(tessik_initWithUUIDString:));
-  if (platform && checked) method_exchangeImplementations(platform, checked);
-}
-
-// After the exchange this name reaches the platform's parser.
-- (instancetype)tessik_initWithUUIDString:(NSString *)string {
+static id InitWithUUIDString(NSUUID *self, SEL _cmd, NSString *string) {
   if (string && ![string canBeConvertedToEncoding:NSASCIIStringEncoding]) {
     [self release];
     return nil;
   }
-  return [self tessik_initWithUUIDString:string];
+  return ((id (*)(id, SEL, NSString *))platformInitWithUUIDString)(self, _cmd, string);
+}
+
+@implementation NSUUID (TessikTextParsing)
+
++ (void)load {
+  platformInitWithUUIDString =
+      TessikReplaceMethod(self, NO, @selector(initWithUUIDString:), TESSIK_IMP(InitWithUUIDString));
 }
 
 @end
