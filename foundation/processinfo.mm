@@ -6,6 +6,7 @@
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
+#import "TessikPlatform/NSProcessInfo+Newer.h"
 #import "TessikPlatform/NSProcessInfo+Tessik.h"
 
 STANDARD_LIFECYCLE(NSProcessInfo)

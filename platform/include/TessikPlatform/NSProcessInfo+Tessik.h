@@ -27,30 +27,3 @@ __attribute__((visibility("default"))) long TessikThermalStateOfZones(const char
 #ifdef __cplusplus
 }
 #endif
-
-// Members of newer platforms, which GNUstep never answers; asked with
-// respondsToSelector: before use.
-#ifdef GNUSTEP
-typedef struct {
-  NSInteger majorVersion;
-  NSInteger minorVersion;
-  NSInteger patchVersion;
-} NSOperatingSystemVersion;
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-// Linked weakly: null where the running platform lacks it.
-__attribute__((visibility("default"), weak)) extern NSString *const NSProcessInfoPowerStateDidChangeNotification;
-#ifdef __cplusplus
-}
-#endif
-#endif
-
-@interface NSProcessInfo (TessikNewerMembers)
-- (NSInteger)thermalState;
-- (NSOperatingSystemVersion)operatingSystemVersion;
-- (BOOL)isiOSAppOnMac;
-- (BOOL)isLowPowerModeEnabled;
-- (BOOL)isiOSAppOnVision;
-@end
