@@ -3,7 +3,7 @@
 // categories/NSDirectoryEnumerator+Tessik.m) on platforms without them.
 #import <Foundation/Foundation.h>
 
-#ifdef GNUSTEP
+#if !defined(__APPLE__)
 #ifdef __cplusplus
 extern "C" {
 #endif

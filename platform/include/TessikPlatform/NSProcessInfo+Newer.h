@@ -5,7 +5,7 @@
 // the thermal state.
 #import <Foundation/Foundation.h>
 
-#ifdef GNUSTEP
+#if !defined(__APPLE__)
 typedef struct {
   NSInteger majorVersion;
   NSInteger minorVersion;
