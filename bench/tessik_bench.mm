@@ -32,32 +32,27 @@ void unlockString(REALstring s) {
   if (s) unlock(s);
 }
 
-// ---- host String array of 1,000 elements
+// ---- host arrays of 1,000 elements, read by the probe's reader of the kind
 
-void ReadStringArray(benchmark::State &state, bool direct) {
-  Host &host = Host::get();
-  std::vector<std::string> texts;
-  for (int i = 0; i < 1000; i++) texts.push_back("element " + std::to_string(i));
-  Obj array = host.string_array(texts);
+template <class Array>
+void ReadArray(benchmark::State &state, Obj array, const char *reader, bool direct) {
   sharedMethod<void (*)(bool)>("UseDirectArrayReads")(direct);
-  auto readAll = sharedMethod<int64_t (*)(REALarrayString)>("ReadStringElements");
-  auto handle = reinterpret_cast<REALarrayString>(array.get());
+  auto readAll = sharedMethod<int64_t (*)(Array)>(reader);
+  auto handle = reinterpret_cast<Array>(array.get());
   for (auto _ : state) benchmark::DoNotOptimize(readAll(handle));
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 
-// ---- host Integer array of 1,000 elements
+void ReadStringArray(benchmark::State &state, bool direct) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; i++) texts.push_back("element " + std::to_string(i));
+  ReadArray<REALarrayString>(state, Host::get().string_array(texts), "ReadStringElements", direct);
+}
 
 void ReadIntegerArray(benchmark::State &state, bool direct) {
-  Host &host = Host::get();
   std::vector<int64_t> values;
   for (int64_t i = 0; i < 1000; i++) values.push_back(i * 7);
-  Obj array = host.integer_array(values);
-  sharedMethod<void (*)(bool)>("UseDirectArrayReads")(direct);
-  auto readAll = sharedMethod<int64_t (*)(REALarrayInteger)>("ReadIntegerElements");
-  auto handle = reinterpret_cast<REALarrayInteger>(array.get());
-  for (auto _ : state) benchmark::DoNotOptimize(readAll(handle));
-  state.SetItemsProcessed(state.iterations() * 1000);
+  ReadArray<REALarrayInteger>(state, Host::get().integer_array(values), "ReadIntegerElements", direct);
 }
 
 // ---- platform string to host string
@@ -96,12 +91,13 @@ void UTF8CopyOfPlatform(benchmark::State &state) {
 
 // ---- NSUUIDZRV isEqual
 
+// Two equal UUIDs of the class (NSUUIDZRV or a subclass).
 struct UUIDPair {
-  UUIDPair() {
+  explicit UUIDPair(const char *cls = "NSUUIDZRV") {
     Host &host = Host::get();
     const char *text = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
-    a = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
-    b = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
+    a = host.construct(cls, "Constructor(UUID as String)", text);
+    b = host.construct(cls, "Constructor(UUID as String)", text);
   }
   // The wrapped NSUUID, as the wrapper's Handle property gives it.
   static id platformObject(const Obj &o) { return (id)(intptr_t)Host::get().get<int64_t>(o, "Handle"); }
@@ -128,24 +124,14 @@ Fn probeMethod(const char *name) {
   return reinterpret_cast<Fn>(Host::get().member("UUIDProbeZRV", MemberKind::Method, name).function);
 }
 
-struct ProbeUUIDPair {
-  ProbeUUIDPair() {
-    Host &host = Host::get();
-    const char *text = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
-    a = host.construct("UUIDProbeZRV", "Constructor(UUID as String)", text);
-    b = host.construct("UUIDProbeZRV", "Constructor(UUID as String)", text);
-  }
-  Obj a, b;
-};
-
 void ProbeIsEqual(benchmark::State &state, const char *member) {
-  ProbeUUIDPair uuids;
+  UUIDPair uuids("UUIDProbeZRV");
   auto isEqual = probeMethod<bool (*)(REALobject, REALobject)>(member);
   for (auto _ : state) benchmark::DoNotOptimize(isEqual(uuids.a.get(), uuids.b.get()));
 }
 
 void ProbeUUIDString(benchmark::State &state, const char *member) {
-  ProbeUUIDPair uuids;
+  UUIDPair uuids("UUIDProbeZRV");
   auto text = probeMethod<REALstring (*)(REALobject)>(member);
   for (auto _ : state) {
     REALstring s = text(uuids.a.get());

@@ -47,6 +47,12 @@ static void removeSuiteNamed(NSUserDefaults *defaults, NSString *name) { [defaul
 
 // ---------------------------------------------------------------- values by key
 
+// The setters of strings, data, Variants and dictionaries: nil removes the key.
+template <class T>
+static void setObjectForKey(NSUserDefaults *defaults, NSString *key, T value) {
+  [defaults setObject:value forKey:key];
+}
+
 static NSInteger integerForKey(NSUserDefaults *defaults, NSString *key) { return [defaults integerForKey:key]; }
 
 static void setIntegerForKey(NSUserDefaults *defaults, NSString *key, NSInteger value) {
@@ -80,21 +86,9 @@ static void setBoolForKey(NSUserDefaults *defaults, NSString *key, BOOL value) {
 
 static NSString *stringForKey(NSUserDefaults *defaults, NSString *key) { return [defaults stringForKey:key]; }
 
-static void setStringForKey(NSUserDefaults *defaults, NSString *key, NSString *value) {
-  [defaults setObject:value forKey:key];
-}
-
 static NSData *dataForKey(NSUserDefaults *defaults, NSString *key) { return [defaults dataForKey:key]; }
 
-static void setDataForKey(NSUserDefaults *defaults, NSString *key, NSData *value) {
-  [defaults setObject:value forKey:key];
-}
-
 static id objectForKey(NSUserDefaults *defaults, NSString *key) { return [defaults objectForKey:key]; }
-
-static void setObjectForKey(NSUserDefaults *defaults, NSString *key, id value) {
-  [defaults setObject:value forKey:key];
-}
 
 static NSURL *fileForKey(NSUserDefaults *defaults, NSString *key) { return [defaults URLForKey:key]; }
 
@@ -120,10 +114,6 @@ static void setStringArrayForKey(NSUserDefaults *defaults, NSString *key, String
 
 static NSDictionary *dictionaryForKey(NSUserDefaults *defaults, NSString *key) {
   return [defaults dictionaryForKey:key];
-}
-
-static void setDictionaryForKey(NSUserDefaults *defaults, NSString *key, NSDictionary *value) {
-  [defaults setObject:value forKey:key];
 }
 
 static VariantList arrayForKey(NSUserDefaults *defaults, NSString *key) { return {[defaults arrayForKey:key]}; }
@@ -200,25 +190,25 @@ static REALmethodDefinition NSUserDefaultsMethods[] = {
     RB_ASSIGNABLE(Member<floatForKey>, Member<setFloatForKey>, "floatForKey(key as string) as single"),
     RB_ASSIGNABLE(Member<doubleForKey>, Member<setDoubleForKey>, "doubleForKey(key as string) as double"),
     RB_ASSIGNABLE(Member<boolForKey>, Member<setBoolForKey>, "boolForKey(key as string) as boolean"),
-    RB_ASSIGNABLE(Member<stringForKey>, Member<setStringForKey>, "stringForKey(key as string) as string"),
-    RB_ASSIGNABLE(Member<dataForKey>, Member<setDataForKey>, "dataForKey(key as string) as memoryblock"),
-    RB_ASSIGNABLE(Member<objectForKey>, Member<setObjectForKey>, "variantForKey(key as string) as variant"),
+    RB_ASSIGNABLE(Member<stringForKey>, Member<setObjectForKey<NSString *>>, "stringForKey(key as string) as string"),
+    RB_ASSIGNABLE(Member<dataForKey>, Member<setObjectForKey<NSData *>>, "dataForKey(key as string) as memoryblock"),
+    RB_ASSIGNABLE(Member<objectForKey>, Member<setObjectForKey<id>>, "variantForKey(key as string) as variant"),
     RB_ASSIGNABLE(Member<fileForKey>, Member<setFileForKey>, "fileForKey(key as string) as folderitem"),
     RB_ASSIGNABLE(Member<URLForKey>, Member<setURLForKey>, "URLForKey(key as string) as string"),
     RB_METHOD(Member<stringArrayForKey>, "stringArrayForKey(key as string) as string()"),
-    RB_ASSIGNABLE(Member<dictionaryForKey>, Member<setDictionaryForKey>, "dictionaryForKey(key as string) as dictionary"),
+    RB_ASSIGNABLE(Member<dictionaryForKey>, Member<setObjectForKey<NSDictionary *>>, "dictionaryForKey(key as string) as dictionary"),
     RB_METHOD(Member<arrayForKey>, "arrayForKey(key as string) as variant()"),
     RB_METHOD(Member<setIntegerForKey>, "setIntegerValue(key as string, value as integer)"),
     RB_METHOD(Member<setFloatForKey>, "setFloatValue(key as string, value as single)"),
     RB_METHOD(Member<setDoubleForKey>, "setDoubleValue(key as string, value as double)"),
     RB_METHOD(Member<setBoolForKey>, "setBoolValue(key as string, value as boolean)"),
-    RB_METHOD(Member<setStringForKey>, "setStringValue(key as string, value as string)"),
-    RB_METHOD(Member<setDataForKey>, "setDataValue(key as string, value as memoryblock)"),
-    RB_METHOD(Member<setObjectForKey>, "setVariantValue(key as string, value as variant)"),
+    RB_METHOD(Member<setObjectForKey<NSString *>>, "setStringValue(key as string, value as string)"),
+    RB_METHOD(Member<setObjectForKey<NSData *>>, "setDataValue(key as string, value as memoryblock)"),
+    RB_METHOD(Member<setObjectForKey<id>>, "setVariantValue(key as string, value as variant)"),
     RB_METHOD(Member<setFileForKey>, "setFileValue(key as string, value as folderitem)"),
     RB_METHOD(Member<setURLForKey>, "setURLValue(key as string, value as string)"),
     RB_METHOD(Member<setStringArrayForKey>, "setStringArrayValue(key as string, values() as string)"),
-    RB_METHOD(Member<setDictionaryForKey>, "setDictionaryValue(key as string, value as dictionary)"),
+    RB_METHOD(Member<setObjectForKey<NSDictionary *>>, "setDictionaryValue(key as string, value as dictionary)"),
     RB_METHOD(Member<setArrayForKey>, "setArrayValue(key as string, values() as variant)"),
     RB_METHOD(Member<registerDefaults>, "registerDefaults(dic as dictionary)"),
     RB_METHOD(Member<dictionaryRepresentation>, "dictionaryRepresentation as dictionary"),
