@@ -8,9 +8,10 @@
 // The first parameter of an instance member is the wrapped platform object;
 // a host object whose field is nil (its constructor never ran) answers the
 // neutral result without sending anything. The other parameters and the
-// result go through one caster per type (HostValue below). Members with steps
-// of their own (debug lines, special failures) keep a hand-written body on
-// the same guard.
+// result go through one caster per type (HostValue below). The neutral
+// result, also after a failure, is zero, false or null, and an empty array
+// for array results. Members with steps of their own (debug lines, special
+// failures, -1 neutral values) keep a hand-written body on the same guard.
 //
 //   Member<fn>          method or assignable getter/setter: (self, args...)
 //   Getter<fn>          property getter: (self, param)
