@@ -14,10 +14,6 @@ struct EnumeratorFields {
 
 STANDARD_LIFECYCLE(NSEnumerator)
 
-static EnumeratorFields *FieldsOf(REALobject self) {
-  return reinterpret_cast<EnumeratorFields *>(FirstFieldOf(self));
-}
-
 // --------------------------------------------------------- NSEnumeratorZRV
 
 static id nextObject(NSEnumerator *enumerator) { return [enumerator nextObject]; }
@@ -42,12 +38,12 @@ REALclassDefinition NSEnumeratorZRVClass =
 // ------------------------------------------------ NSDirectoryEnumeratorZRV
 
 static REALstring Path(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText(FieldsOf(self)->basePath); });
+  return guarded<REALstring>(nullptr, [&] { return HostText(FieldsOf<EnumeratorFields>(self)->basePath); });
 }
 
 static void Destructor(REALobject self) {
   guardedVoid([&] {
-    EnumeratorFields *fields = FieldsOf(self);
+    EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
     [fields->basePath release];
     fields->basePath = nil;
   });
@@ -56,7 +52,7 @@ static void Destructor(REALobject self) {
 // Walks the folder at basePath (nil gives no walk). A second constructor call
 // releases the walk and base path it replaces.
 static void StartWalk(REALobject self, NSString *basePath) {
-  EnumeratorFields *fields = FieldsOf(self);
+  EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
   NSString *previous = fields->basePath;
   fields->basePath = [basePath retain];
   [previous release];
@@ -77,7 +73,7 @@ static void skipDescendents(NSDirectoryEnumerator *walk) { [walk skipDescendents
 // The next entry as a FolderItem of the base path joined with it.
 static REALfolderItem nextFile(REALobject self) {
   return guarded<REALfolderItem>(nullptr, [&]() -> REALfolderItem {
-    EnumeratorFields *fields = FieldsOf(self);
+    EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
     NSString *entry = fields->enumerator ? [fields->enumerator nextObject] : nil;
     if (!entry) return nullptr;
     return FolderItemOfPath([fields->basePath stringByAppendingPathComponent:entry]);

@@ -105,10 +105,6 @@ struct ActivityData {
   uint8_t active;     // 1 until the activity is ended
 };
 
-static ActivityData *ActivityOf(REALobject activity) {
-  return reinterpret_cast<ActivityData *>(FirstFieldOf(activity));
-}
-
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
   // An activity the platform refused is given back rather than leaked.
   HostObject<> activity;
@@ -121,7 +117,7 @@ static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstri
     token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:PlatformText(reason)] retain];
   });
   if (!returned || !activity) return nullptr;
-  ActivityData *data = ActivityOf(activity.get());
+  ActivityData *data = FieldsOf<ActivityData>(activity.get());
   data->token = token;
   data->active = 1;
   data->options = options;
@@ -137,7 +133,7 @@ static void endActivity(REALobject, REALobject activity) {
   guardedVoid([&] {
     NSProcessInfo *info = [NSProcessInfo processInfo];
     if (![info respondsToSelector:@selector(endActivity:)]) return;
-    ActivityData *data = ActivityOf(activity);
+    ActivityData *data = FieldsOf<ActivityData>(activity);
     if (data->active) {
       [info endActivity:data->token];
       [data->token release];
@@ -148,7 +144,7 @@ static void endActivity(REALobject, REALobject activity) {
 }
 
 static void ActivityDestructor(REALobject self) {
-  ActivityData *data = ActivityOf(self);
+  ActivityData *data = FieldsOf<ActivityData>(self);
   if (data->active) {
     guardedVoid([&] {
       [[NSProcessInfo processInfo] endActivity:data->token];

@@ -132,7 +132,7 @@ REALobject NewCFObjectWithClassNameZRV(CFTypeRef object, const char *hostClassNa
   HostObject<> wrapper = HostObject<>::adopt(NewInstanceZRV(hostClassName));
   if (!wrapper) wrapper = HostObject<>::adopt(NewInstanceZRV("CFObjectZRV"));
   if (!wrapper) return nullptr;
-  auto *data = reinterpret_cast<CFObjectZRVData *>(FirstFieldOf(wrapper.get()));
+  auto *data = FieldsOf<CFObjectZRVData>(wrapper.get());
   if (data->marker != QUORVEL_CF_WRAPPER_MARKER) return nullptr;
   data->object = CFRetain(object);
   return wrapper.release();
