@@ -40,6 +40,13 @@ target_link_libraries(tessik_objects PUBLIC rb_sdk platform_appkit)
 if(TARGET platform_compat)
   target_link_libraries(tessik_objects PUBLIC platform_compat)
 endif()
+# The platform layer's declarations (TessikPlatform/) are read on every
+# platform. Where the system frameworks serve, the layer's own CoreFoundation
+# headers beside them must not: only TessikPlatform/ is copied for the build.
+if(APPLE)
+  file(COPY ${CMAKE_SOURCE_DIR}/platform/include/TessikPlatform DESTINATION ${CMAKE_BINARY_DIR}/platform-declarations)
+  target_include_directories(tessik_objects PUBLIC ${CMAKE_BINARY_DIR}/platform-declarations)
+endif()
 target_link_libraries(tessik_objects PRIVATE project_warnings)
 # REALPluginMain is the only export.
 set_target_properties(tessik_objects PROPERTIES C_VISIBILITY_PRESET hidden
