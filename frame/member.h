@@ -17,6 +17,8 @@
 //   Getter<fn>          property getter: (self, param)
 //   Setter<fn>          property setter: (self, param, value)
 //   Shared<fn>          shared method: (args...)
+//
+// NSRange arguments and results are NSRangeZRV objects of the family.
 #pragma once
 
 #include "real_plugin.h"
@@ -25,6 +27,7 @@
 #include "convert/files.h"
 #include "convert/member_values.h"
 #include "frame/core_part.h"
+#include "frame/entry_points.h"
 #include "frame/guard.h"
 #include "frame/objects.h"
 
@@ -177,6 +180,34 @@ struct HostValue<T *, std::enable_if_t<HostWrapper<T>::kDeclared>> {
   using Host = REALobject;
   static T *FromHost(REALobject object) { return (T *)WrappedObject(object); }
   static REALobject ToHost(T *object) { return HostWrapper<T>::New(object); }
+};
+
+// Ranges: an NSRangeZRV of the family, whose instance data begins with the
+// location and the length as two 64-bit integers, read and written in place.
+// A nil range reads as {0, 0}; a result is a new NSRangeZRV (nil without the
+// class).
+template <>
+struct HostValue<NSRange> {
+  using Host = REALobject;
+  static NSRange FromHost(REALobject range) {
+    if (!range) return NSMakeRange(0, 0);
+    const int64_t *fields = reinterpret_cast<const int64_t *>(FirstFieldOf(range));
+    return NSMakeRange(NSUInteger(fields[0]), NSUInteger(fields[1]));
+  }
+  static REALobject ToHost(NSRange value) {
+    REALobject range = NewInstanceZRV("NSRangeZRV");
+    if (!range) return nullptr;
+    int64_t *fields = reinterpret_cast<int64_t *>(FirstFieldOf(range));
+    fields[0] = int64_t(value.location);
+    fields[1] = int64_t(value.length);
+    return range;
+  }
+};
+
+// Members without a result.
+template <>
+struct HostValue<void> {
+  using Host = void;
 };
 
 template <class T>

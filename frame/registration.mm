@@ -12,6 +12,11 @@ extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
 extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
 extern REALclassDefinition NSUserDefaultsZRVClass;
+extern REALclassDefinition NSCharacterSetZRVClass;
+extern REALclassDefinition NSMutableCharacterSetZRVClass;
+extern REALclassDefinition NSLocaleZRVClass;
+extern REALclassDefinition NSLocaleNumberZRVClass;
+extern REALclassDefinition NSLocaleDateZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
 extern REALclassDefinition NSProcessInfoZRVClass;
@@ -32,6 +37,11 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSCoderZRVClass,
     &NSKeyedArchiverZRVClass,
     &NSUserDefaultsZRVClass,
+    &NSCharacterSetZRVClass,
+    &NSMutableCharacterSetZRVClass,
+    &NSLocaleZRVClass,
+    &NSLocaleNumberZRVClass,
+    &NSLocaleDateZRVClass,
     &NSBundleZRVClass,
     &NSUUIDZRVClass,
     &NSProcessInfoZRVClass,
