@@ -21,8 +21,11 @@ set(_tessik_convert
   convert/text.mm)
 set(_tessik_foundation
   foundation/bundle.mm
+  foundation/charset.mm
   foundation/coder.mm
   foundation/enumerator.mm
+  foundation/locale.mm
+  foundation/locale_formats.mm
   foundation/processinfo.mm
   foundation/userdefaults.mm
   foundation/uuid.mm)

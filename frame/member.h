@@ -191,15 +191,13 @@ struct HostValue<NSRange> {
   using Host = REALobject;
   static NSRange FromHost(REALobject range) {
     if (!range) return NSMakeRange(0, 0);
-    const int64_t *fields = reinterpret_cast<const int64_t *>(FirstFieldOf(range));
-    return NSMakeRange(NSUInteger(fields[0]), NSUInteger(fields[1]));
+    const NSRangeZRVData *fields = FieldsOf<NSRangeZRVData>(range);
+    return NSMakeRange(NSUInteger(fields->location), NSUInteger(fields->length));
   }
   static REALobject ToHost(NSRange value) {
     REALobject range = NewInstanceZRV("NSRangeZRV");
     if (!range) return nullptr;
-    int64_t *fields = reinterpret_cast<int64_t *>(FirstFieldOf(range));
-    fields[0] = int64_t(value.location);
-    fields[1] = int64_t(value.length);
+    *FieldsOf<NSRangeZRVData>(range) = {int64_t(value.location), int64_t(value.length)};
     return range;
   }
 };
@@ -236,22 +234,12 @@ auto CallConverted(R (*fn)(A...), H... args) {
   }
 }
 
-// The host result type of a platform result type; void stays void.
-template <class R>
-struct HostResult {
-  using Type = HostOf<R>;
-};
-template <>
-struct HostResult<void> {
-  using Type = void;
-};
-
 template <auto fn>
 struct MemberAdapter;
 
 template <class R, class P, class... A, R (*fn)(P, A...)>
 struct MemberAdapter<fn> {
-  using Result = typename HostResult<R>::Type;
+  using Result = HostOf<R>;
   static Result Method(REALobject self, HostOf<A>... args) {
     // A nil field (the constructor never ran) answers neutral, sending nothing.
     P object = self ? (P)WrappedObject(self) : nil;
