@@ -8,7 +8,7 @@
 STANDARD_LIFECYCLE(NSCoder)
 
 static REALproperty NSCoderProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSCoderMethods[] = {
@@ -16,17 +16,17 @@ static REALmethodDefinition NSCoderMethods[] = {
 };
 
 REALclassDefinition NSCoderZRVClass =
-    RB_CLASS("NSCoderZRV", nullptr, 8, 0x4, NSCoderConstructor, NSCoderDestructor,
+    RB_CLASS("NSCoderZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSCoderConstructor, NSCoderDestructor,
              RB_TABLE(NSCoderProperties), RB_TABLE(NSCoderMethods), RB_NONE, RB_NONE, RB_NONE,
              RB_NONE);
 
 static REALattribute HiddenAttribute[] = {{"Hidden", ""}};
 
 static REALproperty NSKeyedArchiverSharedProperties[] = {
-    RB_PROPERTY_RECORD("Debugging", "Boolean", 0x26, getDebugging, setDebugging, 0,
+    RB_PROPERTY_RECORD("Debugging", "Boolean", kRBFlagsHiddenProperty, getDebugging, setDebugging, 0,
                        HiddenAttribute, 1),
 };
 
 REALclassDefinition NSKeyedArchiverZRVClass =
-    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, 0x4, nullptr, nullptr, RB_NONE, RB_NONE,
+    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE, RB_NONE,
              RB_NONE, RB_NONE, RB_TABLE(NSKeyedArchiverSharedProperties), RB_NONE);
