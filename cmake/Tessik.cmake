@@ -6,7 +6,9 @@
 # library, and tests may link the same objects into a probe plug-in that adds
 # a class of test members (see tests/tessik).
 set(_tessik_frame
+  frame/callback_guard.m
   frame/entry_points.cpp
+  frame/events.mm
   frame/failure.mm
   frame/guard.m
   frame/host_strings.cpp
@@ -24,12 +26,18 @@ set(_tessik_foundation
   foundation/charset.mm
   foundation/coder.mm
   foundation/enumerator.mm
+  foundation/indexset.mm
+  foundation/kvo.mm
   foundation/locale.mm
   foundation/locale_formats.mm
   foundation/processinfo.mm
+  foundation/stream.mm
   foundation/userdefaults.mm
   foundation/uuid.mm)
-set(_tessik_appkit)
+set(_tessik_appkit
+  appkit/help.mm
+  appkit/sound.mm
+  appkit/sound_delegate.mm)
 
 set(_tessik_sources)
 foreach(_source ${_tessik_frame} ${_tessik_convert} ${_tessik_foundation} ${_tessik_appkit})

@@ -47,6 +47,9 @@ struct StringList {  // an NSArray of strings, a String() on the host side
 struct VariantList {  // an NSArray of any values, a Variant() on the host side
   NSArray *objects;
 };
+struct URLText {  // a URL, a String on the host side (a POSIX path or URL text)
+  NSURL *url;
+};
 
 // One caster per platform type: Host is the host type, FromHost reads an
 // argument (the result may be a scoped reader that lives for the call),
@@ -72,7 +75,7 @@ struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !kIsBoolean<T>>> {
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
 };
 
-// Single and Double: passed at their own width.
+// Single and Double: the host passes and expects each at its own width.
 template <class T>
 struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   using Host = T;
@@ -86,6 +89,13 @@ struct HostValue<NSString *> {
   using Host = REALstring;
   static NSString *FromHost(REALstring text) { return NSStringOrNil(text); }
   static REALstring ToHost(NSString *text) { return HostText(text); }
+};
+
+template <>
+struct HostValue<URLText> {
+  using Host = REALstring;
+  static URLText FromHost(REALstring text) { return {URLOfText(NSStringOrNil(text))}; }
+  static REALstring ToHost(URLText value) { return HostText([value.url absoluteString]); }
 };
 
 // Bytes: a MemoryBlock as a copy of its bytes; an empty or nil block is nil.
