@@ -134,8 +134,9 @@ static bool resume(NSSound *sound) { return [sound resume]; }
 static bool stop(NSSound *sound) { return [sound stop]; }
 static bool isPlaying(NSSound *sound) { return [sound isPlaying]; }
 static double duration(NSSound *sound) { return [sound duration]; }
-static float volume(NSSound *sound) { return [sound volume]; }
-static void setVolume(NSSound *sound, float value) { [sound setVolume:value]; }
+// The platform's float volume is a Double on the host.
+static double volume(NSSound *sound) { return [sound volume]; }
+static void setVolume(NSSound *sound, double value) { [sound setVolume:float(value)]; }
 static double currentTime(NSSound *sound) { return [sound currentTime]; }
 static void setCurrentTime(NSSound *sound, double seconds) { [sound setCurrentTime:seconds]; }
 static bool loops(NSSound *sound) { return [sound loops]; }
