@@ -59,18 +59,12 @@ STANDARD_LIFECYCLE(NSSound)
 
 static NSSound *SoundOf(REALobject self) { return (NSSound *)WrappedObject(self); }
 
-// The bytes of a MemoryBlock, copied; nil for no bytes.
-static NSData *SoundData(REALmemoryBlock block) {
-  rbData bytes(block);
-  return bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
-}
-
 // Each constructor makes a new sound from its argument.
 static NSSound *NewSoundWithPasteboard() {
   return [[NSSound alloc] initWithPasteboard:[NSPasteboard generalPasteboard]];
 }
 static NSSound *NewSoundWithData(REALmemoryBlock data) {
-  return [[NSSound alloc] initWithData:SoundData(data)];
+  return [[NSSound alloc] initWithData:DataOfMemoryBlock(data)];
 }
 static NSSound *NewSoundWithURL(REALstring url, bool byReference) {
   return [[NSSound alloc] initWithContentsOfURL:URLOfText(NSStringOrNil(url)) byReference:byReference];

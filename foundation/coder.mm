@@ -334,9 +334,8 @@ static void encodeRect(REALobject self, REALobject value, REALstring key) {
 // ---------------------------------------------------------------- typed streams
 
 static REALobject decodeTypedStream(REALmemoryBlock block) {
-  rbData bytes(block);
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
+    NSData *data = DataOfMemoryBlock(block);
     if (!data) {
       DEBUG_LINE(" %s", "Data", "is nil");
       RaiseException("NilObjectException", "Data is nil?");
@@ -397,10 +396,9 @@ static void setOutputFormat(NSKeyedArchiver *archiver, NSPropertyListFormat form
 static void UnarchiverConstructor(REALobject self, REALmemoryBlock block) {
   DEBUG_LINE("", "Constructor");
   DEBUG_LINE(" %p", "data", (void *)block);
-  rbData bytes(block);
   guardedVoid([&] {
     CocoaInit();
-    NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
+    NSData *data = DataOfMemoryBlock(block);
     DEBUG_LINE(" %p", "ndata", (void *)data);
     // Owned from here: this initialiser keeps its object when it raises on
     // data it cannot read, so the object is given back here.

@@ -168,10 +168,8 @@ static REALmemoryBlock PeekMemory(REALobject self) {
 
 // An empty MemoryBlock hands no data object to the platform.
 static REALobject inputStreamWithData(REALmemoryBlock data) {
-  rbData bytes(data);
   return guarded<REALobject>(nullptr, [&] {
-    NSData *copied = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
-    return NewNSInputStreamZRV([NSInputStream inputStreamWithData:copied]);
+    return NewNSInputStreamZRV([NSInputStream inputStreamWithData:DataOfMemoryBlock(data)]);
   });
 }
 
