@@ -11,6 +11,8 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -138,22 +140,6 @@ void ProbeUUIDString(benchmark::State &state, const char *member) {
     benchmark::DoNotOptimize(s);
     unlockString(s);
   }
-}
-
-// Prints the usual table and keeps each run's time per iteration by name.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> nanoseconds;
-};
-
-void printRatio(const RatioReporter &r, const char *label, const std::string &measured, const std::string &baseline) {
-  auto m = r.nanoseconds.find(measured), b = r.nanoseconds.find(baseline);
-  if (m == r.nanoseconds.end() || b == r.nanoseconds.end() || b->second <= 0) return;
-  std::printf("  %-58s %8.2f\n", label, m->second / b->second);
 }
 
 }  // namespace
