@@ -8,8 +8,8 @@
 
 #include <dlfcn.h>
 
-// Members of the help manager carry flags 0x200 (Handle 0x202).
-#define HELP_METHOD(fn, declaration) RB_METHOD_FLAGS(fn, declaration, 0x200)
+// Members of the help manager carry kRBFlagsHelp (Handle kRBFlagsHelpProperty).
+#define HELP_METHOD(fn, declaration) RB_METHOD_FLAGS(fn, declaration, kRBFlagsHelp)
 
 STANDARD_LIFECYCLE(NSHelpManager)
 
@@ -61,7 +61,7 @@ static void setContextHelpModeActive(bool active) {
 }
 
 static REALproperty NSHelpManagerProperties[] = {
-    HANDLE_PROPERTY(0x202),
+    HANDLE_PROPERTY(kRBFlagsHelpProperty),
 };
 
 static REALmethodDefinition NSHelpManagerMethods[] = {
@@ -81,6 +81,6 @@ static REALmethodDefinition NSHelpManagerSharedMethods[] = {
 };
 
 REALclassDefinition NSHelpManagerZRVClass =
-    RB_CLASS("NSHelpManagerZRV", nullptr, 8, 0x200, NSHelpManagerConstructor, NSHelpManagerDestructor,
+    RB_CLASS("NSHelpManagerZRV", nullptr, sizeof(WrapperFields), kRBFlagsHelp, NSHelpManagerConstructor, NSHelpManagerDestructor,
              RB_TABLE(NSHelpManagerProperties), RB_TABLE(NSHelpManagerMethods), RB_NONE, RB_NONE,
              RB_NONE, RB_TABLE(NSHelpManagerSharedMethods));

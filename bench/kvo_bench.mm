@@ -11,6 +11,8 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -92,15 +94,6 @@ void PlainMemberCall(benchmark::State &state) {
       host.member("NSUUIDZRV", MemberKind::Method, "isEqual").function);
   for (auto _ : state) benchmark::DoNotOptimize(isEqual(a.get(), b.get()));
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 
