@@ -19,7 +19,11 @@ struct TessikMethodList {
     IMP imp;
   } methods[1];
 };
-void class_add_method_list(Class cls, struct TessikMethodList *list);
+#ifdef __cplusplus
+extern "C"
+#endif
+    void
+    class_add_method_list(Class cls, struct TessikMethodList *list);
 
 // Makes replacement the implementation of selector for holder (a class or a
 // metaclass) and its subclasses, as a category's method would be: a list of
