@@ -8,9 +8,10 @@
 #include <utility>
 
 extern "C" {
-// Runs fn(context) inside the platform's exception handler; answers 0 when fn
-// returned, non-zero when a platform exception was caught and raised.
-int rbGuardCall(void (*fn)(void *), void *context);
+// Runs fn(context) inside the platform's exception handler; answers fn's
+// answer when it returned, non-zero when a platform exception was caught and
+// raised.
+int rbGuardCall(int (*fn)(void *), void *context);
 }
 
 // Raises the host exception for a C++ exception, chosen by its type.
@@ -20,27 +21,24 @@ void RaiseRuntimeException(const std::exception &error);
 void RaiseCurrentCxxException();
 
 // Runs body(); answers false when a failure was turned into a host exception.
+// The body itself is the guard's context, so the call costs the handler's
+// frame and one call of the body, nothing per call besides.
 template <class F>
 bool guardedVoid(F &&body) {
   using Body = std::remove_reference_t<F>;
-  struct Context {
-    Body *body;
-    bool failed;
-  } context{&body, false};
-  int caught = rbGuardCall(
-      [](void *opaque) {
-        auto *c = static_cast<Context *>(opaque);
-        try {
-          (*c->body)();
-        } catch (const std::exception &error) {
-          // Only C++ exceptions: platform exceptions must reach the handler
-          // in rbGuardCall untouched.
-          c->failed = true;
-          RaiseRuntimeException(error);
-        }
-      },
-      static_cast<void *>(&context));
-  return caught == 0 && !context.failed;
+  return rbGuardCall(
+             [](void *opaque) -> int {
+               try {
+                 (*static_cast<Body *>(opaque))();
+                 return 0;
+               } catch (const std::exception &error) {
+                 // Only C++ exceptions: platform exceptions must reach the
+                 // handler in rbGuardCall untouched.
+                 RaiseRuntimeException(error);
+                 return 1;
+               }
+             },
+             const_cast<std::remove_const_t<Body> *>(&body)) == 0;
 }
 
 // Answers body()'s result, or neutral when a failure was raised.

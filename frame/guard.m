@@ -5,10 +5,9 @@
 
 void RaiseNSExceptionZRV(NSException *exception);
 
-int rbGuardCall(void (*fn)(void *), void *context) {
+int rbGuardCall(int (*fn)(void *), void *context) {
   @try {
-    fn(context);
-    return 0;
+    return fn(context);
   } @catch (NSException *exception) {
     RaiseNSExceptionZRV(exception);
     return 1;
