@@ -3,13 +3,15 @@
 // Objective-C++ frames. C++ exceptions pass through this frame.
 #import <Foundation/Foundation.h>
 
+#include "frame/guard_call.h"
+
 void RaiseNSExceptionZRV(NSException *exception);
 
-int rbGuardCall(int (*fn)(void *), void *context) {
+GuardAnswer rbGuardCall(GuardAnswer (*fn)(void *), void *context) {
   @try {
     return fn(context);
   } @catch (NSException *exception) {
     RaiseNSExceptionZRV(exception);
-    return 1;
+    return (GuardAnswer){0, 1};
   }
 }

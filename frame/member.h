@@ -237,10 +237,9 @@ auto CallConverted(R (*fn)(A...), H... args) {
   if constexpr (std::is_void_v<R>) {
     guardedVoid([fn, args...] { fn(HostValue<std::decay_t<A>>::FromHost(args)...); });
   } else {
-    HostOf<R> result{};
-    if (!guardedVoid([&result, fn, args...] { result = HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...)); }))
-      return NeutralOf<R>();
-    return result;
+    return guardedOr(NeutralOf<R>, [fn, args...] {
+      return HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...));
+    });
   }
 }
 
@@ -262,13 +261,9 @@ struct MemberAdapter<fn> {
     if constexpr (std::is_void_v<R>) {
       guardedVoid([object, args...] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });
     } else {
-      HostOf<R> result{};
-      if (!guardedVoid([&result, object, args...] {
-            result = HostValue<std::decay_t<R>>::ToHost(
-                fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
-          }))
-        return NeutralOf<R>();
-      return result;
+      return guardedOr(NeutralOf<R>, [object, args...] {
+        return HostValue<std::decay_t<R>>::ToHost(fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
+      });
     }
   }
   static Result Getter(REALobject self, intptr_t) { return Method(self); }
