@@ -6,6 +6,8 @@
 #import <AppKit/AppKit.h>
 #import "TessikPlatform/NSHelpManager+Tessik.h"
 
+#include <dlfcn.h>
+
 // Members of the help manager carry kRBFlagsHelp (Handle kRBFlagsHelpProperty).
 #define HELP_METHOD(fn, declaration) RB_METHOD_FLAGS(fn, declaration, kRBFlagsHelp)
 
@@ -31,12 +33,21 @@ static void openHelpAnchor(NSHelpManager *help, NSString *anchor, NSString *book
   [help openHelpAnchor:anchor inBook:book];
 }
 
+// AppKit's names for the notifications, read when asked for: naming them as
+// symbols would link AppKit into the plug-in and load it at every start-up,
+// where reaching NSHelpManager by name loads it only when it is used.
+static NSString *AppKitNotificationName(const char *symbol) {
+  [NSHelpManager class];
+  NSString *const *name = static_cast<NSString *const *>(dlsym(RTLD_DEFAULT, symbol));
+  return name ? *name : nil;
+}
+
 static NSString *getNSContextHelpModeDidActivateNotification(void) {
-  return NSContextHelpModeDidActivateNotification;
+  return AppKitNotificationName("NSContextHelpModeDidActivateNotification");
 }
 
 static NSString *getNSContextHelpModeDidDeactivateNotification(void) {
-  return NSContextHelpModeDidDeactivateNotification;
+  return AppKitNotificationName("NSContextHelpModeDidDeactivateNotification");
 }
 
 static bool isContextHelpModeActive(void) {

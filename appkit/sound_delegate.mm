@@ -31,6 +31,7 @@ static void RaiseSoundFinished(REALobject xojo, NSSound *sound, BOOL finished) {
 @implementation MyNSSoundDelegateZRV
 
 - (id)copyWithZone:(NSZone *)zone {
+  (void)zone;
   return [self retain];
 }
 

@@ -37,6 +37,7 @@ static long gHostEvents = 0;
 
 @implementation BenchPlainObserver
 - (void)observeValueForKeyPath:(NSString *)keyPath ofObject:(id)object change:(NSDictionary *)change context:(void *)context {
+  (void)keyPath, (void)object, (void)change, (void)context;
   gPlatformCallbacks++;
 }
 @end

@@ -31,6 +31,7 @@
 
 // A copy is the same archiver.
 - (id)copyWithZone:(NSZone *)zone {
+  (void)zone;
   DEBUG_LINE("", "-[MyNSKeyedArchiverZRV copyWithZone:]");
   return [self retain];
 }

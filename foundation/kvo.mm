@@ -98,6 +98,7 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
 @implementation MyNSKeyValueObserverZRV
 
 - (id)copyWithZone:(NSZone *)zone {
+  (void)zone;
   return [self retain];
 }
 
