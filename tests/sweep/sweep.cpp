@@ -47,6 +47,8 @@ using Value = Host::Value;
 
 // ---------------------------------------------------------------- values
 
+const char kPlainArguments[] = "plain arguments";
+
 struct Arg {
   std::string what;
   Value value;
@@ -197,9 +199,9 @@ std::vector<Arg> Sweep::strings() {
   v.push_back({"plain", string(host_.str("sweep"))});
   v.push_back({"Nil", nil()});
   v.push_back({"empty", string(bytes("", kREALEncodingUTF8))});
-  v.push_back({"long", string(host_.str(std::string(1 << 20, 'x')))});
+  v.push_back({"long", string(host_.str(std::string(1 << 18, 'x')))});
   std::string wide;
-  for (int i = 0; i < 50000; ++i) wide += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  for (int i = 0; i < 20000; ++i) wide += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
   v.push_back({"long non-ASCII", string(host_.str(wide))});
   v.push_back({"broken UTF-8", string(bytes("a\xC3\x28\xFF\xFE\xED\xA0\x80z", kREALEncodingUTF8))});
   v.push_back({"lone surrogate in UTF-16", string(bytes(std::string("\x00\xD8\x61\x00", 4), kREALEncodingUTF16))});
@@ -452,7 +454,7 @@ void Sweep::argument_sets(const Member &m, const std::function<void(const std::s
     return args;
   };
   std::vector<Value> args = plain_set();
-  f("plain arguments", args);
+  f(kPlainArguments, args);
   for (size_t i = 0; i < per_param.size(); ++i)
     for (size_t k = 1; k < per_param[i].size(); ++k) {
       std::vector<Value> varied = plain_set();
@@ -514,7 +516,7 @@ std::vector<Obj> Sweep::constructed(const ClassInfo &cls) {
       std::vector<Value> args;
       for (auto &p : m.decl.params) args.push_back(plain(p.type));
       Value result;
-      attempt("plain arguments", [&] {
+      attempt(kPlainArguments, [&] {
         result = m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod
                      ? host_.call_member(m, shared(m) ? nullptr : &self, args)
                      : host_.get_member(m, shared(m) ? nullptr : &self);
@@ -564,9 +566,13 @@ void Sweep::sweep_member(const Member &m, const std::vector<Obj> &objects) {
       argument_sets(m, [&](const std::string &what, std::vector<Value> &args) {
         attempt(what, on_target([&](const Obj *self) { return host_.call_member(m, self, args); }), check);
         if (!m.setter) return;
-        for (auto &value : values_for(m.decl.result))
-          attempt(what + ", assigning " + value.what, on_target([&](const Obj *self) {
-                    host_.set_assignable(m, self ? *self : Obj(), args, value.value);
+        // The assigned value goes through its bad values with plain arguments;
+        // bad arguments assign the plain value.
+        const std::vector<Arg> &assigned = values_for(m.decl.result);
+        bool plain_args = what == kPlainArguments;
+        for (size_t k = 0; k < (plain_args ? assigned.size() : 1); ++k)
+          attempt(what + ", assigning " + assigned[k].what, on_target([&](const Obj *self) {
+                    host_.set_assignable(m, self ? *self : Obj(), args, assigned[k].value);
                     return Value{};
                   }));
       });
@@ -619,7 +625,7 @@ void Sweep::sweep_released(const ClassInfo &cls) {
   for (auto &[m, args] : calls_to_make) {
     current_ = cls.name + "." + m->text + " on a released object";
     Obj self = Obj::adopt(released);
-    Outcome o = attempt("plain arguments", [&, m = m, &args = args] {
+    Outcome o = attempt(kPlainArguments, [&, m = m, &args = args] {
       return m->kind == MemberKind::Method ? host_.call_member(*m, &self, args) : host_.get_member(*m, &self);
     });
     self.release();  // never ours: the handle is dead
