@@ -143,6 +143,7 @@ class Sweep {
   Host &host_;
   xhost_test::TempFolder folder_;
   std::map<std::string, Obj> instances_;  // class -> one constructed object, or none
+  std::vector<Obj> keep_alive_;           // owners of the addresses handed over
   std::set<std::string> making_;          // classes whose instance is being made
   std::vector<std::string> faults_;
   std::string current_;
@@ -158,6 +159,16 @@ class Sweep {
   std::vector<Arg> integers(int bits, bool is_unsigned);
   std::vector<Arg> doubles();
   Obj object_array(std::vector<Obj> elements);
+
+  // An Integer parameter named ...Handle takes a platform object's address,
+  // as Handle reads it: no other number is one the caller may hand over.
+  static bool address(const xhost::Param &p) {
+    std::string n = lower(p.name), t = lower(p.type);
+    return (t == "integer" || t == "ptr") && n.size() >= 6 && n.compare(n.size() - 6, 6, "handle") == 0;
+  }
+  // The Handle of a constructed object of a class that has one, and 0.
+  const std::vector<Arg> &addresses();
+  std::vector<Arg> addresses_;
 
   const ClassInfo *registered(const std::string &type) const {
     const ClassInfo *c = host_.find_class(type);
@@ -447,7 +458,7 @@ Sweep::Outcome Sweep::attempt(const std::string &what, const std::function<Value
 
 void Sweep::argument_sets(const Member &m, const std::function<void(const std::string &, std::vector<Value> &)> &f) {
   std::vector<std::vector<Arg>> per_param;
-  for (auto &p : m.decl.params) per_param.push_back(values_for(p.type));
+  for (auto &p : m.decl.params) per_param.push_back(address(p) ? addresses() : values_for(p.type));
   auto plain_set = [&] {
     std::vector<Value> args;
     for (auto &vals : per_param) args.push_back(vals.front().value);
@@ -466,6 +477,25 @@ void Sweep::argument_sets(const Member &m, const std::function<void(const std::s
     for (auto &vals : per_param) worst.push_back(vals[std::min<size_t>(1, vals.size() - 1)].value);
     f("every argument at its first bad value", worst);
   }
+}
+
+const std::vector<Arg> &Sweep::addresses() {
+  if (!addresses_.empty()) return addresses_;
+  addresses_.push_back({"zero", integer(0)});
+  for (const ClassInfo *c : host_.classes()) {
+    if (!c->record) continue;
+    for (auto &m : c->members) {
+      if (m.kind != MemberKind::Property || !m.direct_field() || lower(m.decl.name) != "handle") continue;
+      Obj o = instance(c->name);
+      if (!o) continue;
+      Value h = host_.get_member(m, &o);
+      if (h.kind != Value::Integer || !h.i) continue;
+      keep_alive_.push_back(o);
+      addresses_.insert(addresses_.begin(), {"the Handle of a " + c->name, h});
+      return addresses_;
+    }
+  }
+  return addresses_;
 }
 
 Obj Sweep::instance(const std::string &cls_name) {
@@ -514,7 +544,7 @@ std::vector<Obj> Sweep::constructed(const ClassInfo &cls) {
       }
       current_ = owner->name + "." + m.text + " (making a " + cls.name + ")";
       std::vector<Value> args;
-      for (auto &p : m.decl.params) args.push_back(plain(p.type));
+      for (auto &p : m.decl.params) args.push_back(address(p) ? addresses().front().value : plain(p.type));
       Value result;
       attempt(kPlainArguments, [&] {
         result = m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod
@@ -615,7 +645,7 @@ void Sweep::sweep_released(const ClassInfo &cls) {
     for (auto &m : c->members) {
       if (!sweepable(m) || shared(m)) continue;
       std::vector<Value> args;
-      for (auto &p : m.decl.params) args.push_back(plain(p.type));
+      for (auto &p : m.decl.params) args.push_back(address(p) ? addresses().front().value : plain(p.type));
       calls_to_make.emplace_back(&m, std::move(args));
     }
   Obj doomed = unconstructed(cls.name);
@@ -649,6 +679,8 @@ void Sweep::run(const ClassInfo &cls) {
     sweep_released(cls);
     instances_.clear();
     values_.clear();
+    addresses_.clear();
+    keep_alive_.clear();
   }
   std::map<const KnownFault *, int> known;
   for (auto &f : faults_) {
