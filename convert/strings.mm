@@ -3,6 +3,7 @@
 
 #include "frame/entry_points.h"
 #include "frame/failure.h"
+#include "frame/guard.h"
 #include "frame/objects.h"
 
 #include <string.h>
@@ -81,11 +82,8 @@ REALstring REALBuildUnicodeString(const void *bytes, int64_t length, uint32_t en
   }
   try {
     return BuildUnicodeString(bytes, length, encoding);
-  } catch (const std::exception &error) {
-    RaiseRuntimeException(error);
   } catch (...) {
-    DEBUG_LINE("", "Unnamed C++ Exception.");
-    RaiseException("RuntimeException", "Sorry, but there was an unnamed C++ Exception.");
+    RaiseCurrentCxxException();
   }
   return nullptr;
 }

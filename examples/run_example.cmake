@@ -1,7 +1,8 @@
 # Runs one example with plughost and compares what it prints with the
-# expected-output file beside it.
+# expected-output file beside it; host objects or strings the script leaves
+# alive fail it too (--check-leaks).
 #   cmake -DPLUGHOST=... -DSCRIPT=x.xs -DEXPECTED=x.expected -DACTUAL=out.txt -P run_example.cmake
-execute_process(COMMAND ${PLUGHOST} run ${SCRIPT}
+execute_process(COMMAND ${PLUGHOST} run --check-leaks ${SCRIPT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 file(WRITE ${ACTUAL} "${out}")
 if(NOT status EQUAL 0)

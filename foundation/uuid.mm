@@ -1,11 +1,8 @@
 // NSUUIDZRV: the platform's UUIDs.
 #include "convert/data.h"
-#include "convert/member_values.h"
-#include "convert/strings.h"
 #include "convert/text.h"
 #include "frame/failure.h"
-#include "frame/guard.h"
-#include "frame/objects.h"
+#include "frame/member.h"
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
@@ -14,6 +11,7 @@ STANDARD_LIFECYCLE(NSUUID)
 
 static NSUUID *UUIDOf(REALobject object) { return (NSUUID *)WrappedObject(object); }
 
+// A never-constructed object answers 16 zero bytes.
 static REALmemoryBlock data(REALobject self, intptr_t) {
   return guarded<REALmemoryBlock>(nullptr, [&] {
     unsigned char bytes[16] = {0};
@@ -22,12 +20,9 @@ static REALmemoryBlock data(REALobject self, intptr_t) {
   });
 }
 
-static REALstring UUIDString(REALobject self, intptr_t) {
-  return guarded<REALstring>(nullptr, [&] {
-    return HostText([UUIDOf(self) UUIDString]);
-  });
-}
+static NSString *UUIDString(NSUUID *uuid) { return [uuid UUIDString]; }
 
+// A never-constructed object compares as the empty text.
 static int64_t Operator_Compare(REALobject self, REALobject other) {
   return guarded<int64_t>(-1, [&] {
     NSString *mine = [UUIDOf(self) UUIDString];
@@ -36,15 +31,9 @@ static int64_t Operator_Compare(REALobject self, REALobject other) {
   });
 }
 
-static bool isEqual(REALobject self, REALobject other) {
-  return guarded<bool>(false, [&] { return (bool)[UUIDOf(self) isEqual:UUIDOf(other)]; });
-}
+static bool isEqual(NSUUID *uuid, NSUUID *other) { return [uuid isEqual:other]; }
 
-static REALobject copyWithZone(REALobject self) {
-  return guarded<REALobject>(nullptr, [&] {
-    return NewNSUUIDZRV([[UUIDOf(self) copyWithZone:NULL] autorelease]);
-  });
-}
+static NSUUID *copyWithZone(NSUUID *uuid) { return [[uuid copyWithZone:NULL] autorelease]; }
 
 // The three constructors replace the field without the constructor check.
 static void Constructor(REALobject self) {
@@ -71,28 +60,28 @@ static void ConstructorMemory(REALobject self, REALmemoryBlock block) {
   });
 }
 
-static REALobject UUID(void) { return NewNSUUIDZRV([NSUUID UUID]); }
+static NSUUID *UUID(void) { return [NSUUID UUID]; }
 
 static bool getAvailable(void) { return true; }
 
 static REALproperty NSUUIDProperties[] = {
     HANDLE_PROPERTY(0x6),
     RB_PROPERTY("data", "MemoryBlock", data, nullptr),
-    RB_PROPERTY("UUIDString", "String", UUIDString, nullptr),
+    RB_PROPERTY("UUIDString", "String", Getter<UUIDString>, nullptr),
 };
 
 static REALmethodDefinition NSUUIDMethods[] = {
     RB_METHOD(Operator_Compare, "Operator_Compare(other as NSUUIDZRV) as Integer"),
-    RB_METHOD(isEqual, "isEqual(other as NSUUIDZRV) as boolean"),
-    RB_METHOD(copyWithZone, "copy as NSUUIDZRV"),
+    RB_METHOD(Member<isEqual>, "isEqual(other as NSUUIDZRV) as boolean"),
+    RB_METHOD(Member<copyWithZone>, "copy as NSUUIDZRV"),
     RB_METHOD(Constructor, "Constructor"),
     RB_METHOD(ConstructorString, "Constructor(UUID as String)"),
     RB_METHOD(ConstructorMemory, "Constructor(UUID as MemoryBlock)"),
 };
 
 static REALmethodDefinition NSUUIDSharedMethods[] = {
-    RB_METHOD(UUID, "UUID as NSUUIDZRV"),
-    RB_METHOD(getAvailable, "Available as boolean"),
+    RB_METHOD(Shared<UUID>, "UUID as NSUUIDZRV"),
+    RB_METHOD(Shared<getAvailable>, "Available as boolean"),
 };
 
 REALclassDefinition NSUUIDZRVClass =

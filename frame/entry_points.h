@@ -104,3 +104,23 @@ inline REALobject NewInstanceZRV(const char *className) {
   auto fn = HOST_ENTRY(PluginNewInstance);
   return fn ? fn(className) : nullptr;
 }
+
+#include "scoped.h"
+
+// Host references as scoped owners: HostString::adopt(REALBuildString(...)).
+struct HostStringTraits {
+  using Type = REALstring;
+  static void Retain(REALstring s) { LockStringZRV(s); }
+  static void Release(REALstring s) { UnlockStringZRV(s); }
+};
+using HostString = Scoped<HostStringTraits>;
+
+// Any host object handle: objects, MemoryBlocks, FolderItems, arrays.
+template <class T>
+struct HostObjectTraits {
+  using Type = T;
+  static void Retain(T o) { LockObjectZRV(reinterpret_cast<REALobject>(o)); }
+  static void Release(T o) { UnlockObjectZRV(reinterpret_cast<REALobject>(o)); }
+};
+template <class T = REALobject>
+using HostObject = Scoped<HostObjectTraits<T>>;

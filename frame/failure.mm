@@ -98,6 +98,17 @@ void RaiseRuntimeException(const std::exception &error) {
   RaiseException(kind.className, static_cast<char *>(message.memory));
 }
 
+void RaiseCurrentCxxException() {
+  try {
+    throw;
+  } catch (const std::exception &error) {
+    RaiseRuntimeException(error);
+  } catch (...) {
+    DEBUG_LINE("", "Unnamed C++ Exception.");
+    RaiseException("RuntimeException", "Sorry, but there was an unnamed C++ Exception.");
+  }
+}
+
 extern "C" void RaiseNSExceptionZRV(NSException *exception) {
   DEBUG_LINE(" %p", "RaiseNSExceptions", exception);
   NSLog(@"A %@: %@, Info: %@\n", [exception name], [exception reason], [exception userInfo]);

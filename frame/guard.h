@@ -1,8 +1,9 @@
-// The per-call guard: runs a member's platform work so that a platform
-// exception becomes a host exception (RaiseNSExceptionZRV) and the member
-// returns its neutral value. C++ exceptions pass through untouched.
+// The per-call guard: runs a member's work so that any failure inside it, a
+// platform exception or a C++ exception of a conversion, becomes a host
+// exception, and the member returns its neutral value. One path for both.
 #pragma once
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -12,15 +13,37 @@ extern "C" {
 int rbGuardCall(void (*fn)(void *), void *context);
 }
 
-// Runs body(); answers false when a platform exception was turned into a host exception.
+// Raises the host exception for a C++ exception, chosen by its type.
+void RaiseRuntimeException(const std::exception &error);
+// The same for the C++ exception being handled (inside a catch block only),
+// also one of no standard type.
+void RaiseCurrentCxxException();
+
+// Runs body(); answers false when a failure was turned into a host exception.
 template <class F>
 bool guardedVoid(F &&body) {
   using Body = std::remove_reference_t<F>;
-  return rbGuardCall([](void *context) { (*static_cast<Body *>(context))(); },
-                     static_cast<void *>(&body)) == 0;
+  struct Context {
+    Body *body;
+    bool failed;
+  } context{&body, false};
+  int caught = rbGuardCall(
+      [](void *opaque) {
+        auto *c = static_cast<Context *>(opaque);
+        try {
+          (*c->body)();
+        } catch (const std::exception &error) {
+          // Only C++ exceptions: platform exceptions must reach the handler
+          // in rbGuardCall untouched.
+          c->failed = true;
+          RaiseRuntimeException(error);
+        }
+      },
+      static_cast<void *>(&context));
+  return caught == 0 && !context.failed;
 }
 
-// Answers body()'s result, or neutral when a platform exception was raised.
+// Answers body()'s result, or neutral when a failure was raised.
 template <class R, class F>
 R guarded(R neutral, F &&body) {
   R result = neutral;

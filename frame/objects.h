@@ -79,19 +79,40 @@ enum class FoundInstanceLine { Written, Skipped };
 REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject,
                                 FoundInstanceLine line = FoundInstanceLine::Written);
 
-inline REALobject NewNSLocaleZRV(NSLocale *p) { return NewWrapperOfClassZRV("NSLocaleZRV", p); }
-inline REALobject NewNSCharacterSetZRV(NSCharacterSet *p) { return NewWrapperOfClassZRV("NSCharacterSetZRV", p); }
-inline REALobject NewNSBundleZRV(NSBundle *p) { return NewWrapperOfClassZRV("NSBundleZRV", p); }
-inline REALobject NewNSInputStreamZRV(NSInputStream *p) { return NewWrapperOfClassZRV("NSInputStreamZRV", p); }
-inline REALobject NewNSOutputStreamZRV(NSOutputStream *p) { return NewWrapperOfClassZRV("NSOutputStreamZRV", p); }
-inline REALobject NewNSUUIDZRV(NSUUID *p) { return NewWrapperOfClassZRV("NSUUIDZRV", p); }
+// The find-or-create factory of each wrapped platform class, and the
+// adapter's way to it (frame/member.h): HostWrapper<NSUUID>::New(uuid).
+template <class T>
+struct HostWrapper {
+  static constexpr bool kDeclared = false;
+};
+#define TESSIK_WRAPPER_FACTORY(platformClass, factory, hostClassName)             \
+  inline REALobject factory(platformClass *p) {                                  \
+    return NewWrapperOfClassZRV(hostClassName, (id)p);                           \
+  }                                                                              \
+  template <>                                                                    \
+  struct HostWrapper<platformClass> {                                            \
+    static constexpr bool kDeclared = true;                                      \
+    static REALobject New(platformClass *p) { return factory(p); }               \
+  };
+
 @class NSSound;
-inline REALobject NewNSSoundZRV(NSSound *p) { return NewWrapperOfClassZRV("NSSoundZRV", (id)p); }
+TESSIK_WRAPPER_FACTORY(NSLocale, NewNSLocaleZRV, "NSLocaleZRV")
+TESSIK_WRAPPER_FACTORY(NSCharacterSet, NewNSCharacterSetZRV, "NSCharacterSetZRV")
+TESSIK_WRAPPER_FACTORY(NSBundle, NewNSBundleZRV, "NSBundleZRV")
+TESSIK_WRAPPER_FACTORY(NSInputStream, NewNSInputStreamZRV, "NSInputStreamZRV")
+TESSIK_WRAPPER_FACTORY(NSOutputStream, NewNSOutputStreamZRV, "NSOutputStreamZRV")
+TESSIK_WRAPPER_FACTORY(NSUUID, NewNSUUIDZRV, "NSUUIDZRV")
+TESSIK_WRAPPER_FACTORY(NSSound, NewNSSoundZRV, "NSSoundZRV")
 
 // Wraps an index set in the host class of its nearest platform class that
 // has one (NSMutableIndexSetZRV, NSIndexSetZRV, ...); nil for nil or a
 // non-index-set.
 REALobject NewNSIndexSetZRV(NSIndexSet *platformObject);
+template <>
+struct HostWrapper<NSIndexSet> {
+  static constexpr bool kDeclared = true;
+  static REALobject New(NSIndexSet *p) { return NewNSIndexSetZRV(p); }
+};
 #endif
 
 // CoreFoundation wrappers of the family: a new host object of the class (or

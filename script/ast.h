@@ -18,6 +18,16 @@ struct TypeName {
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
+// Operators, as the parser resolved them.
+enum class Op {
+  None,
+  Add, Subtract, Multiply, Divide, IntDivide, Modulo, Power, Concat,
+  And, Or, Xor, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Is,
+  Negate, Not,
+};
+// How an operator is written, for messages: "+", "Mod", "<>".
+const char *op_text(Op op);
+
 struct Expr {
   enum Kind {
     Nil, Integer, Double, Boolean, String,  // literals
@@ -27,13 +37,19 @@ struct Expr {
     Unary,       // op target: "-", "not"
     Binary,      // args[0] op args[1]
     New,         // New name(args)
-    AddressOf,   // AddressOf name
+    AddressOf,   // AddressOf / WeakAddressOf name
     IsA,         // target IsA name
+    IfThen,      // If(args[0], args[1], args[2]): only the chosen branch runs
+    Pair,        // args[0] : args[1]
+    Me,          // Me / Self: the object whose method runs
+    Super,       // Super.name: the superclass's member
+    TypeRef,     // a type named where a value goes: CType(x, Integer)
   } kind;
+  Op op = Op::None;   // Unary, Binary
   int line = 0;
   int64_t integer = 0;
   double real = 0;
-  bool boolean = false;
+  bool boolean = false;   // Boolean literal; AddressOf: WeakAddressOf
   std::string text;   // String literal, Name/Member/New/AddressOf/IsA name, operator
   ExprPtr target;
   std::vector<ExprPtr> args;
@@ -74,7 +90,7 @@ struct VarDecl {
 
 struct CaseClause {
   // Each test: a value, a range (value To high) or "Is op value".
-  struct Test { ExprPtr value, high; std::string is_op; };
+  struct Test { ExprPtr value, high; Op is_op = Op::None; };
   std::vector<Test> tests;   // empty for Case Else
   Block body;
 };
@@ -89,12 +105,13 @@ struct CatchClause {
 struct Stmt {
   enum Kind {
     Var, Const, Assign, Call, If, Select, For, ForEach, While, Do,
-    Exit, Continue, Return, AddHandler, RemoveHandler, Try, Raise,
+    Exit, Continue, Return, AddHandler, RemoveHandler, Try, Raise, Redim, Static,
   } kind;
   int line = 0;
   std::vector<VarDecl> vars;          // Var, Const
   ExprPtr target;                     // Assign left side, Call, For/ForEach variable name
-  std::string op;                     // Assign: "=", "+=" ...; Exit: what; Do: "until"/"while" placement
+  std::string op;                     // Exit and Continue: the block they leave
+  Op assign_op = Op::None;            // Assign: the operator of +=, -= ...
   ExprPtr value;                      // Assign right side, Return, Raise, Select subject, For Each collection
   std::vector<ExprPtr> args;          // Call arguments without parentheses
   // If: conditions[i] guards blocks[i]; a trailing extra block is the Else.
@@ -121,22 +138,49 @@ struct Param {
   std::string name;
   TypeName type;
   bool byref = false;
+  bool paramarray = false;   // ParamArray: the rest of the arguments as an array
   ExprPtr default_value;
 };
+
+struct ClassDecl;
 
 struct Routine {
   std::string name;
   std::vector<Param> params;
   TypeName result;     // empty name for a Sub
   bool is_function = false;
+  bool shared = false;       // Shared member of a class: no Me
+  bool is_event = false;     // an Event implementation of a class
+  const ClassDecl *owner = nullptr;   // the class it is a method of
   Block body;
+  int line = 0;
+};
+
+// A property of a class or module: Var, Dim or Property lines; constants too.
+struct PropertyDecl {
+  VarDecl var;
+  bool shared = false;
+  bool constant = false;
+  int line = 0;
+};
+
+// Class ... End Class, or Module ... End Module (`is_module`).
+struct ClassDecl {
+  std::string name;
+  TypeName super;                          // Inherits; empty for none
+  bool is_module = false;
+  std::vector<PropertyDecl> properties;    // in source order
+  std::map<std::string, const Routine *> methods;  // lowercased name
+  std::map<std::string, const Routine *> events;   // lowercased event name
   int line = 0;
 };
 
 struct Program {
   std::string file;
   Block main;
-  std::map<std::string, std::unique_ptr<Routine>> routines;  // by lowercased name
+  std::map<std::string, const Routine *> routines;   // global, by lowercased name; module methods too
+  std::map<std::string, std::unique_ptr<ClassDecl>> classes;  // classes and modules, lowercased
+  std::vector<std::unique_ptr<Routine>> all_routines;        // owns every Sub, Function and Event
 };
 
 }  // namespace xscript

@@ -15,17 +15,7 @@ namespace xscript {
 namespace {
 
 using Args = std::vector<Arg>;
-using Getter = Value (*)(Interpreter &, const Value &self, Args &);
-using Setter = void (*)(Interpreter &, const Value &self, Args &, const Value &);
-
-struct Entry {
-  const char *owner;   // "String", "Array", "Exception", "Variant", "Number", or a host class
-  const char *name;    // lowercase
-  size_t min, max;     // arguments
-  Getter get;
-  Setter set;
-  const char *builtin = nullptr;  // else: the built-in function of this name, the value first
-};
+using Entry = MemberEntry;
 
 // ---- String: the API's method forms of the built-in functions. Most are the
 // built-in with the string as its first argument (the table names it); these
@@ -48,6 +38,20 @@ Value s_index_of(Interpreter &in, const Value &s, Args &a) {  // 0-based, -1 whe
 }
 Value s_contains(Interpreter &in, const Value &s, Args &a) { return Value::boolean(with_self(in, "InStr", s, a).i > 0); }
 Value s_encoding(Interpreter &, const Value &s, Args &) { return Value::integer(s.encoding); }
+Value s_index_of_from(Interpreter &in, const Value &s, Args &a) {  // IndexOf([start,] find): 0-based
+  if (a.size() == 1) return s_index_of(in, s, a);
+  Args shifted{Arg{Value::integer(int_arg(in, a, 0, "IndexOf") + 1), nullptr}, Arg{s, nullptr}, a[1]};
+  Value r;
+  call_builtin(in, "InStr", shifted, r);
+  return Value::integer(r.i - 1);
+}
+bool starts(Interpreter &in, const Value &s, Args &a, bool at_end, const char *name) {
+  std::u32string text = fold_case(in.utf8(s)), part = fold_case(in.utf8(string_arg(in, a, 0, name)));
+  if (part.size() > text.size()) return false;
+  return at_end ? text.compare(text.size() - part.size(), part.size(), part) == 0 : text.compare(0, part.size(), part) == 0;
+}
+Value s_begins_with(Interpreter &in, const Value &s, Args &a) { return Value::boolean(starts(in, s, a, false, "BeginsWith")); }
+Value s_ends_with(Interpreter &in, const Value &s, Args &a) { return Value::boolean(starts(in, s, a, true, "EndsWith")); }
 Value s_to_integer(Interpreter &in, const Value &s, Args &) {
   return Value::integer(int64_t(leading_number(in.utf8(s))));
 }
@@ -98,13 +102,14 @@ Value a_pop(Interpreter &in, const Value &v, Args &) {
 }
 Value a_sort(Interpreter &in, const Value &v, Args &) {
   std::vector<Value> &xs = items(v).items;
-  std::stable_sort(xs.begin(), xs.end(), [&](const Value &a, const Value &b) { return in.compare(a, b, "<") < 0; });
+  std::stable_sort(xs.begin(), xs.end(), [&](const Value &a, const Value &b) { return in.compare(a, b, Op::Less) < 0; });
   return Value{};
 }
+Value a_first_index(Interpreter &, const Value &, Args &) { return Value::integer(0); }
 Value a_index_of(Interpreter &in, const Value &v, Args &a) {
   ArrayData &arr = items(v);
   for (size_t i = 0; i < arr.items.size(); ++i)
-    if (in.compare(arr.items[i], a[0].value, "=") == 0) return Value::integer(int64_t(i));
+    if (in.compare(arr.items[i], a[0].value, Op::Equal) == 0) return Value::integer(int64_t(i));
   return Value::integer(-1);
 }
 
@@ -203,7 +208,7 @@ bool has_key(Interpreter &in, const Value &d, const Value &key) {
     for (int64_t i = 0; i < n; ++i) {
       xhost::Obj k = xhost::Obj::adopt(key_at(d.o.get(), i));
       Value kv = variant_value(in, k.get());
-      if (kv.kind == key.kind && in.compare(kv, key, "=") == 0) return true;
+      if (kv.kind == key.kind && in.compare(kv, key, Op::Equal) == 0) return true;
     }
     return false;
   }();
@@ -250,12 +255,19 @@ Value d_entries(Interpreter &in, const Value &d, bool keys) {
   for (Value &v : out) v.variant = false;
   return in.make_array(Type{Type::Variant}, std::move(out));
 }
+Value d_remove_all(Interpreter &in, const Value &d, Args &) {
+  Value keys = d_entries(in, d, true);
+  for (const Value &k : keys.a->items) {
+    Args a{Arg{k, nullptr}};
+    Value ignored;
+    plugin_get(in, "Dictionary", &d, "Remove", a, true, ignored);
+  }
+  return Value{};
+}
 Value d_keys(Interpreter &in, const Value &d, Args &) { return d_entries(in, d, true); }
 Value d_values(Interpreter &in, const Value &d, Args &) { return d_entries(in, d, false); }
 
 // ---- FolderItem
-std::string path_of(Interpreter &in, const Value &f) { return in.host.native_path(f.o); }
-Value folder_item(Interpreter &in, const std::string &path) { return Value::object(in.host.folderitem(path)); }
 Value f_native_path(Interpreter &in, const Value &f, Args &) { return Value::string(path_of(in, f)); }
 Value f_name(Interpreter &in, const Value &f, Args &) {
   std::string p = path_of(in, f);
@@ -312,7 +324,16 @@ const Entry kMembers[] = {
     {"String", "left", 1, 1, nullptr, nullptr, "Left"},
     {"String", "right", 1, 1, nullptr, nullptr, "Right"},
     {"String", "middle", 1, 2, s_middle, nullptr},
-    {"String", "indexof", 1, 1, s_index_of, nullptr},
+    {"String", "indexof", 1, 2, s_index_of_from, nullptr},
+    {"String", "beginswith", 1, 1, s_begins_with, nullptr},
+    {"String", "endswith", 1, 1, s_ends_with, nullptr},
+    {"String", "titlecase", 0, 0, nullptr, nullptr, "Titlecase"},
+    {"String", "replace", 2, 2, nullptr, nullptr, "Replace"},
+    {"String", "trimleft", 0, 0, nullptr, nullptr, "LTrim"},
+    {"String", "trimright", 0, 0, nullptr, nullptr, "RTrim"},
+    {"String", "countfields", 1, 1, nullptr, nullptr, "CountFields"},
+    {"String", "nthfield", 2, 2, nullptr, nullptr, "NthField"},
+    {"String", "compare", 1, 2, nullptr, nullptr, "StrComp"},
     {"String", "contains", 1, 1, s_contains, nullptr},
     {"String", "trim", 0, 0, nullptr, nullptr, "Trim"},
     {"String", "split", 0, 1, nullptr, nullptr, "Split"},
@@ -331,6 +352,8 @@ const Entry kMembers[] = {
     {"Array", "ubound", 0, 0, a_last_index, nullptr},
     {"Array", "count", 0, 0, a_count, nullptr},
     {"Array", "add", 1, 1, a_add, nullptr},
+    {"Array", "addrow", 1, 1, a_add, nullptr},
+    {"Array", "firstindex", 0, 0, a_first_index, nullptr},
     {"Array", "append", 1, 1, a_add, nullptr},
     {"Array", "addat", 2, 2, a_add_at, nullptr},
     {"Array", "insert", 2, 2, a_add_at, nullptr},
@@ -354,6 +377,8 @@ const Entry kMembers[] = {
     {"Dictionary", "haskey", 1, 1, d_has_key, nullptr},
     {"Dictionary", "lookup", 2, 2, d_lookup, nullptr},
     {"Dictionary", "count", 0, 0, d_count, nullptr},
+    {"Dictionary", "keycount", 0, 0, d_count, nullptr},
+    {"Dictionary", "removeall", 0, 0, d_remove_all, nullptr},
     {"Dictionary", "keys", 0, 0, d_keys, nullptr},
     {"Dictionary", "values", 0, 0, d_values, nullptr},
 
@@ -381,6 +406,7 @@ std::vector<std::string> owners_of(Interpreter &in, const Value &v) {
     case Value::Boolean: owners.push_back("Number"); break;
     case Value::Array: owners.push_back("Array"); break;
     case Value::Exception: owners.push_back("Exception"); break;
+    case Value::Native: owners.push_back(v.n->class_name()); break;
     case Value::Object:
       for (const char *c : kBuiltinClasses)
         if (in.host.is_a(v.o.get(), c)) owners.push_back(c);
@@ -392,9 +418,12 @@ std::vector<std::string> owners_of(Interpreter &in, const Value &v) {
 
 const Entry *find_entry(Interpreter &in, const Value &self, const std::string &name) {
   std::string key = lowercase_ascii(name);
-  for (const std::string &owner : owners_of(in, self))
+  for (const std::string &owner : owners_of(in, self)) {
     for (const Entry &e : kMembers)
       if (owner == e.owner && key == e.name) return &e;
+    for (size_t i = 0; i < kFrameworkMemberCount; ++i)
+      if (owner == kFrameworkMembers[i].owner && key == kFrameworkMembers[i].name) return &kFrameworkMembers[i];
+  }
   return nullptr;
 }
 
@@ -419,7 +448,15 @@ bool builtin_set(Interpreter &in, const Value &self, const std::string &name, st
   return true;
 }
 
+Value dictionary_entries(Interpreter &in, const Value &d) {
+  Value keys = d_entries(in, d, true), values = d_entries(in, d, false);
+  std::vector<Value> items;
+  for (size_t i = 0; i < keys.a->items.size(); ++i) items.push_back(make_entry(keys.a->items[i], values.a->items[i]));
+  return in.make_array(Type{Type::Object, "DictionaryEntry"}, std::move(items));
+}
+
 bool is_builtin_class(const std::string &name) {
+  if (is_framework_class(name)) return true;
   std::string key = lowercase_ascii(name);
   for (const char *c : kBuiltinClasses)
     if (key == lowercase_ascii(c)) return true;
@@ -427,6 +464,7 @@ bool is_builtin_class(const std::string &name) {
 }
 
 bool builtin_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args, Value &result) {
+  if (framework_new(in, cls, args, result)) return true;
   std::string key = lowercase_ascii(cls);
   if (key == "memoryblock") {
     expect_args(in, "New MemoryBlock", args, 1, 1);
@@ -439,9 +477,21 @@ bool builtin_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args
     }
     return true;
   }
-  if (key == "dictionary") {
-    expect_args(in, "New Dictionary", args, 0, 0);
+  if (key == "dictionary") {  // New Dictionary("a" : 1, "b" : 2)
     result = Value::object(in.host.dictionary());
+    for (size_t i = 0; i < args.size(); ++i) {
+      const Value &p = args[i].value;
+      if (p.kind != Value::Native || std::string(p.n->class_name()) != "Pair")
+        in.fail("expected Pairs (key : value) for New Dictionary, found " + kind_name(p) + " as argument " +
+                std::to_string(i + 1));
+      Args key;
+      Value k, v;
+      Args none;
+      builtin_get(in, p, "Left", none, k);
+      builtin_get(in, p, "Right", none, v);
+      key.push_back(Arg{k, nullptr});
+      d_set_value(in, result, key, v);
+    }
     return true;
   }
   if (key == "folderitem") {
@@ -477,7 +527,7 @@ const ModuleValue kEncodings[] = {
 
 bool is_builtin_module(const std::string &name) {
   std::string key = lowercase_ascii(name);
-  return key == "encodings" || key == "specialfolder" || key == "app";
+  return key == "encodings" || key == "specialfolder" || key == "app" || is_framework_module(name);
 }
 
 bool builtin_module_get(Interpreter &in, const std::string &module, const std::string &name, std::vector<Arg> &args,
@@ -513,10 +563,32 @@ bool builtin_module_get(Interpreter &in, const std::string &module, const std::s
       result = folder_item(in, ::getcwd(buf, sizeof buf) ? buf : ".");
       return true;
     }
-    return false;
+    // The home folder and the XDG folders under it.
+    const char *home_env = std::getenv("HOME");
+    std::string home = home_env && *home_env ? home_env : "/";
+    auto xdg = [&](const char *var, const char *fallback) {
+      const char *v = std::getenv(var);
+      return v && *v == '/' ? std::string(v) : home + "/" + fallback;
+    };
+    std::string path;
+    if (key == "userhome") path = home;
+    else if (key == "documents") path = home + "/Documents";
+    else if (key == "desktop") path = home + "/Desktop";
+    else if (key == "downloads") path = home + "/Downloads";
+    else if (key == "music") path = home + "/Music";
+    else if (key == "pictures") path = home + "/Pictures";
+    else if (key == "movies") path = home + "/Videos";
+    else if (key == "applicationdata") path = xdg("XDG_DATA_HOME", ".local/share");
+    else if (key == "preferences") path = xdg("XDG_CONFIG_HOME", ".config");
+    else if (key == "cache") path = xdg("XDG_CACHE_HOME", ".cache");
+    else if (key == "sharedapplicationdata") path = "/usr/share";
+    else if (key == "system") path = "/";
+    else return false;
+    result = folder_item(in, path);
+    return true;
   }
   if (mod == "app" && key == "doevents") return call_builtin(in, "DoEvents", args, result);
-  return false;
+  return framework_module_get(in, module, name, args, result);
 }
 
 }  // namespace xscript

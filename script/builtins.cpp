@@ -1,6 +1,7 @@
 // Built-in functions: Print, Str, Val, Len, Left ... as Xojo has them.
 #include "runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <locale>
@@ -225,7 +226,15 @@ Value b_array(Interpreter &in, Args &a) {
     case Value::Double: t.base = Type::Double; break;
     case Value::Boolean: t.base = Type::Boolean; break;
     case Value::String: t.base = Type::String; break;
-    case Value::Object: t.base = Type::Object; break;
+    case Value::Object: {
+      // Objects of one class make an array of that class, as Xojo infers it.
+      t.base = Type::Object;
+      std::string cls = visible_class(in.host, first.o.get());
+      for (const Arg &x : a)
+        if (x.value.kind != Value::Object || visible_class(in.host, x.value.o.get()) != cls) cls.clear();
+      t.cls = cls;
+      break;
+    }
     default: t.base = Type::Variant;
   }
   if (first.variant) t.base = Type::Variant;
@@ -269,6 +278,157 @@ Value extreme(Interpreter &in, Args &a, const char *name, bool max) {
 }
 Value b_max(Interpreter &in, Args &a) { return extreme(in, a, "Max", true); }
 Value b_min(Interpreter &in, Args &a) { return extreme(in, a, "Min", false); }
+Value b_oct(Interpreter &in, Args &a) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%llo", (unsigned long long)int_arg(in, a, 0, "Oct"));
+  return Value::string(buf);
+}
+Value b_cdbl(Interpreter &in, Args &a) { return Value::real(leading_number(in.utf8(string_arg(in, a, 0, "CDbl")))); }
+Value b_cstr(Interpreter &in, Args &a) { return Value::string(in.display(a[0].value)); }
+Value b_end_of_line(Interpreter &, Args &) { return Value::string("\n"); }
+Value b_args(Interpreter &in, Args &a) {  // Args() or Args(i)
+  std::vector<Value> items;
+  for (const std::string &s : in.options.args) items.push_back(Value::string(s));
+  Value all = in.make_array(Type{Type::String}, std::move(items));
+  return a.empty() ? all : in.index_array(all, a);
+}
+Value b_titlecase(Interpreter &in, Args &a) {
+  std::u32string s = text_arg(in, a, 0, "Titlecase");
+  std::u32string lowered = mapped(s, false), out;
+  bool start = true;
+  for (size_t i = 0; i < s.size(); ++i) {
+    bool letter = std::iswalnum(wint_t(s[i])) || s[i] == U'\'';
+    out += start && letter ? mapped(std::u32string(1, s[i]), true) : std::u32string(1, lowered[i]);
+    start = !letter;
+  }
+  return text(out);
+}
+Value trim_side(Interpreter &in, Args &a, const char *name, bool left) {
+  std::u32string s = text_arg(in, a, 0, name);
+  size_t b = 0, e = s.size();
+  if (left)
+    while (b < e && std::iswspace(wint_t(s[b]))) ++b;
+  else
+    while (e > b && std::iswspace(wint_t(s[e - 1]))) --e;
+  return text(s.substr(b, e - b));
+}
+Value b_ltrim(Interpreter &in, Args &a) { return trim_side(in, a, "LTrim", true); }
+Value b_rtrim(Interpreter &in, Args &a) { return trim_side(in, a, "RTrim", false); }
+// The fields of text between separators (found without regard to case).
+std::vector<std::u32string> fields(const std::u32string &s, const std::u32string &sep) {
+  std::vector<std::u32string> out;
+  if (sep.empty()) return {s};
+  size_t from = 0;
+  for (;;) {
+    size_t at = find_folded(s, sep, from);
+    out.push_back(s.substr(from, at == std::u32string::npos ? std::u32string::npos : at - from));
+    if (at == std::u32string::npos) return out;
+    from = at + sep.size();
+  }
+}
+Value b_count_fields(Interpreter &in, Args &a) {
+  std::u32string s = text_arg(in, a, 0, "CountFields"), sep = text_arg(in, a, 1, "CountFields");
+  return Value::integer(s.empty() ? 0 : int64_t(fields(s, sep).size()));
+}
+Value b_nth_field(Interpreter &in, Args &a) {  // 1-based; "" past the last field
+  std::u32string s = text_arg(in, a, 0, "NthField"), sep = text_arg(in, a, 1, "NthField");
+  int64_t n = int_arg(in, a, 2, "NthField");
+  std::vector<std::u32string> all = fields(s, sep);
+  return n < 1 || n > int64_t(all.size()) ? Value::string("") : text(all[size_t(n - 1)]);
+}
+Value b_strcomp(Interpreter &in, Args &a) {  // mode 0: bytes; otherwise without regard to case
+  std::string x = in.utf8(string_arg(in, a, 0, "StrComp")), y = in.utf8(string_arg(in, a, 1, "StrComp"));
+  int64_t mode = a.size() > 2 ? int_arg(in, a, 2, "StrComp") : 0;
+  int c;
+  if (mode == 0) {
+    c = x.compare(y);
+  } else {
+    std::u32string fx = fold_case(x), fy = fold_case(y);
+    c = fx.compare(fy);
+  }
+  return Value::integer(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+Value b_var_type(Interpreter &, Args &a) {
+  const Value &v = a[0].value;
+  static const int64_t element_types[] = {3, 5, 11, 8, 12, 9};
+  switch (v.kind) {
+    case Value::Nil: return Value::integer(0);
+    case Value::Integer: return Value::integer(3);
+    case Value::Double: return Value::integer(5);
+    case Value::Boolean: return Value::integer(11);
+    case Value::String: return Value::integer(8);
+    case Value::Array: return Value::integer(4096 + element_types[v.a->element.base]);
+    case Value::Native: return Value::integer(std::string(v.n->class_name()) == "DateTime" ? 38 : 9);
+    default: return Value::integer(9);
+  }
+}
+
+// Format(number, "#,##0.00"): digits '0' (always) and '#' (when needed),
+// ',' for thousands, '.', '%' (times 100), '+' and '-' for the sign, "\x"
+// for a literal x; "positive;negative;zero" sections.
+std::string format_number(double d, const std::string &spec_all) {
+  std::vector<std::string> sections;
+  size_t from = 0;
+  for (;;) {
+    size_t at = spec_all.find(';', from);
+    sections.push_back(spec_all.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  std::string spec = sections[0];
+  bool negative_section = false;
+  if (d < 0 && sections.size() > 1) { spec = sections[1]; negative_section = true; }
+  if (d == 0 && sections.size() > 2) spec = sections[2];
+  if (spec.find('%') != std::string::npos) d *= 100;
+  bool exponent = spec.find_first_of("eE") != std::string::npos;
+  size_t dot = spec.find('.');
+  std::string int_spec = spec.substr(0, dot), frac_spec = dot == std::string::npos ? "" : spec.substr(dot + 1);
+  auto count = [](const std::string &s, char c) { return size_t(std::count(s.begin(), s.end(), c)); };
+  size_t min_int = count(int_spec, '0'), min_frac = count(frac_spec, '0'), max_frac = min_frac + count(frac_spec, '#');
+  bool thousands = int_spec.find(',') != std::string::npos;
+  double mag = std::fabs(d);
+  int exp10 = 0;
+  if (exponent && mag != 0) {
+    exp10 = int(std::floor(std::log10(mag)));
+    mag /= std::pow(10.0, exp10);
+  }
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", int(max_frac), mag);
+  std::string digits = buf;
+  std::string ip = digits.substr(0, digits.find('.')), fp = digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.') + 1);
+  while (fp.size() > min_frac && !fp.empty() && fp.back() == '0') fp.pop_back();
+  if (ip == "0" && min_int == 0) ip = "";
+  while (ip.size() < min_int) ip = "0" + ip;
+  if (thousands)
+    for (int i = int(ip.size()) - 3; i > 0; i -= 3) ip.insert(size_t(i), ",");
+  std::string number = ip + (fp.empty() ? "" : "." + fp);
+  if (exponent) number += "e" + std::string(exp10 < 0 ? "-" : "+") + (std::abs(exp10) < 10 ? "0" : "") + std::to_string(std::abs(exp10));
+  // Lay the number into the spec: the first digit placeholder takes it, other characters stay.
+  std::string out;
+  bool placed = false, sign_written = false;
+  for (size_t i = 0; i < spec.size(); ++i) {
+    char c = spec[i];
+    if (c == '\\' && i + 1 < spec.size()) { out += spec[++i]; continue; }
+    if (c == '#' || c == '0' || c == ',' || c == '.') {
+      if (!placed) { out += number; placed = true; }
+      continue;
+    }
+    if (exponent && (c == 'e' || c == 'E')) {
+      while (i + 1 < spec.size() && (spec[i + 1] == '+' || spec[i + 1] == '-' || spec[i + 1] == '0' || spec[i + 1] == '#')) ++i;
+      continue;
+    }
+    if (c == '+') { out += d < 0 ? "-" : "+"; sign_written = true; continue; }
+    if (c == '-') { if (d < 0) out += "-"; sign_written = true; continue; }
+    out += c;
+  }
+  if (!placed) out += number;
+  if (d < 0 && !sign_written && !negative_section && std::fabs(d) * std::pow(10.0, double(max_frac)) >= 0.5) out = "-" + out;
+  return out;
+}
+Value b_format(Interpreter &in, Args &a) {
+  return Value::string(format_number(double_arg(in, a, 0, "Format"), in.utf8(string_arg(in, a, 1, "Format"))));
+}
+
 Value b_do_events(Interpreter &in, Args &a) {
   double ms = a.empty() ? 0 : double_arg(in, a, 0, "DoEvents");
   in.host.run_loop(ms / 1000.0);
@@ -316,6 +476,19 @@ const Builtin kBuiltins[] = {
     {"max", 2, 2, b_max},
     {"min", 2, 2, b_min},
     {"doevents", 0, 1, b_do_events},
+    {"oct", 1, 1, b_oct},
+    {"cdbl", 1, 1, b_cdbl},
+    {"cstr", 1, 1, b_cstr},
+    {"endofline", 0, 0, b_end_of_line},
+    {"args", 0, 1, b_args},
+    {"titlecase", 1, 1, b_titlecase},
+    {"ltrim", 1, 1, b_ltrim},
+    {"rtrim", 1, 1, b_rtrim},
+    {"countfields", 2, 2, b_count_fields},
+    {"nthfield", 3, 3, b_nth_field},
+    {"strcomp", 2, 3, b_strcomp},
+    {"vartype", 1, 1, b_var_type},
+    {"format", 2, 2, b_format},
 };
 
 }  // namespace

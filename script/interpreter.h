@@ -5,6 +5,7 @@
 #include "lexer.h"
 #include "stack_guard.h"
 #include "value.h"
+#include "xscript/script.h"
 
 #include <map>
 #include <ostream>
@@ -27,9 +28,18 @@ struct Arg {
   const Expr *place = nullptr;   // set when the argument can be assigned to
 };
 
+// Helpers the interpreter's files share.
+inline std::string lower(const std::string &s) { return lowercase_ascii(s); }
+// Nil, objects, exceptions, arrays and the runner's own objects compare by
+// identity ("Is", "=" and "<>").
+bool is_reference(const Value &v);
+bool same_reference(const Value &l, const Value &r);
+class Interpreter;
+bool truth(Interpreter &in, const Value &v, const char *what);
+
 class Interpreter {
  public:
-  Interpreter(xhost::Host &host, const Program &program, std::ostream &out);
+  Interpreter(xhost::Host &host, const Program &program, std::ostream &out, RunOptions options = {});
   ~Interpreter();
 
   // Runs the main code; throws ScriptError or Thrown.
@@ -38,6 +48,7 @@ class Interpreter {
   xhost::Host &host;
   const Program &program;
   std::ostream &out;
+  RunOptions options;
   int line = 0;   // the statement being run
 
   // ---- failures
@@ -67,14 +78,35 @@ class Interpreter {
   bool is_exception_class(const std::string &cls) const;
   bool exception_is_a(const ExceptionData &e, const std::string &cls) const;
 
-  // ---- calls
-  Value call_routine(const Routine &r, std::vector<Arg> &args);
+  // ---- calls; `self` is Me for a method of a script class
+  Value call_routine(const Routine &r, std::vector<Arg> &args, const Value *self = nullptr);
   // Writes ByRef results back to the argument expressions.
   void write_back(std::vector<Arg> &args, const std::vector<bool> &byref);
 
   // ---- events: the script Sub bound to an object's event (null if none)
   const Routine *handler_for(REALobject o, const std::string &event) const;
-  std::map<std::pair<REALobject, std::string>, const Routine *> handlers;
+  // The Event implementation of the object's script class (null if none).
+  const Routine *event_implementation(REALobject o, const std::string &event) const;
+
+  // ---- script classes and modules (classes.cpp)
+  const ClassDecl *script_class(const std::string &name) const;   // a Class, not a Module
+  const ClassDecl *module(const std::string &name) const;
+  const ClassDecl *class_of_object(REALobject o) const;           // null for other objects
+  Value new_script_object(const ClassDecl &c, std::vector<Arg> &args);
+  // Members of a script object or of a class's shared members (`self` null).
+  bool script_get(const ClassDecl &c, const Value *self, const std::string &name, std::vector<Arg> &args,
+                  bool parens, Value &result);
+  bool script_set(const ClassDecl &c, const Value *self, const std::string &name, const Value &v);
+  // An object of a script class is going away: its Destructor runs, its fields go.
+  void object_destroyed(REALobject o);
+  // What AddHandler bound: a Sub, or a method of a script object (Me).
+  struct Binding {
+    const Routine *routine = nullptr;
+    Value target;                    // AddressOf: the object, held
+    REALobject weak_target = nullptr;  // WeakAddressOf: the object, not held
+  };
+  std::map<std::pair<REALobject, std::string>, Binding> handlers;
+  const Binding *binding_for(REALobject o, const std::string &event) const;
   // An error inside an event handler, raised again once the plug-in call returns.
   std::exception_ptr pending_error;
   void raise_pending();
@@ -92,14 +124,34 @@ class Interpreter {
     Value value;
     Type type;
     bool constant = false;
+    Slot *alias = nullptr;   // Static: the variable lives in statics_
   };
   using Scope = std::map<std::string, Slot>;
   struct Frame {
     std::vector<Scope> scopes;
     const Routine *routine = nullptr;
     Value result;
+    Value self;                       // Me, in a method of a script class
+    const ClassDecl *cls = nullptr;   // the class (or module) of the routine
   };
   std::vector<Frame> frames_;
+  // Fields of script objects, by object; shared properties by class.
+  struct Instance {
+    const ClassDecl *cls;
+    Scope fields;
+  };
+  std::map<REALobject, Instance> instances_;
+  std::map<const ClassDecl *, Scope> shared_;
+  // Static variables, one per declaration.
+  std::map<const VarDecl *, Slot> statics_;
+  bool ending_ = false;   // the run is over: script objects die without their Destructor
+  void define_classes();
+  void define_class(const ClassDecl &c, std::set<const ClassDecl *> &busy);
+  void init_fields(const ClassDecl &c, Scope &fields, bool shared);
+  Slot *member_slot(const Value *self, const ClassDecl *c, const std::string &name);
+  const Routine *find_method(const ClassDecl *c, const std::string &name) const;
+  const ClassDecl *script_super(const ClassDecl &c) const;
+  std::string host_super(const ClassDecl &c) const;   // the nearest plug-in ancestor, or ""
   StackGuard stack_;
   // Every array made, so that arrays holding each other are freed when the run ends.
   mutable std::vector<std::weak_ptr<ArrayData>> arrays_;
@@ -116,6 +168,7 @@ class Interpreter {
   Flow exec_block(const Block &b, bool new_scope = true);
   Flow exec(const Stmt &s);
   Flow exec_var(const Stmt &s);
+  Slot var_value(const VarDecl &v, int at);
   Flow exec_if(const Stmt &s);
   Flow exec_select(const Stmt &s);
   Flow exec_for(const Stmt &s);
@@ -124,6 +177,8 @@ class Interpreter {
   Flow exec_do(const Stmt &s);
   Flow exec_try(const Stmt &s);
   Flow exec_call(const Stmt &s);
+  Flow exec_redim(const Stmt &s);
+  Flow exec_static(const Stmt &s);
   void exec_add_handler(const Stmt &s, bool add);
   Flow loop_body(const Block &body, const char *loop, bool &stop);
 
@@ -134,7 +189,7 @@ class Interpreter {
   Value eval_new(const Expr &e);
   Value eval_binary(const Expr &e);
   Value binary_step(const Expr &e, Value l);   // e's operator on l and e's right operand
-  Value operate(const std::string &op, Value l, Value r);  // a binary operator on two values
+  Value eval_super(const std::string &name, std::vector<Arg> &args, bool parens);
   Value eval_unary(const Expr &e);
   Value call_named(const std::string &name, std::vector<Arg> &args);
   // ClassName(value): the object as that class; IllegalCastException when it is not one.
@@ -142,17 +197,20 @@ class Interpreter {
   void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);
   // A Name that is not a variable but a class or module: its name, else "".
   std::string static_receiver(const Expr &target);
-  Value index_array(const Value &array, std::vector<Arg> &args);
-  ArrayData &array_of(const Value &v, const char *what);
   int64_t index_of(ArrayData &a, const Value &index);
 
  public:
+  Value index_array(const Value &array, std::vector<Arg> &args);   // a(i)
+  Value operate(Op op, Value l, Value r);  // a binary operator on two values
   // Comparison for the operator `op`: <0, 0, >0. Booleans, and objects without
   // Operator_Compare, compare only for "=" and "<>".
-  int compare(const Value &l, const Value &r, const std::string &op);
+  int compare(const Value &l, const Value &r, Op op);
   Value concat(const Value &l, const Value &r);
   Value make_exception(const std::string &cls, const std::string &message, int64_t number = 0);
   Value make_array(Type element, std::vector<Value> items = {});
+  // New of a class: the runner's own, a script class or a plug-in class.
+  Value construct(const Type &t, std::vector<Arg> &args);
+  ArrayData &array_of(const Value &v, const char *what);
 };
 
 // The interpreter running now, for event handlers; null between runs.

@@ -1,6 +1,8 @@
 #include "lexer.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,10 @@ std::string lowercase_ascii(std::string_view text) {
   for (char &c : out)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return out;
+}
+
+void unsupported(int line, const std::string &what) {
+  throw ScriptError(line, what + " is not supported by plughost");
 }
 
 std::string describe(const Token &t) {
@@ -26,6 +32,17 @@ std::string describe(const Token &t) {
 }
 
 namespace {
+
+// A character for a message: 'x', or an escape for NUL and control bytes.
+std::string shown(char c) {
+  unsigned char u = (unsigned char)c;
+  if (u < 0x20 || u == 0x7F || u >= 0x80) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", u);
+    return buf;
+  }
+  return std::string("'") + c + "'";
+}
 
 bool name_start(char c) { return std::isalpha((unsigned char)c) || c == '_' || (unsigned char)c >= 0x80; }
 bool name_char(char c) { return name_start(c) || std::isdigit((unsigned char)c); }
@@ -47,8 +64,11 @@ struct Lexer {
     out.push_back(std::move(t));
   }
 
+  // A line ends with LF, CR LF or a lone CR.
+  bool at_line_break() const { return pos < src.size() && (src[pos] == '\n' || src[pos] == '\r'); }
+
   void skip_to_line_end() {
-    while (pos < src.size() && src[pos] != '\n') ++pos;
+    while (pos < src.size() && !at_line_break()) ++pos;
   }
 
   void line_end() {
@@ -58,6 +78,7 @@ struct Lexer {
       push(Tok::LineEnd, "");
     }
     ++line;
+    if (src[pos] == '\r' && peek(1) == '\n') ++pos;
     ++pos;
   }
 
@@ -70,7 +91,8 @@ struct Lexer {
     size_t start = pos;
     if (peek() == '&') {
       char base = char(std::tolower((unsigned char)peek(1)));
-      int radix = base == 'h' ? 16 : base == 'b' ? 2 : 8;
+      // &c: a Color, RRGGBB or RRGGBBAA, kept as its Integer value
+      int radix = base == 'h' || base == 'c' ? 16 : base == 'b' ? 2 : 8;
       pos += 2;
       size_t digits = pos;
       while (std::isxdigit((unsigned char)peek())) ++pos;
@@ -81,6 +103,10 @@ struct Lexer {
       uint64_t v = std::strtoull(text.c_str(), &end, radix);
       if (*end) throw ScriptError(line, "expected a number in base " + std::to_string(radix) + ", found '" + text + "'");
       if (errno == ERANGE) too_big(start);
+      if (base == 'c') {
+        if (text.size() != 6 && text.size() != 8)
+          throw ScriptError(line, "expected 6 or 8 hexadecimal digits after '&c', found '" + text + "'");
+      }
       push(Tok::Integer, std::string(src.substr(start, pos - start)));
       out.back().integer = int64_t(v);
       return;
@@ -102,7 +128,10 @@ struct Lexer {
     std::string text(src.substr(start, pos - start));
     if (real) {
       push(Tok::Double, text);
+      errno = 0;
       out.back().real = std::strtod(text.c_str(), nullptr);
+      if (errno == ERANGE && std::isinf(out.back().real))
+        throw ScriptError(line, "expected a Double, found " + text + ", which is too large");
     } else {
       errno = 0;
       uint64_t v = std::strtoull(text.c_str(), nullptr, 10);
@@ -117,7 +146,7 @@ struct Lexer {
     ++pos;
     std::string text;
     for (;;) {
-      if (pos >= src.size() || src[pos] == '\n')
+      if (pos >= src.size() || at_line_break())
         throw ScriptError(line, "expected '\"' to end the string");
       if (src[pos] == '"') {
         if (peek(1) == '"') {
@@ -135,13 +164,14 @@ struct Lexer {
 
   void run() {
     static const char *const two_char[] = {"<>", "<=", ">=", "+=", "-=", "*=", "/="};
+    if (src.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a UTF-8 byte order mark
     while (pos < src.size()) {
       char c = src[pos];
-      if (c == '\n') { line_end(); continue; }
-      if (c == ' ' || c == '\t' || c == '\r') { ++pos; continue; }
+      if (c == '\n' || c == '\r') { line_end(); continue; }
+      if (c == ' ' || c == '\t') { ++pos; continue; }
       if (c == '\'' || (c == '/' && peek(1) == '/')) { skip_to_line_end(); continue; }
       if (c == '"') { string(); continue; }
-      if (std::isdigit((unsigned char)c) || (c == '&' && std::strchr("hHbBoO", peek(1)) && peek(1) &&
+      if (std::isdigit((unsigned char)c) || (c == '&' && std::strchr("hHbBoOcC", peek(1)) && peek(1) &&
                                              std::isxdigit((unsigned char)peek(2)))) {
         number();
         continue;
@@ -171,12 +201,12 @@ struct Lexer {
         }
       }
       if (matched) continue;
-      if (std::strchr("+-*/\\^=<>&(),.:", c)) {
+      if (c && std::strchr("+-*/\\^=<>&(),.:#", c)) {
         push(Tok::Symbol, std::string(1, c));
         ++pos;
         continue;
       }
-      throw ScriptError(line, std::string("unexpected character '") + c + "'");
+      throw ScriptError(line, "unexpected character " + shown(c));
     }
     if (!out.empty() && out.back().kind == Tok::Name && out.back().text == "_") out.pop_back();
     if (!out.empty() && out.back().kind != Tok::LineEnd) push(Tok::LineEnd, "");

@@ -16,6 +16,9 @@ struct ScriptError : std::runtime_error {
   int line;
 };
 
+// A construct the runner does not run: "<what> is not supported by plughost".
+[[noreturn]] void unsupported(int line, const std::string &what);
+
 enum class Tok { Name, Integer, Double, String, Symbol, LineEnd, End };
 
 struct Token {

@@ -235,6 +235,19 @@ bool plugin_set(Interpreter &in, const std::string &cls, const Value *self, cons
   return true;
 }
 
+bool plugin_has_constructor(Interpreter &in, const std::string &cls) {
+  return !of_kinds(in.host.members_named(cls, "Constructor"), {MemberKind::Method}).empty();
+}
+
+void plugin_construct_on(Interpreter &in, const std::string &cls, const Value &self, std::vector<Arg> &args) {
+  std::vector<const Member *> ctors = of_kinds(in.host.members_named(cls, "Constructor"), {MemberKind::Method});
+  if (ctors.empty()) {
+    if (!args.empty()) in.fail(cls + " has no Constructor: expected no arguments");
+    return;
+  }
+  invoke(in, choose(in, cls, ctors, args), &self, args);
+}
+
 Value plugin_construct(Interpreter &in, const std::string &cls, std::vector<Arg> &args) {
   const xhost::ClassInfo *info = in.host.find_class(cls);
   if (!info) in.fail("expected a class after 'New', found unknown class '" + cls + "'");
@@ -362,6 +375,11 @@ xhost::Obj host_variant(Interpreter &in, const Value &v) {
     }
     case Value::Exception: return v.e->object ? h.variant_object(v.e->object) : xhost::Obj();
     case Value::Routine: in.fail("expected a value for a Variant, found AddressOf");
+    case Value::Native: {
+      double seconds;
+      if (date_seconds(v, seconds)) return xhost::Obj::adopt(host_entry<REALobject (*)(double)>(in, "XHNewVariantDate")(seconds));
+      in.fail("expected a value the plug-in can hold in a Variant, found " + kind_name(v));
+    }
   }
   return xhost::Obj();
 }
@@ -377,8 +395,10 @@ Value variant_value(Interpreter &in, REALobject var) {
     case kREALVariantNil: break;
     case kREALVariantInt32:
     case kREALVariantInt64: v = Value::integer(host_entry<int64_t (*)(REALobject)>(in, "XHVariantInteger")(var)); break;
-    case kREALVariantDouble:
-    case kREALVariantDate: v = Value::real(host_entry<double (*)(REALobject)>(in, "XHVariantDouble")(var)); break;
+    case kREALVariantDouble: v = Value::real(host_entry<double (*)(REALobject)>(in, "XHVariantDouble")(var)); break;
+    case kREALVariantDate:  // a date (file attributes, say) reads as a DateTime
+      v = date_time(host_entry<double (*)(REALobject)>(in, "XHVariantDouble")(var));
+      break;
     case kREALVariantBoolean: v = Value::boolean(host_entry<int (*)(REALobject)>(in, "XHVariantBoolean")(var) != 0); break;
     case kREALVariantString: {
       xhost::Str s = xhost::Str::adopt(host_entry<REALstring (*)(REALobject)>(in, "XHVariantString")(var));

@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include "conditional.h"
 #include "stack_guard.h"
 
 #include <algorithm>
@@ -17,7 +18,22 @@ const std::set<std::string> kReserved = {
     "continue", "dim", "do", "downto", "each", "else", "elseif", "end", "exit", "false",
     "finally", "for", "function", "if", "in", "is", "isa", "loop", "mod", "new", "next",
     "nil", "not", "or", "raise", "removehandler", "return", "select", "step", "sub",
-    "then", "to", "true", "try", "until", "var", "wend", "while", "xor"};
+    "then", "to", "true", "try", "until", "var", "wend", "while", "xor", "class", "module",
+    "me", "self", "super", "redim", "static", "paramarray", "weakaddressof", "inherits"};
+
+// Constructs the runner does not run: a statement or declaration starting
+// with one of these words stops with "not supported by plughost".
+const std::set<std::string> kUnsupported = {
+    "interface", "structure", "enum", "delegate", "declare", "goto", "gosub", "raiseevent",
+    "namespace", "using", "implements", "computedproperty", "operator", "exception", "extends",
+    "assigns", "optional", "attributes"};
+
+// Operators by how they are written (words in lower case).
+const std::map<std::string, Op> kOps = {
+    {"+", Op::Add},       {"-", Op::Subtract}, {"*", Op::Multiply},  {"/", Op::Divide},    {"\\", Op::IntDivide},
+    {"mod", Op::Modulo},  {"^", Op::Power},    {"&", Op::Concat},    {"and", Op::And},     {"or", Op::Or},
+    {"xor", Op::Xor},     {"=", Op::Equal},    {"<>", Op::NotEqual}, {"<", Op::Less},      {">", Op::Greater},
+    {"<=", Op::LessEqual}, {">=", Op::GreaterEqual}, {"is", Op::Is}};
 
 struct Parser {
   std::vector<Token> toks;
@@ -90,11 +106,11 @@ struct Parser {
     e->line = line();
     return e;
   }
-  ExprPtr binary(std::string op, ExprPtr l, ExprPtr r, int ln) {
+  ExprPtr binary(const std::string &op, ExprPtr l, ExprPtr r, int ln) {
     auto e = std::make_unique<Expr>();
     e->kind = Expr::Binary;
     e->line = ln;
-    e->text = std::move(op);
+    e->op = kOps.at(op);
     e->args.push_back(std::move(l));
     e->args.push_back(std::move(r));
     return e;
@@ -111,7 +127,15 @@ struct Parser {
   };
   ExprPtr expression() {
     Nested in(*this);
-    return or_expr();
+    ExprPtr l = or_expr();
+    if (is_sym(":")) {  // a Pair: right to left, as a : b : c is a : (b : c)
+      auto p = node(Expr::Pair);
+      ++pos;
+      p->args.push_back(std::move(l));
+      p->args.push_back(expression());
+      return p;
+    }
+    return l;
   }
 
   // The operator at the current token when it is one of `ops` (words in
@@ -161,7 +185,7 @@ struct Parser {
   ExprPtr unary() {
     if (is_sym("-") || is_word("not")) {
       auto e = node(Expr::Unary);
-      e->text = is_sym("-") ? "-" : "not";
+      e->op = is_sym("-") ? Op::Negate : Op::Not;
       ++pos;
       Nested in(*this);
       e->target = unary();
@@ -282,11 +306,31 @@ struct Parser {
           if (accept_sym("(")) e->args = call_args();
           return e;
         }
-        if (t.lower == "addressof") {
+        if (t.lower == "addressof" || t.lower == "weakaddressof") {
           auto e = node(Expr::AddressOf);
+          e->boolean = t.lower == "weakaddressof";
           ++pos;
-          e->text = expect_name("the name of a Sub or Function after 'AddressOf'");
+          e->text = expect_name("the name of a Sub or Function after '" + t.text + "'");
+          // Obj.Method: the method of a class; the runner binds by name.
+          while (accept_sym(".")) e->text = expect_name("a method name after '.'");
           return e;
+        }
+        if (t.lower == "if" && is_sym("(", 1)) {  // If(condition, a, b)
+          auto e = node(Expr::IfThen);
+          pos += 2;
+          e->args = call_args();
+          if (e->args.size() != 3)
+            throw ScriptError(e->line, "expected 3 arguments for If(condition, a, b), found " + std::to_string(e->args.size()));
+          return e;
+        }
+        if (t.lower == "me" || t.lower == "self") {
+          ++pos;
+          return node(Expr::Me);
+        }
+        if (t.lower == "super") {
+          ++pos;
+          if (!is_sym(".")) fail("'.' and a member after 'Super'");
+          return node(Expr::Super);
         }
         if (kReserved.count(t.lower)) fail("a value");
         auto e = node(Expr::Name);
@@ -355,10 +399,36 @@ struct Parser {
       if (w == "while") return while_statement();
       if (w == "do") return do_statement();
       if (w == "try") return try_statement();
-      if (w == "sub" || w == "function") {
+      if (kUnsupported.count(w)) unsupported(line(), "'" + t.text + "'");
+      if (w == "sub" || w == "function" || w == "class" || w == "module" || is_modifier(w)) {
         if (depth > 0) throw ScriptError(line(), "expected 'End' of the enclosing block before '" + t.text + "'");
-        routine();
+        declaration(nullptr);
         return nullptr;
+      }
+      if (w == "static") {
+        if (!routine_) throw ScriptError(line(), "expected 'Static' inside a Sub or Function");
+        auto s = var_statement();
+        s->kind = Stmt::Static;
+        return s;
+      }
+      if (w == "redim") {
+        auto s = stmt(Stmt::Redim);
+        ++pos;
+        s->target = postfix(false);
+        if (s->target->kind != Expr::Call || s->target->args.empty())
+          fail("an array and its new bound after 'Redim'");
+        if (s->target->args.size() > 1) unsupported(s->line, "an array of more than one dimension");
+        expect_line_end();
+        return s;
+      }
+      if (w == "call") {
+        auto s = stmt(Stmt::Call);
+        ++pos;
+        s->target = postfix(false);
+        if (s->target->kind != Expr::Call && s->target->kind != Expr::Member && s->target->kind != Expr::Name)
+          fail("a method call after 'Call'");
+        expect_line_end();
+        return s;
       }
       if (w == "exit" || w == "continue") {
         auto s = stmt(w == "exit" ? Stmt::Exit : Stmt::Continue);
@@ -445,7 +515,8 @@ struct Parser {
          cur().text == "/=")) {
       auto s = stmt(Stmt::Assign);
       s->line = ln;
-      s->op = toks[pos++].text;
+      const std::string &op = toks[pos++].text;
+      s->assign_op = op == "=" ? Op::None : kOps.at(op.substr(0, 1));
       s->target = std::move(e);
       s->value = expression();
       expect_line_end();
@@ -484,6 +555,7 @@ struct Parser {
           expect_sym(",", "',' or ')' after an array bound");
         }
       }
+      if (v.bounds.size() > 1) unsupported(line(), "an array of more than one dimension");
     }
     if (accept_word("as")) {
       if (!is_const && accept_word("new")) {
@@ -604,10 +676,10 @@ struct Parser {
                 !(cur().text == "=" || cur().text == "<>" || cur().text == "<" ||
                   cur().text == ">" || cur().text == "<=" || cur().text == ">="))
               fail("a comparison after 'Case Is'");
-            t.is_op = toks[pos++].text;
+            t.is_op = kOps.at(toks[pos++].text);
           }
           t.value = expression();
-          if (t.is_op.empty() && accept_word("to")) t.high = expression();
+          if (t.is_op == Op::None && accept_word("to")) t.high = expression();
           c.tests.push_back(std::move(t));
           if (!accept_sym(",")) break;
         }
@@ -720,17 +792,129 @@ struct Parser {
     return s;
   }
 
-  void routine() {
+  static bool is_modifier(const std::string &w) {
+    return w == "public" || w == "private" || w == "protected" || w == "global" || w == "shared";
+  }
+
+  // A Sub, Function, Class or Module at the top level, or a member inside
+  // `cls` (a class or module being read).
+  void declaration(ClassDecl *cls) {
+    bool shared = false;
+    while (cur().kind == Tok::Name && is_modifier(cur().lower)) {
+      if (cur().lower == "shared") shared = true;
+      ++pos;
+    }
+    const Token &t = cur();
+    const std::string w = t.kind == Tok::Name ? t.lower : "";
+    if (kUnsupported.count(w)) unsupported(line(), "'" + t.text + "'");
+    if (w == "sub" || w == "function") {
+      if (shared && !cls) fail("'Sub' or 'Function' after 'Shared' inside a class");
+      const Token &name = at(1);
+      std::string lowered = name.kind == Tok::Name ? name.lower : "";
+      if (cls && lowered.rfind("operator_", 0) == 0 && lowered != "operator_compare")
+        unsupported(name.line, "'" + name.text + "'");
+      std::unique_ptr<Routine> r = routine(cls, false);
+      r->shared = shared || (cls && cls->is_module);
+      add_routine(cls, std::move(r));
+      return;
+    }
+    if (w == "class" || w == "module") {
+      if (cls) unsupported(line(), "a " + t.text + " inside a class or module");
+      class_declaration();
+      return;
+    }
+    if (!cls) {
+      if (shared) fail("'Sub' or 'Function' after 'Shared' inside a class");
+      fail("'Sub', 'Function', 'Class' or 'Module' after '" + toks[pos - 1].text + "'");
+    }
+    if (w == "event") {
+      if (cls->is_module) fail("'Sub', 'Function' or a property in a module, not 'Event'");
+      std::unique_ptr<Routine> r = routine(cls, true);
+      std::string key = lowercase_ascii(r->name);
+      if (cls->events.count(key)) throw ScriptError(r->line, "a second implementation of event '" + r->name + "'");
+      cls->events[key] = r.get();
+      program->all_routines.push_back(std::move(r));
+      return;
+    }
+    if (w == "const" || w == "property" || w == "var" || w == "dim" || (t.kind == Tok::Name && !kReserved.count(w))) {
+      bool constant = w == "const";
+      if (w == "const" || w == "property" || w == "var" || w == "dim") ++pos;
+      for (;;) {
+        PropertyDecl p;
+        p.line = line();
+        p.constant = constant;
+        p.shared = shared || constant || cls->is_module;   // a class's constants belong to the class
+        p.var = one_var(constant);
+        if (p.var.type.name.empty() && !p.var.init && !p.var.is_new)
+          throw ScriptError(p.line, "expected 'As' and a type, or '=' and a value, for '" + p.var.name + "'");
+        cls->properties.push_back(std::move(p));
+        if (constant || !accept_sym(",")) break;
+      }
+      expect_line_end();
+      return;
+    }
+    fail(std::string("a property, 'Sub', 'Function'") + (cls->is_module ? "" : ", 'Event'") + " or 'End " +
+         (cls->is_module ? "Module" : "Class") + "'");
+  }
+
+  void add_routine(ClassDecl *cls, std::unique_ptr<Routine> r) {
+    std::string key = lowercase_ascii(r->name);
+    if (cls) {
+      if (cls->methods.count(key)) throw ScriptError(r->line, "a second definition of '" + r->name + "' in " + cls->name);
+      cls->methods[key] = r.get();
+    }
+    if (!cls || cls->is_module) {
+      if (program->routines.count(key)) throw ScriptError(r->line, "a second definition of '" + r->name + "'");
+      program->routines[key] = r.get();
+    }
+    program->all_routines.push_back(std::move(r));
+  }
+
+  void class_declaration() {
+    auto c = std::make_unique<ClassDecl>();
+    c->line = line();
+    c->is_module = is_word("module");
+    const char *end_what = c->is_module ? "'End Module'" : "'End Class'";
+    ++pos;
+    c->name = expect_name(c->is_module ? "a name after 'Module'" : "a name after 'Class'");
+    if (!c->is_module && accept_word("inherits")) c->super = parse_type();
+    if (is_word("implements")) unsupported(line(), "'Implements'");
+    expect_line_end();
+    for (;;) {
+      if (cur().kind == Tok::LineEnd) { ++pos; continue; }
+      if (cur().kind == Tok::End) throw ScriptError(line(), std::string("expected ") + end_what + " before the end of the script");
+      if (is_word("end")) break;
+      if (!c->is_module && is_word("inherits")) {
+        ++pos;
+        if (!c->super.name.empty()) fail("one 'Inherits' for class " + c->name);
+        c->super = parse_type();
+        expect_line_end();
+        continue;
+      }
+      declaration(c.get());
+    }
+    expect_end(c->is_module ? "module" : "class", end_what);
+    std::string key = lowercase_ascii(c->name);
+    if (program->classes.count(key)) throw ScriptError(c->line, "a second definition of '" + c->name + "'");
+    program->classes[key] = std::move(c);
+  }
+
+  std::unique_ptr<Routine> routine(const ClassDecl *cls, bool event) {
     auto r = std::make_unique<Routine>();
     r->line = line();
-    r->is_function = is_word("function");
-    const char *kind = r->is_function ? "function" : "sub";
+    r->owner = cls;
+    r->is_event = event;
+    if (event) r->is_function = false;
+    else r->is_function = is_word("function");
     ++pos;
-    r->name = expect_name(r->is_function ? "a name after 'Function'" : "a name after 'Sub'");
+    r->name = event ? expect_name("an event name after 'Event'")
+                    : expect_name(r->is_function ? "a name after 'Function'" : "a name after 'Sub'");
     if (accept_sym("(") && !accept_sym(")")) {
       for (;;) {
         Param p;
+        if (is_word("extends") || is_word("assigns") || is_word("optional")) unsupported(line(), "'" + cur().text + "'");
         if (accept_word("byref")) p.byref = true;
+        else if (accept_word("paramarray")) p.paramarray = true;
         else accept_word("byval");
         p.name = expect_name("a parameter name");
         bool array = false;
@@ -742,24 +926,34 @@ struct Parser {
         p.type = parse_type();
         p.type.array = p.type.array || array;
         if (accept_sym("=")) p.default_value = expression();
+        bool last = accept_sym(")");
+        if (p.paramarray && !last) throw ScriptError(r->line, "expected 'ParamArray' on the last parameter of " + r->name);
         r->params.push_back(std::move(p));
-        if (accept_sym(")")) break;
+        if (last) break;
         expect_sym(",", "',' or ')' in the parameter list");
       }
     }
-    if (r->is_function) {
-      expect_word("as", "'As' and the result type of the Function");
+    if (accept_word("as")) {
+      if (!r->is_function && !event) fail("the end of the statement ('Sub' has no result; use 'Function')");
       r->result = parse_type();
+      r->is_function = true;
+    } else if (r->is_function) {
+      fail("'As' and the result type of the Function");
     }
+    if (is_word("handles")) unsupported(line(), "'Handles'");
     expect_line_end();
+    const Routine *outer = routine_;
     routine_ = r.get();
-    r->body = block({"end"}, r->is_function ? "'End Function'" : "'End Sub'");
-    routine_ = nullptr;
-    expect_end(kind, r->is_function ? "'End Function'" : "'End Sub'");
-    std::string key = lowercase_ascii(r->name);
-    if (program->routines.count(key))
-      throw ScriptError(r->line, "a second definition of '" + r->name + "'");
-    program->routines[key] = std::move(r);
+    const char *what = event ? "'End Event'" : r->is_function ? "'End Function'" : "'End Sub'";
+    r->body = block({"end"}, what);
+    routine_ = outer;
+    if (event && is_word("end") && (is_word("sub", 1) || is_word("function", 1))) {
+      pos += 2;  // Event ... End Sub, as the IDE's text form writes it
+      expect_line_end();
+    } else {
+      expect_end(event ? "event" : r->is_function ? "function" : "sub", what);
+    }
+    return r;
   }
 };
 
@@ -770,7 +964,7 @@ Program parse(std::string_view source, const std::string &file) {
   program.file = file;
   Parser p;
   try {
-    p.toks = tokenize(source);
+    p.toks = apply_conditionals(tokenize(source));
     p.program = &program;
     while (p.cur().kind != Tok::End) {
       if (p.cur().kind == Tok::LineEnd) { ++p.pos; continue; }

@@ -1,6 +1,7 @@
 #include "xscript/script.h"
 
 #include "interpreter.h"
+#include "log.h"
 #include "parser.h"
 
 #include <fstream>
@@ -11,7 +12,7 @@
 namespace xscript {
 
 int run_source(xhost::Host &host, std::string_view source, const std::string &file, std::ostream &out,
-               std::ostream &err) {
+               std::ostream &err, const RunOptions &options) {
   Program program;
   try {
     program = parse(source, file);
@@ -19,7 +20,9 @@ int run_source(xhost::Host &host, std::string_view source, const std::string &fi
     err << file << ":" << e.line << ": " << e.what() << "\n";
     return kScriptError;
   }
-  Interpreter in(host, program, out);
+  RunOptions given = options;
+  if (given.args.empty() || given.args.front() != file) given.args.insert(given.args.begin(), file);
+  Interpreter in(host, program, out, given);
   auto uncaught = [&](const Thrown &t) {
     out.flush();
     const ExceptionData &e = *t.exception.e;
@@ -47,7 +50,8 @@ int run_source(xhost::Host &host, std::string_view source, const std::string &fi
   return kOk;
 }
 
-int run_file(xhost::Host &host, const std::string &path, std::ostream &out, std::ostream &err) {
+int run_file(xhost::Host &host, const std::string &path, std::ostream &out, std::ostream &err,
+             const RunOptions &options) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     err << path << ": cannot read the script\n";
@@ -55,22 +59,55 @@ int run_file(xhost::Host &host, const std::string &path, std::ostream &out, std:
   }
   std::ostringstream text;
   text << f.rdbuf();
-  return run_source(host, text.str(), path, out, err);
+  return run_source(host, text.str(), path, out, err, options);
 }
 
+namespace {
+int usage() {
+  std::cerr << "usage: plughost run [--plugin PLUGIN.so]... [--verbose] [--check-leaks] SCRIPT [-- ARG...]\n";
+  return kUsage;
+}
+}  // namespace
+
 int run_command(const std::vector<std::string> &args, const std::string &lib_dir) {
-  if (args.empty()) {
-    std::cerr << "usage: plughost run script.xs [plug-in.so ...]\n";
-    return kUsage;
-  }
-  xhost::Host &host = xhost::Host::start();
   std::vector<std::string> plugins;
   for (const char *name : {"QuorvelCore.so", "Tessik.so"}) {
     std::string path = lib_dir + "/" + name;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) plugins.push_back(path);
   }
-  plugins.insert(plugins.end(), args.begin() + 1, args.end());
+  std::string script;
+  RunOptions options;
+  bool verbose = false, check_leaks = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &a = args[i];
+    if (a == "--") {
+      options.args.insert(options.args.end(), args.begin() + long(i) + 1, args.end());
+      break;
+    }
+    if (!script.empty()) {  // after the script: its arguments
+      options.args.push_back(a);
+      continue;
+    }
+    if (a == "--plugin" || a == "-p") {
+      if (i + 1 >= args.size()) return usage();
+      plugins.push_back(args[++i]);
+    } else if (a.rfind("--plugin=", 0) == 0) {
+      plugins.push_back(a.substr(9));
+    } else if (a == "--verbose" || a == "-v") {
+      verbose = true;
+    } else if (a == "--check-leaks") {
+      check_leaks = true;
+    } else if (!a.empty() && a[0] == '-') {
+      std::cerr << "plughost run: unknown option " << a << "\n";
+      return usage();
+    } else {
+      script = a;
+    }
+  }
+  if (script.empty()) return usage();
+  route_platform_log(verbose);
+  xhost::Host &host = xhost::Host::start();
   try {
     for (const std::string &p : plugins) host.load(p);
   } catch (std::exception &e) {
@@ -78,7 +115,24 @@ int run_command(const std::vector<std::string> &args, const std::string &lib_dir
     return kUsage;
   }
   for (const std::string &e : host.record_errors()) std::cerr << "plughost run: warning: broken record: " << e << "\n";
-  return run_file(host, args[0], std::cout, std::cerr);
+  auto objects_before = host.live_objects();
+  int64_t strings_before = host.live_strings();
+  size_t errors_before = host.reference_errors().size();
+  int status = run_file(host, script, std::cout, std::cerr, options);
+  if (check_leaks) {
+    bool leaked = host.live_strings() > strings_before || host.reference_errors().size() > errors_before;
+    for (auto &[cls, count] : host.live_objects()) {
+      auto it = objects_before.find(cls);
+      if (count > (it == objects_before.end() ? 0 : it->second)) leaked = true;
+    }
+    if (leaked) {
+      std::string report = host.leak_report();
+      if (report.empty() || report.back() != '\n') report += '\n';
+      std::cerr << "plughost run: host references still alive when the script ended:\n" << report;
+      if (status == kOk) status = kLeaks;
+    }
+  }
+  return status;
 }
 
 }  // namespace xscript

@@ -13,6 +13,10 @@ bool plugin_get(Interpreter &in, const std::string &cls, const Value *self, cons
 bool plugin_set(Interpreter &in, const std::string &cls, const Value *self, const std::string &name,
                 std::vector<Arg> &args, const Value &value);
 Value plugin_construct(Interpreter &in, const std::string &cls, std::vector<Arg> &args);
+// The Constructor of plug-in class `cls` (an ancestor) run on an object made already.
+void plugin_construct_on(Interpreter &in, const std::string &cls, const Value &self, std::vector<Arg> &args);
+// Whether plug-in class `cls` has a Constructor method.
+bool plugin_has_constructor(Interpreter &in, const std::string &cls);
 // Operator_Compare of l's class with r, when it has one that takes r.
 bool plugin_compare(Interpreter &in, const Value &l, const Value &r, int &result);
 // A member declaration of the object's class that is an event, or null.
@@ -25,6 +29,8 @@ Value variant_value(Interpreter &in, REALobject variant);   // decodes a host Va
 xhost::Obj host_variant(Interpreter &in, const Value &v);   // makes one
 xhost::Str host_string(Interpreter &in, const Value &string);
 Value script_string(Interpreter &in, const xhost::Str &string);   // a null string is ""
+Value make_pair(Value left, Value right);   // a Pair: a : b
+Value make_entry(Value key, Value value);  // a DictionaryEntry
 // An entry point the host resolves by name; fails when it has none.
 template <class F>
 F host_entry(Interpreter &in, const char *name) {
@@ -47,6 +53,35 @@ bool is_builtin_module(const std::string &name);
 bool builtin_module_get(Interpreter &in, const std::string &module, const std::string &name,
                         std::vector<Arg> &args, Value &result);
 bool is_builtin_class(const std::string &name);  // type names the script may declare
+// A Dictionary's entries as DictionaryEntry objects, for For Each.
+Value dictionary_entries(Interpreter &in, const Value &d);
+
+// A member of a built-in value or class, as the tables list it.
+struct MemberEntry {
+  using Getter = Value (*)(Interpreter &, const Value &self, std::vector<Arg> &);
+  using Setter = void (*)(Interpreter &, const Value &self, std::vector<Arg> &, const Value &);
+  const char *owner;   // "String", "Array", "Exception", "Variant", "Number", a host class or a runner class
+  const char *name;    // lowercase
+  size_t min, max;     // arguments
+  Getter get;
+  Setter set;
+  const char *builtin = nullptr;  // else: the built-in function of this name, the value first
+};
+
+// ---- the framework classes the runner supplies (framework.cpp): DateTime,
+// text and binary streams, Pair, DictionaryEntry, System, and FolderItem's
+// file system members.
+extern const MemberEntry kFrameworkMembers[];
+extern const size_t kFrameworkMemberCount;
+bool framework_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args, Value &result);
+bool is_framework_class(const std::string &name);
+bool is_framework_module(const std::string &name);
+bool framework_module_get(Interpreter &in, const std::string &module, const std::string &name,
+                          std::vector<Arg> &args, Value &result);
+Value date_time(double seconds_from_1970);          // a DateTime
+bool date_seconds(const Value &v, double &seconds);  // a DateTime's seconds since 1970
+Value folder_item(Interpreter &in, const std::string &path);
+std::string path_of(Interpreter &in, const Value &folderitem);
 
 // ---- built-in functions (builtins.cpp): Str, Val, Len ... Answer false for
 // an unknown name.
@@ -71,6 +106,8 @@ std::u32string fold_case(const std::string &utf8);   // for Xojo's case-insensit
 // The class `New cls` makes: cls, or for a class with events a subclass whose
 // handlers pass the events to the Subs bound by AddHandler.
 std::string instance_class(Interpreter &in, const std::string &cls);
+// Handlers for every event of `cls` and its superclasses, by event name.
+std::map<std::string, void *> event_handlers(Interpreter &in, const std::string &cls);
 // The class of an object as the script named it (not the handler subclass).
 std::string visible_class(const xhost::Host &host, REALobject o);
 

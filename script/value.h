@@ -13,11 +13,21 @@ namespace xscript {
 struct ArrayData;
 struct ExceptionData;
 
+// Objects of the classes the runner supplies itself (DateTime, streams,
+// Pair, DictionaryEntry): their members are in builtin_members.cpp.
+struct NativeObject {
+  virtual ~NativeObject() = default;
+  virtual const char *class_name() const = 0;
+};
+
 // A declared type: a scalar, Variant, or an object of a class ("" = Object).
 struct Type {
   enum Base { Integer, Double, Boolean, String, Variant, Object } base = Variant;
   std::string cls;     // Object: the class as written
   bool array = false;
+  // Integer: the width values wrap at, as Xojo's Int8 ... UInt64 do.
+  int bits = 64;
+  bool is_unsigned = false;
   Type() = default;
   Type(Base base, std::string cls = "", bool array = false) : base(base), cls(std::move(cls)), array(array) {}
   std::string text() const;   // as a Xojo developer writes it: "Integer", "String()"
@@ -25,7 +35,7 @@ struct Type {
 };
 
 struct Value {
-  enum Kind { Nil, Integer, Double, Boolean, String, Object, Array, Exception, Routine } kind = Nil;
+  enum Kind { Nil, Integer, Double, Boolean, String, Object, Array, Exception, Routine, Native } kind = Nil;
   int64_t i = 0;
   double d = 0;
   bool b = false;
@@ -35,7 +45,9 @@ struct Value {
   std::shared_ptr<ArrayData> a;
   std::shared_ptr<ExceptionData> e;
   const xscript::Routine *routine = nullptr;
+  std::shared_ptr<NativeObject> n;
   bool variant = false;                // read through a Variant: Xojo's conversions apply
+  bool is_unsigned = false;            // Integer: a UInt64 above the Integer maximum prints as such
 
   static Value integer(int64_t v) { Value x; x.kind = Integer; x.i = v; return x; }
   static Value real(double v) { Value x; x.kind = Double; x.d = v; return x; }
@@ -48,6 +60,10 @@ struct Value {
     if (o) { x.kind = Object; x.o = std::move(o); }
     return x;
   }
+  static Value native(std::shared_ptr<NativeObject> o) {
+    Value x; x.kind = Native; x.n = std::move(o); return x;
+  }
+  template <class T> T *as() const { return kind == Native ? dynamic_cast<T *>(n.get()) : nullptr; }
   bool is_number() const { return kind == Integer || kind == Double; }
   double number() const { return kind == Integer ? double(i) : d; }
 };

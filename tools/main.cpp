@@ -1,6 +1,7 @@
 // plughost: loads REAL plug-ins into the host runtime.
 //   plughost list A.so B.so ...     print the classes they register
-//   plughost run script.xs [A.so]   run a script (with the script runner)
+//   plughost run [--plugin A.so]... [--verbose] [--check-leaks] script.xs [-- args]
+//                                   run a script (with the script runner)
 #include "commands.h"
 
 #include <unistd.h>
@@ -29,7 +30,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: plughost list PLUGIN.so ...\n"
 #ifdef XHOST_HAVE_XSCRIPT
-               "       plughost run SCRIPT [PLUGIN.so ...]\n"
+               "       plughost run [--plugin PLUGIN.so]... [--verbose] [--check-leaks] SCRIPT [-- ARG...]\n"
 #endif
   );
   return 64;

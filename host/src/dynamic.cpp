@@ -5,8 +5,12 @@
 
 #include <ffi.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace xhost {
 
@@ -412,6 +416,105 @@ void Host::Impl::write_property(const Member &m, REALobject self, Value v) {
     }
     default: std::memcpy(field, &s, field_width(t)); break;
   }
+}
+
+// ---------------------------------------------------------------- handlers
+
+namespace {
+struct Closure {
+  Member event;                 // names the event in messages
+  Host::Handler handler;
+  std::vector<ffi_type *> types;
+  ffi_cif cif;
+  void *code = nullptr;
+};
+
+// Native code pointers handed to the host's classes stay valid for the process.
+std::deque<Closure> g_closures;
+std::mutex g_closures_mutex;
+
+// The handler's result where libffi wants it: integers narrower than a
+// register widened, strings and objects with one reference for the caller.
+void write_result(const TypeInfo &t, Value &v, void *ret) {
+  auto integer = [&]() { return v.kind == Value::Boolean ? int64_t(v.b) : v.kind == Value::Double ? int64_t(v.d) : v.i; };
+  switch (t.kind) {
+    case TypeKind::Void: return;
+    case TypeKind::Int8:
+    case TypeKind::Int16:
+    case TypeKind::Int32:
+    case TypeKind::Boolean: {
+      int64_t i = t.kind == TypeKind::Boolean ? int64_t(v.kind == Value::Boolean ? v.b : v.i != 0) : integer();
+      if (t.is_unsigned || t.kind == TypeKind::Boolean) *static_cast<ffi_arg *>(ret) = ffi_arg(uint64_t(i) & (t.kind == TypeKind::Int32 ? 0xFFFFFFFFu : t.kind == TypeKind::Int16 ? 0xFFFFu : 0xFFu));
+      else *static_cast<ffi_sarg *>(ret) = ffi_sarg(t.kind == TypeKind::Int32 ? int32_t(i) : t.kind == TypeKind::Int16 ? int16_t(i) : int8_t(i));
+      return;
+    }
+    case TypeKind::Int64: *static_cast<int64_t *>(ret) = integer(); return;
+    case TypeKind::Single: *static_cast<float *>(ret) = float(v.kind == Value::Integer ? double(v.i) : v.d); return;
+    case TypeKind::Double: *static_cast<double *>(ret) = v.kind == Value::Integer ? double(v.i) : v.d; return;
+    case TypeKind::String: *static_cast<void **>(ret) = v.kind == Value::String ? v.s.release() : nullptr; return;
+    case TypeKind::Handle:
+      if (t.is_variant && v.kind != Value::Object) {
+        *static_cast<void **>(ret) = variant_of(Host::get(), v).release();
+        return;
+      }
+      *static_cast<void **>(ret) = v.kind == Value::Object ? v.o.release() : nullptr;
+      return;
+  }
+}
+
+void closure_entry(ffi_cif *, void *ret, void **args, void *user) {
+  Closure &c = *static_cast<Closure *>(user);
+  const Declaration &d = c.event.decl;
+  std::memset(ret, 0, std::max(sizeof(ffi_arg), sizeof(double)));
+  REALobject self = *static_cast<REALobject *>(args[0]);
+  try {
+    std::vector<Value> values;
+    std::vector<Slot> refs(d.params.size());
+    for (size_t i = 0; i < d.params.size(); ++i) {
+      TypeInfo t = type_info(d.params[i].type);
+      const void *raw = d.params[i].byref ? *static_cast<void **>(args[i + 1]) : args[i + 1];
+      Slot s;
+      std::memset(&s, 0, sizeof s);
+      if (raw) std::memcpy(&s, raw, field_width(t));
+      values.push_back(from_slot(t, s));
+    }
+    Value result = c.handler(self, values);
+    // ByRef parameters: what the handler left goes back to the caller.
+    for (size_t i = 0; i < d.params.size() && i < values.size(); ++i) {
+      if (!d.params[i].byref) continue;
+      void *raw = *static_cast<void **>(args[i + 1]);
+      if (!raw) continue;
+      TypeInfo t = type_info(d.params[i].type);
+      std::vector<Obj> keep;
+      Slot s;
+      to_native(c.event, i, d.params[i].type, values[i], s, keep);
+      if (t.kind == TypeKind::String || t.kind == TypeKind::Handle) continue;  // references stay the caller's
+      std::memcpy(raw, &s, field_width(t));
+    }
+    write_result(type_info(d.result), result, ret);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "xhost: the handler of event %s failed: %s\n", c.event.text.c_str(), e.what());
+  }
+}
+}  // namespace
+
+void *Host::make_handler(const Declaration &event, Handler handler) {
+  std::lock_guard<std::mutex> g(g_closures_mutex);
+  g_closures.emplace_back();
+  Closure &c = g_closures.back();
+  c.event.kind = MemberKind::Event;
+  c.event.decl = event;
+  c.event.text = event.name;
+  c.handler = std::move(handler);
+  c.types.push_back(&ffi_type_pointer);  // the object
+  for (const Param &p : event.params) c.types.push_back(p.byref ? &ffi_type_pointer : ffi_of(type_info(p.type)));
+  if (ffi_prep_cif(&c.cif, FFI_DEFAULT_ABI, unsigned(c.types.size()), ffi_of(type_info(event.result)), c.types.data()) !=
+      FFI_OK)
+    throw HostError("event " + event.name + ": libffi refused the signature");
+  auto *closure = static_cast<ffi_closure *>(ffi_closure_alloc(sizeof(ffi_closure), &c.code));
+  if (!closure || ffi_prep_closure_loc(closure, &c.cif, closure_entry, &c, c.code) != FFI_OK)
+    throw HostError("event " + event.name + ": libffi could not make a handler");
+  return c.code;
 }
 
 }  // namespace xhost

@@ -337,15 +337,15 @@ void Host::Impl::register_record(REALclassDefinition *rec) {
 }
 
 void Host::define_subclass(std::string_view name, std::string_view super,
-                           std::map<std::string, void *> handlers) {
+                           std::map<std::string, void *> handlers, void (*destructor)(REALobject)) {
   if (find_class(name)) throw HostError("class " + std::string(name) + " already exists");
-  const ClassInfo &base = cls(super);
+  const ClassInfo *base = super.empty() ? nullptr : &cls(super);
   ClassInfo info;
   info.name = std::string(name);
-  info.super = &base;
-  info.data_offset = data_offset_after(&base);
+  info.super = base;
+  info.data_offset = data_offset_after(base);
   for (auto &h : handlers) info.handlers[lower(h.first)] = h.second;
-  impl_->add_class(std::move(info), ClassHooks{});
+  impl_->add_class(std::move(info), ClassHooks{nullptr, destructor, 0});
 }
 
 void *Host::Impl::event_handler(REALobject o, void *key) const {

@@ -18,6 +18,65 @@ TEST(Lexer, ReadsLiteralsCommentsAndContinuations) {
   EXPECT_EQ(toks[14].line, 4);  // the continued line keeps its own number
 }
 
+struct LexCase {
+  const char *name;
+  std::string source;
+  std::vector<std::string> texts;   // the tokens, "<eol>" for a line end; empty: it fails
+  std::string error;
+};
+
+void PrintTo(const LexCase &c, std::ostream *os) { *os << c.name; }
+
+class LexerMends : public ::testing::TestWithParam<LexCase> {};
+
+TEST_P(LexerMends, ReadTheSourceAsWritten) {
+  const LexCase &c = GetParam();
+  if (c.texts.empty()) {
+    try {
+      tokenize(c.source);
+      ADD_FAILURE() << "no error";
+    } catch (const ScriptError &e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+    return;
+  }
+  std::vector<std::string> texts;
+  for (const Token &t : tokenize(c.source)) texts.push_back(t.kind == Tok::LineEnd ? "<eol>" : t.text);
+  EXPECT_EQ(texts, c.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lexer, LexerMends,
+    ::testing::Values(
+        LexCase{"ByteOrderMark", "\xEF\xBB\xBFx = 1\n", {"x", "=", "1", "<eol>", ""}, ""},
+        LexCase{"CarriageReturnLineEnds", "a = 1\r\nb = \"s\"\rc = 3", {"a", "=", "1", "<eol>", "b", "=", "s", "<eol>", "c", "=", "3", "<eol>", ""}, ""},
+        LexCase{"NulByte", std::string("x = 1\0", 6), {}, "unexpected character \\x00"},
+        LexCase{"ControlByte", "x = \x01\n", {}, "unexpected character \\x01"},
+        LexCase{"DoubleTooLarge", "x = 1e999\n", {}, "expected a Double, found 1e999, which is too large"},
+        LexCase{"ColorLiteral", "c = &cFF8000\n", {"c", "=", "&cFF8000", "<eol>", ""}, ""},
+        LexCase{"ColorLiteralDigits", "c = &cFF80\n", {}, "expected 6 or 8 hexadecimal digits after '&c', found 'FF80'"}),
+    [](const ::testing::TestParamInfo<LexCase> &info) { return std::string(info.param.name); });
+
+TEST(Lexer, CarriageReturnsCountLines) {
+  auto toks = tokenize("a\rb\r\nc\n");
+  EXPECT_EQ(toks[0].line, 1);
+  EXPECT_EQ(toks[2].line, 2);
+  EXPECT_EQ(toks[4].line, 3);
+}
+
+TEST(Parser, ClassesAndModulesAreDeclarations) {
+  Program p = parse("Class A Inherits B\nVar x As Integer\nShared Sub S()\nEnd Sub\nEvent Ping(n As Integer) As Integer\nReturn n\nEnd Event\n"
+                    "End Class\nModule M\nSub T()\nEnd Sub\nEnd Module\n", "t.xs");
+  ASSERT_EQ(p.classes.count("a"), 1u);
+  const ClassDecl &a = *p.classes.at("a");
+  EXPECT_EQ(a.super.name, "B");
+  EXPECT_EQ(a.properties.size(), 1u);
+  EXPECT_TRUE(a.methods.at("s")->shared);
+  EXPECT_TRUE(a.events.at("ping")->is_function);
+  EXPECT_EQ(p.routines.count("t"), 1u);  // module methods are global
+  EXPECT_EQ(p.routines.count("s"), 0u);
+}
+
 TEST(Parser, KeywordsAreCaseInsensitive) {
   Program p = parse("VAR i AS integer = 1\nif i = 1 THEN\nprint \"x\"\nEND IF\n", "t.xs");
   ASSERT_EQ(p.main.size(), 2u);
@@ -28,21 +87,21 @@ TEST(Parser, PrecedenceFollowsXojo) {
   // Not binds tighter than "=", "*" tighter than "+", "&" looser than "+".
   Program p = parse("x = Not a = b\ny = 1 + 2 * 3\nz = \"a\" & 1 + 2\n", "t.xs");
   const Expr &x = *p.main[0]->value;
-  EXPECT_EQ(x.text, "=");
+  EXPECT_STREQ(op_text(x.op), "=");
   EXPECT_EQ(x.args[0]->kind, Expr::Unary);
   const Expr &y = *p.main[1]->value;
-  EXPECT_EQ(y.text, "+");
-  EXPECT_EQ(y.args[1]->text, "*");
+  EXPECT_STREQ(op_text(y.op), "+");
+  EXPECT_STREQ(op_text(y.args[1]->op), "*");
   const Expr &z = *p.main[2]->value;
-  EXPECT_EQ(z.text, "&");
-  EXPECT_EQ(z.args[1]->text, "+");
+  EXPECT_STREQ(op_text(z.op), "&");
+  EXPECT_STREQ(op_text(z.args[1]->op), "+");
 }
 
 TEST(Parser, CallStatementsWithoutParentheses) {
   Program p = parse("Print (1) + 2\nobj.Method 1, \"two\"\nfoo(3)\n", "t.xs");
   ASSERT_EQ(p.main.size(), 3u);
   EXPECT_EQ(p.main[0]->args.size(), 1u);
-  EXPECT_EQ(p.main[0]->args[0]->text, "+");
+  EXPECT_STREQ(op_text(p.main[0]->args[0]->op), "+");
   EXPECT_EQ(p.main[1]->target->kind, Expr::Member);
   EXPECT_EQ(p.main[1]->args.size(), 2u);
   EXPECT_EQ(p.main[2]->target->kind, Expr::Call);

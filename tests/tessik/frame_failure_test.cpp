@@ -149,8 +149,9 @@ TEST_F(FailureTest, GuardReturnsItsNeutralValueAfterRaising) {
   EXPECT_EQ(result, -1);
 }
 
-TEST_F(FailureTest, StandardExceptionsPassThroughTheGuard) {
-  EXPECT_EQ(host().call_shared<int64_t>("FrameProbe", "ThrowThroughGuard"), 1);
+TEST_F(FailureTest, StandardExceptionsInsideTheGuardBecomeHostExceptions) {
+  EXPECT_HOST_EXCEPTION(host().call_shared<int64_t>("FrameProbe", "ThrowThroughGuard"),
+                        "OutOfBoundsException", "C++ reports range error: through");
 }
 
 TEST_F(FailureTest, PlatformExceptionDebugLinesFrameTheConversion) {

@@ -194,16 +194,19 @@ TEST_F(ProcessInfoTest, ArgumentOutOfRangeRaisesThePlatformsRangeException) {
 }
 
 TEST_F(ProcessInfoTest, NewerFactsAreMinusOneOrFalseWhenNotAnswered) {
-  // This platform answers none of them; an object never constructed holds no process object.
+  // This platform does not answer the Booleans; an object never constructed holds no process object.
+  // The platform layer answers the version and, where the system reports thermal zones, the
+  // thermal state (tests/tessik/mends_processinfo_test.mm).
   for (Obj p : {info(), host().new_object("NSProcessInfoZRV")}) {
     SCOPED_TRACE(wrapped(p) ? "process object" : "never constructed");
+    EXPECT_FALSE(host().get<bool>(p, "isiOSAppOnMac"));
+    EXPECT_FALSE(host().get<bool>(p, "isLowPowerModeEnabled"));
+    EXPECT_FALSE(host().get<bool>(p, "isiOSAppOnVision"));
+    if (wrapped(p)) continue;
     EXPECT_EQ(host().get<int64_t>(p, "thermalState"), -1);
     EXPECT_EQ(host().get<int64_t>(p, "operationSystemVersionMajor"), -1);
     EXPECT_EQ(host().get<int64_t>(p, "operationSystemVersionMinor"), -1);
     EXPECT_EQ(host().get<int64_t>(p, "operationSystemVersionPatch"), -1);
-    EXPECT_FALSE(host().get<bool>(p, "isiOSAppOnMac"));
-    EXPECT_FALSE(host().get<bool>(p, "isLowPowerModeEnabled"));
-    EXPECT_FALSE(host().get<bool>(p, "isiOSAppOnVision"));
     int64_t major = 7, minor = 7, patch = 7;
     host().call(p, "operationSystemVersion", &major, &minor, &patch);
     EXPECT_EQ(major, -1);

@@ -109,7 +109,8 @@ TEST_F(UUIDTest, StringConstructorParsesTheTextOfAnother) {
 }
 
 TEST_F(UUIDTest, TextThatIsNotAUUIDLeavesTheFieldNil) {
-  for (const char *input : {"not a uuid", "", "00000000-0000-0000-0000-00000000000"}) {
+  for (const char *input : {"not a uuid", "", "00000000-0000-0000-0000-00000000000",
+                            "caf\xc3\xa9-0000-0000-0000-000000000000", "\xe2\x82\xac"}) {
     SCOPED_TRACE(input);
     Obj uuid = parsed(input);
     EXPECT_EQ(handle(uuid), 0);

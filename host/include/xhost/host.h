@@ -236,10 +236,11 @@ class Host {
   // Instance data of a plug-in class inside o (48 bytes in for the first class).
   void *instance_data(REALobject o, std::string_view cls) const;
 
-  // Script or test subclass of a registered class, with event handlers by
-  // event name. "GetEventInstance" answers them.
+  // Script or test subclass of a registered class (an empty `super`: a class
+  // of its own), with event handlers by event name. "GetEventInstance"
+  // answers them; `destructor` runs when one of its objects goes.
   void define_subclass(std::string_view name, std::string_view super,
-                       std::map<std::string, void *> handlers = {});
+                       std::map<std::string, void *> handlers = {}, void (*destructor)(REALobject) = nullptr);
   // Decides per object whether a subclass handler is answered: Xojo code that
   // binds handlers with AddHandler has one for some objects and events only.
   // Without a filter every handler of the object's class is answered.
@@ -341,6 +342,12 @@ class Host {
   void set_member(const Member &m, const Obj *self, Value value); // properties, assignables
                                                                   // (args first for assignables)
   void set_assignable(const Member &m, const Obj &self, std::vector<Value> &args, Value value);
+  // A native function with an event handler's signature (the object, then
+  // the event's parameters) whose calls reach `handler` with the arguments
+  // in tagged form; its result goes back by the declared type, strings and
+  // objects with one reference for the caller. Lives as long as the process.
+  using Handler = std::function<Value(REALobject self, std::vector<Value> &args)>;
+  void *make_handler(const Declaration &event, Handler handler);
 
   ~Host();
   Host(const Host &) = delete;

@@ -16,3 +16,14 @@ __attribute__((visibility("default"))) extern NSString *const NSProcessInfoTherm
 - (void)disableAutomaticTermination:(NSString *)reason;
 - (void)enableAutomaticTermination:(NSString *)reason;
 @end
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+// The thermal state (0 nominal to 3 critical) that the thermal zones under
+// root (as /sys/class/thermal lays them out) imply: the highest state any
+// zone's reached trip points stand for; -1 when no zone reports trip points.
+__attribute__((visibility("default"))) long TessikThermalStateOfZones(const char *root);
+#ifdef __cplusplus
+}
+#endif

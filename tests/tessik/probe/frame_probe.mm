@@ -116,14 +116,10 @@ static int64_t RaisePlatform(REALstring name, REALstring reason) {
   });
 }
 
-// 1 when a C++ exception thrown inside the guard reached the caller.
+// A C++ exception thrown inside the guard becomes the host exception of its
+// type; the guard answers false (0 here).
 static int64_t ThrowThroughGuard(void) {
-  try {
-    guardedVoid([] { throw std::out_of_range("through"); });
-  } catch (const std::out_of_range &) {
-    return 1;
-  }
-  return 0;
+  return guardedVoid([] { throw std::out_of_range("through"); }) ? 1 : 0;
 }
 
 static void ProbeLog(int64_t length) {

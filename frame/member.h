@@ -1,0 +1,262 @@
+// The member adapter: turns a function of platform types into a member
+// function with the host's signature, its guard and its neutral result.
+//
+//   static NSString *bundleIdentifier(NSBundle *bundle) { return [bundle bundleIdentifier]; }
+//   ...
+//   RB_METHOD(Member<bundleIdentifier>, "bundleIdentifier as string"),
+//
+// The first parameter of an instance member is the wrapped platform object;
+// a host object whose field is nil (its constructor never ran) answers the
+// neutral result without sending anything. The other parameters and the
+// result go through one caster per type (HostValue below). Members with steps
+// of their own (debug lines, special failures) keep a hand-written body on
+// the same guard.
+//
+//   Member<fn>          method or assignable getter/setter: (self, args...)
+//   Getter<fn>          property getter: (self, param)
+//   Setter<fn>          property setter: (self, param, value)
+//   Shared<fn>          shared method: (args...)
+#pragma once
+
+#include "real_plugin.h"
+#include "convert/arrays.h"
+#include "convert/data.h"
+#include "convert/files.h"
+#include "convert/member_values.h"
+#include "frame/core_part.h"
+#include "frame/guard.h"
+#include "frame/objects.h"
+
+#import <Foundation/Foundation.h>
+
+#include <stdint.h>
+
+#include <type_traits>
+
+// Tags for platform values whose host form is not given by their type alone.
+struct FolderPath {  // a POSIX path, a FolderItem on the host side
+  NSString *path;
+};
+struct StringList {  // an NSArray of strings, a String() on the host side
+  NSArray *strings;
+};
+struct VariantList {  // an NSArray of any values, a Variant() on the host side
+  NSArray *objects;
+};
+
+// One caster per platform type: Host is the host type, FromHost reads an
+// argument (the result may be a scoped reader that lives for the call),
+// ToHost makes a result with one reference for the host.
+template <class T, class Enable = void>
+struct HostValue;
+
+// Booleans: any non-zero host value is YES.
+template <>
+struct HostValue<bool> {
+  using Host = bool;
+  static bool FromHost(bool value) { return value; }
+  static bool ToHost(bool value) { return value; }
+};
+template <>
+struct HostValue<signed char> {  // BOOL where it is a character type
+  using Host = bool;
+  static signed char FromHost(bool value) { return value ? 1 : 0; }
+  static bool ToHost(signed char value) { return value != 0; }
+};
+
+// Integers of every width: Integer on the host, passed at the platform's width.
+template <class T>
+struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                     !std::is_same_v<T, signed char>>> {
+  using Host = int64_t;
+  static T FromHost(int64_t value) { return static_cast<T>(value); }
+  static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
+};
+
+template <class T>
+struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  using Host = double;
+  static T FromHost(double value) { return static_cast<T>(value); }
+  static double ToHost(T value) { return static_cast<double>(value); }
+};
+
+// Texts: the empty host string is nil, nil is the empty host string.
+template <>
+struct HostValue<NSString *> {
+  using Host = REALstring;
+  static NSString *FromHost(REALstring text) { return NSStringOrNil(text); }
+  static REALstring ToHost(NSString *text) { return HostText(text); }
+};
+
+// Bytes: a MemoryBlock, viewed in place for the call; results are copied.
+struct DataArgument {
+  rbData bytes;
+  explicit DataArgument(REALmemoryBlock block) : bytes(block) {}
+  operator NSData *() const {
+    if (!bytes.memoryBlock) return nil;
+    return [NSData dataWithBytesNoCopy:const_cast<void *>(bytes.data)
+                                length:NSUInteger(bytes.length)
+                          freeWhenDone:NO];
+  }
+};
+template <>
+struct HostValue<NSData *> {
+  using Host = REALmemoryBlock;
+  static DataArgument FromHost(REALmemoryBlock block) { return DataArgument(block); }
+  static REALmemoryBlock ToHost(NSData *data) {
+    return data ? REALBuildMemoryblock([data bytes], int64_t([data length])) : nullptr;
+  }
+};
+
+// Files: a FolderItem as a file URL or as a path.
+template <>
+struct HostValue<NSURL *> {
+  using Host = REALfolderItem;
+  static NSURL *FromHost(REALfolderItem folder) {
+    return folder ? [(NSURL *)CreateCFURLfromFolderItem(folder) autorelease] : nil;
+  }
+  static REALfolderItem ToHost(NSURL *url) { return url ? NSURLRBFile(url) : nullptr; }
+};
+template <>
+struct HostValue<FolderPath> {
+  using Host = REALfolderItem;
+  static FolderPath FromHost(REALfolderItem folder) { return {PathOfFolderItem(folder)}; }
+  static REALfolderItem ToHost(FolderPath value) { return FolderItemOfPath(value.path); }
+};
+
+// Collections, through the core part's conversions.
+template <>
+struct HostValue<NSDictionary *> {
+  using Host = REALobject;
+  static NSDictionary *FromHost(REALobject dictionary) {
+    return dictionary ? [NSDictionary ZRV_NewNSDictionary:dictionary] : nil;
+  }
+  static REALobject ToHost(NSDictionary *dictionary) {
+    return dictionary ? [NSDictionary ZRV_NSDictionaryRB:dictionary] : nullptr;
+  }
+};
+template <>
+struct HostValue<id> {  // a Variant
+  using Host = REALvariant;
+  static id FromHost(REALvariant value) { return [NSDictionary ZRV_GetVariantAsNSObject:value]; }
+  static REALvariant ToHost(id object) { return [NSDictionary ZRV_NewVariantFromNSObject:object]; }
+};
+template <>
+struct HostValue<StringList> {
+  using Host = REALarrayString;
+  static StringList FromHost(REALarrayString array) { return {CreateNSStringArray(array)}; }
+  static REALarrayString ToHost(StringList list) {
+    auto array = (REALarrayString)NewEmptyHostArray(kREALArrayOfString);
+    if (array) FillStringArray(array, list.strings);
+    return array;
+  }
+};
+template <>
+struct HostValue<VariantList> {
+  using Host = REALarrayObject;
+  static VariantList FromHost(REALarrayObject array) {
+    return {[NSDictionary ZRV_CreateVariantArray:array ReturnNilOnZeroCount:NO]};
+  }
+  static REALarrayObject ToHost(VariantList list) {
+    auto array = (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject);
+    if (array) [NSDictionary ZRV_FillVariantArray:array toArray:list.objects];
+    return array;
+  }
+};
+
+// Host handles pass through unchanged.
+template <class T>
+struct HostHandleValue {
+  using Host = T;
+  static T FromHost(T value) { return value; }
+  static T ToHost(T value) { return value; }
+};
+template <> struct HostValue<REALobject> : HostHandleValue<REALobject> {};
+template <> struct HostValue<REALstring> : HostHandleValue<REALstring> {};
+template <> struct HostValue<REALmemoryBlock> : HostHandleValue<REALmemoryBlock> {};
+template <> struct HostValue<REALfolderItem> : HostHandleValue<REALfolderItem> {};
+template <> struct HostValue<REALarrayInteger> : HostHandleValue<REALarrayInteger> {};
+template <> struct HostValue<REALarrayString> : HostHandleValue<REALarrayString> {};
+template <> struct HostValue<REALarrayObject> : HostHandleValue<REALarrayObject> {};
+
+// Wrapped platform objects: the object in a wrapper's first field, and the
+// class's find-or-create factory for results (HostWrapper, frame/objects.h).
+template <class T>
+struct HostValue<T *, std::enable_if_t<HostWrapper<T>::kDeclared>> {
+  using Host = REALobject;
+  static T *FromHost(REALobject object) { return (T *)WrappedObject(object); }
+  static REALobject ToHost(T *object) { return HostWrapper<T>::New(object); }
+};
+
+template <class T>
+using HostOf = typename HostValue<std::decay_t<T>>::Host;
+
+// The host's neutral value of a result type.
+template <class R>
+constexpr R NeutralOf() {
+  return R{};
+}
+
+// Calls fn with the converted arguments and converts its result, inside the
+// guard; answers the neutral value after a failure.
+template <class R, class... A, class... H>
+HostOf<R> CallConverted(R (*fn)(A...), H... args) {
+  if constexpr (std::is_void_v<R>) {
+    guardedVoid([&] { fn(HostValue<std::decay_t<A>>::FromHost(args)...); });
+  } else {
+    return guarded<HostOf<R>>(NeutralOf<HostOf<R>>(), [&] {
+      return HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...));
+    });
+  }
+}
+
+// The platform object of an instance member's host object; nil answers neutral.
+template <class P>
+P SelfObject(REALobject self) {
+  return self ? (P)WrappedObject(self) : nil;
+}
+
+template <auto fn>
+struct MemberAdapter;
+
+template <class R, class P, class... A, R (*fn)(P, A...)>
+struct MemberAdapter<fn> {
+  using Result = std::conditional_t<std::is_void_v<R>, void, HostOf<R>>;
+  static Result Bound(P object, HostOf<A>... args) {
+    if constexpr (std::is_void_v<R>) {
+      guardedVoid([&] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });
+    } else {
+      return guarded<HostOf<R>>(NeutralOf<HostOf<R>>(), [&] {
+        return HostValue<std::decay_t<R>>::ToHost(
+            fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
+      });
+    }
+  }
+  static Result Method(REALobject self, HostOf<A>... args) {
+    P object = SelfObject<P>(self);
+    if (!object) {
+      if constexpr (std::is_void_v<R>) return;
+      else return NeutralOf<HostOf<R>>();
+    }
+    return Bound(object, args...);
+  }
+  static Result Getter(REALobject self, intptr_t) { return Method(self); }
+  static void Setter(REALobject self, intptr_t, HostOf<A>... value) { Method(self, value...); }
+};
+
+template <auto fn>
+struct SharedAdapter;
+
+template <class R, class... A, R (*fn)(A...)>
+struct SharedAdapter<fn> {
+  static auto Call(HostOf<A>... args) { return CallConverted(fn, args...); }
+};
+
+template <auto fn>
+constexpr auto Member = &MemberAdapter<fn>::Method;
+template <auto fn>
+constexpr auto Getter = &MemberAdapter<fn>::Getter;
+template <auto fn>
+constexpr auto Setter = &MemberAdapter<fn>::Setter;
+template <auto fn>
+constexpr auto Shared = &SharedAdapter<fn>::Call;

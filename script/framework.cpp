@@ -1,0 +1,487 @@
+// Framework classes scripts use beside the plug-in: DateTime, the text and
+// binary streams on files, Pair, DictionaryEntry, the System module, and
+// FolderItem's file-system members.
+#include "log.h"
+#include "runtime.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace xscript {
+
+using Args = std::vector<Arg>;
+
+std::string path_of(Interpreter &in, const Value &f) { return in.host.native_path(f.o); }
+Value folder_item(Interpreter &in, const std::string &path) { return Value::object(in.host.folderitem(path)); }
+
+namespace {
+
+struct PairObject : NativeObject {
+  Value left, right;
+  const char *class_name() const override { return "Pair"; }
+};
+
+struct EntryObject : NativeObject {
+  Value key, value;
+  const char *class_name() const override { return "DictionaryEntry"; }
+};
+
+struct DateTimeObject : NativeObject {
+  double seconds = 0;   // since 1970, UTC
+  const char *class_name() const override { return "DateTime"; }
+  std::tm local() const {
+    std::time_t t = std::time_t(std::floor(seconds));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+  }
+};
+
+// A file a stream reads or writes; closed when the stream goes.
+struct StreamObject : NativeObject {
+  const char *cls;
+  std::FILE *file = nullptr;
+  explicit StreamObject(const char *cls) : cls(cls) {}
+  ~StreamObject() override {
+    if (file) std::fclose(file);
+  }
+  const char *class_name() const override { return cls; }
+};
+
+// The time a clock started, for Ticks and Microseconds.
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+
+}  // namespace
+
+Value make_pair(Value left, Value right) {
+  auto p = std::make_shared<PairObject>();
+  left.variant = right.variant = false;
+  p->left = std::move(left);
+  p->right = std::move(right);
+  return Value::native(std::move(p));
+}
+
+Value make_entry(Value key, Value value) {
+  auto e = std::make_shared<EntryObject>();
+  key.variant = value.variant = true;
+  e->key = std::move(key);
+  e->value = std::move(value);
+  return Value::native(std::move(e));
+}
+
+Value date_time(double seconds) {
+  auto d = std::make_shared<DateTimeObject>();
+  d->seconds = seconds;
+  return Value::native(std::move(d));
+}
+
+bool date_seconds(const Value &v, double &seconds) {
+  const DateTimeObject *d = v.as<DateTimeObject>();
+  if (d) seconds = d->seconds;
+  return d != nullptr;
+}
+
+namespace {
+
+// ---- Pair and DictionaryEntry
+Value p_left(Interpreter &, const Value &v, Args &) { Value x = v.as<PairObject>()->left; x.variant = true; return x; }
+Value p_right(Interpreter &, const Value &v, Args &) { Value x = v.as<PairObject>()->right; x.variant = true; return x; }
+Value de_key(Interpreter &, const Value &v, Args &) { return v.as<EntryObject>()->key; }
+Value de_value(Interpreter &, const Value &v, Args &) { return v.as<EntryObject>()->value; }
+
+// ---- DateTime
+const DateTimeObject &date(const Value &v) { return *v.as<DateTimeObject>(); }
+Value dt_year(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_year + 1900); }
+Value dt_month(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_mon + 1); }
+Value dt_day(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_mday); }
+Value dt_hour(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_hour); }
+Value dt_minute(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_min); }
+Value dt_second(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_sec); }
+Value dt_nanosecond(Interpreter &, const Value &v, Args &) {
+  double s = date(v).seconds;
+  return Value::integer(int64_t(std::llround((s - std::floor(s)) * 1e9)) % 1000000000);
+}
+Value dt_day_of_week(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_wday + 1); }
+Value dt_day_of_year(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_yday + 1); }
+Value dt_seconds(Interpreter &, const Value &v, Args &) { return Value::real(date(v).seconds); }
+Value formatted(const Value &v, const char *format) {
+  std::tm tm = date(v).local();
+  char buf[64];
+  std::strftime(buf, sizeof buf, format, &tm);
+  return Value::string(buf);
+}
+Value dt_sql_date_time(Interpreter &, const Value &v, Args &) { return formatted(v, "%Y-%m-%d %H:%M:%S"); }
+Value dt_sql_date(Interpreter &, const Value &v, Args &) { return formatted(v, "%Y-%m-%d"); }
+Value dt_to_string(Interpreter &, const Value &v, Args &) { return formatted(v, "%Y-%m-%d %H:%M:%S"); }
+
+// The seconds of local date and time components.
+double local_seconds(Interpreter &in, int64_t y, int64_t mo, int64_t d, int64_t h, int64_t mi, int64_t s) {
+  std::tm tm{};
+  tm.tm_year = int(y - 1900);
+  tm.tm_mon = int(mo - 1);
+  tm.tm_mday = int(d);
+  tm.tm_hour = int(h);
+  tm.tm_min = int(mi);
+  tm.tm_sec = int(s);
+  tm.tm_isdst = -1;
+  std::time_t t = std::mktime(&tm);
+  if (t == std::time_t(-1) && !(y == 1969 && mo == 12 && d == 31))
+    in.raise("InvalidArgumentException", "The date " + std::to_string(y) + "-" + std::to_string(mo) + "-" +
+                                             std::to_string(d) + " cannot be represented");
+  return double(t);
+}
+
+// ---- streams
+StreamObject &stream(Interpreter &in, const Value &v) {
+  auto *s = v.as<StreamObject>();
+  if (!s->file) in.raise("IOException", std::string("The ") + s->cls + " is closed");
+  return *s;
+}
+[[noreturn]] void io_failure(Interpreter &in, const std::string &what, const std::string &path) {
+  in.raise("IOException", what + " " + path + ": " + std::strerror(errno));
+}
+Value open_stream(Interpreter &in, const char *cls, const Value &f, const char *mode, const char *what) {
+  if (f.kind != Value::Object) in.raise("NilObjectException", std::string("The FolderItem is Nil: cannot ") + what);
+  std::string path = path_of(in, f);
+  auto s = std::make_shared<StreamObject>(cls);
+  s->file = std::fopen(path.c_str(), mode);
+  if (!s->file) io_failure(in, std::string("Cannot ") + what, path);
+  return Value::native(std::move(s));
+}
+Value st_write(Interpreter &in, const Value &v, Args &a) {
+  std::string text = in.utf8(string_arg(in, a, 0, "Write"));
+  std::fwrite(text.data(), 1, text.size(), stream(in, v).file);
+  return Value{};
+}
+Value st_write_line(Interpreter &in, const Value &v, Args &a) {
+  std::string text = a.empty() ? "" : in.utf8(string_arg(in, a, 0, "WriteLine"));
+  text += "\n";
+  std::fwrite(text.data(), 1, text.size(), stream(in, v).file);
+  return Value{};
+}
+Value st_flush(Interpreter &in, const Value &v, Args &) {
+  std::fflush(stream(in, v).file);
+  return Value{};
+}
+Value st_close(Interpreter &, const Value &v, Args &) {
+  auto *s = v.as<StreamObject>();
+  if (s->file) std::fclose(s->file);
+  s->file = nullptr;
+  return Value{};
+}
+Value st_eof(Interpreter &in, const Value &v, Args &) {
+  std::FILE *f = stream(in, v).file;
+  int c = std::fgetc(f);
+  if (c == EOF) return Value::boolean(true);
+  std::ungetc(c, f);
+  return Value::boolean(false);
+}
+Value st_read_line(Interpreter &in, const Value &v, Args &) {
+  std::FILE *f = stream(in, v).file;
+  std::string line;
+  for (int c; (c = std::fgetc(f)) != EOF;) {
+    if (c == '\n') break;
+    if (c == '\r') {
+      int next = std::fgetc(f);
+      if (next != '\n' && next != EOF) std::ungetc(next, f);
+      break;
+    }
+    line += char(c);
+  }
+  return Value::string(line);
+}
+Value st_read_all(Interpreter &in, const Value &v, Args &) {
+  std::FILE *f = stream(in, v).file;
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  return Value::string(text);
+}
+Value st_read(Interpreter &in, const Value &v, Args &a) {
+  int64_t n = int_arg(in, a, 0, "Read");
+  if (n < 0) in.raise("OutOfBoundsException", "Read: cannot read " + std::to_string(n) + " bytes");
+  std::string bytes(size_t(n), '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream(in, v).file));
+  return Value::string(bytes, kREALEncodingNone);
+}
+Value st_position(Interpreter &in, const Value &v, Args &) { return Value::integer(std::ftell(stream(in, v).file)); }
+void st_set_position(Interpreter &in, const Value &v, Args &, const Value &x) {
+  std::fseek(stream(in, v).file, long(in.coerce(x, Type{Type::Integer}, "Position").i), SEEK_SET);
+}
+Value st_length(Interpreter &in, const Value &v, Args &) {
+  struct stat st;
+  std::fflush(stream(in, v).file);
+  if (::fstat(fileno(stream(in, v).file), &st) != 0) return Value::integer(0);
+  return Value::integer(st.st_size);
+}
+// Fixed-width numbers, little-endian as the machine keeps them.
+template <class T>
+Value st_read_number(Interpreter &in, const Value &v, Args &) {
+  T x{};
+  if (std::fread(&x, sizeof x, 1, stream(in, v).file) != 1) in.raise("EndOfFileException", "Read past the end of the file");
+  if constexpr (std::is_floating_point_v<T>) return Value::real(double(x));
+  else return Value::integer(int64_t(x));
+}
+template <class T>
+Value st_write_number(Interpreter &in, const Value &v, Args &a) {
+  T x;
+  if constexpr (std::is_floating_point_v<T>) x = T(double_arg(in, a, 0, "Write"));
+  else x = T(int_arg(in, a, 0, "Write"));
+  std::fwrite(&x, sizeof x, 1, stream(in, v).file);
+  return Value{};
+}
+
+// ---- FolderItem's file system members
+struct stat stat_of(Interpreter &in, const Value &f, bool &exists) {
+  struct stat st{};
+  exists = ::stat(path_of(in, f).c_str(), &st) == 0;
+  return st;
+}
+Value f_length(Interpreter &in, const Value &f, Args &) {
+  bool exists;
+  struct stat st = stat_of(in, f, exists);
+  return Value::integer(exists && !S_ISDIR(st.st_mode) ? int64_t(st.st_size) : 0);
+}
+std::vector<std::string> entries(Interpreter &in, const Value &f) {
+  std::vector<std::string> names;
+  std::string p = path_of(in, f);
+  DIR *d = ::opendir(p.c_str());
+  if (!d) return names;
+  while (dirent *e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+std::string child_path(Interpreter &in, const Value &f, const std::string &name) {
+  std::string p = path_of(in, f);
+  return (p.empty() || p.back() != '/' ? p + "/" : p) + name;
+}
+Value f_children(Interpreter &in, const Value &f, Args &) {
+  std::vector<Value> items;
+  for (const std::string &name : entries(in, f)) items.push_back(folder_item(in, child_path(in, f, name)));
+  return in.make_array(Type{Type::Object, "FolderItem"}, std::move(items));
+}
+Value f_count(Interpreter &in, const Value &f, Args &) { return Value::integer(int64_t(entries(in, f).size())); }
+Value f_child_at(Interpreter &in, const Value &f, Args &a) {  // ChildAt(index), 0-based
+  std::vector<std::string> names = entries(in, f);
+  int64_t i = int_arg(in, a, 0, "ChildAt");
+  if (i < 0 || i >= int64_t(names.size()))
+    in.raise("OutOfBoundsException", "ChildAt: index " + std::to_string(i) + " is outside the folder's items");
+  return folder_item(in, child_path(in, f, names[size_t(i)]));
+}
+Value f_modified(Interpreter &in, const Value &f, Args &) {
+  bool exists;
+  struct stat st = stat_of(in, f, exists);
+  if (!exists) return Value{};
+  return date_time(double(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9);
+}
+Value f_extension(Interpreter &in, const Value &f, Args &) {
+  std::string p = path_of(in, f);
+  size_t slash = p.rfind('/'), dot = p.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return Value::string("");
+  return Value::string(p.substr(dot + 1));
+}
+
+}  // namespace
+
+const MemberEntry kFrameworkMembers[] = {
+    {"Pair", "left", 0, 0, p_left, nullptr},
+    {"Pair", "right", 0, 0, p_right, nullptr},
+    {"DictionaryEntry", "key", 0, 0, de_key, nullptr},
+    {"DictionaryEntry", "value", 0, 0, de_value, nullptr},
+
+    {"DateTime", "year", 0, 0, dt_year, nullptr},
+    {"DateTime", "month", 0, 0, dt_month, nullptr},
+    {"DateTime", "day", 0, 0, dt_day, nullptr},
+    {"DateTime", "hour", 0, 0, dt_hour, nullptr},
+    {"DateTime", "minute", 0, 0, dt_minute, nullptr},
+    {"DateTime", "second", 0, 0, dt_second, nullptr},
+    {"DateTime", "nanosecond", 0, 0, dt_nanosecond, nullptr},
+    {"DateTime", "dayofweek", 0, 0, dt_day_of_week, nullptr},
+    {"DateTime", "dayofyear", 0, 0, dt_day_of_year, nullptr},
+    {"DateTime", "secondsfrom1970", 0, 0, dt_seconds, nullptr},
+    {"DateTime", "sqldatetime", 0, 0, dt_sql_date_time, nullptr},
+    {"DateTime", "sqldate", 0, 0, dt_sql_date, nullptr},
+    {"DateTime", "tostring", 0, 0, dt_to_string, nullptr},
+
+    {"TextOutputStream", "write", 1, 1, st_write, nullptr},
+    {"TextOutputStream", "writeline", 0, 1, st_write_line, nullptr},
+    {"TextOutputStream", "flush", 0, 0, st_flush, nullptr},
+    {"TextOutputStream", "close", 0, 0, st_close, nullptr},
+    {"TextInputStream", "readline", 0, 0, st_read_line, nullptr},
+    {"TextInputStream", "readall", 0, 0, st_read_all, nullptr},
+    {"TextInputStream", "endoffile", 0, 0, st_eof, nullptr},
+    {"TextInputStream", "eof", 0, 0, st_eof, nullptr},
+    {"TextInputStream", "close", 0, 0, st_close, nullptr},
+    {"BinaryStream", "read", 1, 1, st_read, nullptr},
+    {"BinaryStream", "write", 1, 1, st_write, nullptr},
+    {"BinaryStream", "readuint8", 0, 0, st_read_number<uint8_t>, nullptr},
+    {"BinaryStream", "readint32", 0, 0, st_read_number<int32_t>, nullptr},
+    {"BinaryStream", "readint64", 0, 0, st_read_number<int64_t>, nullptr},
+    {"BinaryStream", "readdouble", 0, 0, st_read_number<double>, nullptr},
+    {"BinaryStream", "writeuint8", 1, 1, st_write_number<uint8_t>, nullptr},
+    {"BinaryStream", "writeint32", 1, 1, st_write_number<int32_t>, nullptr},
+    {"BinaryStream", "writeint64", 1, 1, st_write_number<int64_t>, nullptr},
+    {"BinaryStream", "writedouble", 1, 1, st_write_number<double>, nullptr},
+    {"BinaryStream", "position", 0, 0, st_position, st_set_position},
+    {"BinaryStream", "length", 0, 0, st_length, nullptr},
+    {"BinaryStream", "endoffile", 0, 0, st_eof, nullptr},
+    {"BinaryStream", "eof", 0, 0, st_eof, nullptr},
+    {"BinaryStream", "flush", 0, 0, st_flush, nullptr},
+    {"BinaryStream", "close", 0, 0, st_close, nullptr},
+
+    {"FolderItem", "length", 0, 0, f_length, nullptr},
+    {"FolderItem", "children", 0, 0, f_children, nullptr},
+    {"FolderItem", "count", 0, 0, f_count, nullptr},
+    {"FolderItem", "childat", 1, 1, f_child_at, nullptr},
+    {"FolderItem", "modificationdatetime", 0, 0, f_modified, nullptr},
+    {"FolderItem", "modificationdate", 0, 0, f_modified, nullptr},
+    {"FolderItem", "extension", 0, 0, f_extension, nullptr},
+};
+const size_t kFrameworkMemberCount = sizeof kFrameworkMembers / sizeof kFrameworkMembers[0];
+
+namespace {
+const char *const kClasses[] = {"DateTime", "Pair", "DictionaryEntry", "TextOutputStream", "TextInputStream",
+                                "BinaryStream"};
+const char *const kModules[] = {"System", "DateTime", "TextOutputStream", "TextInputStream", "BinaryStream",
+                                "Integer", "Double", "String"};
+bool listed(const char *const *names, size_t n, const std::string &name) {
+  std::string key = lowercase_ascii(name);
+  for (size_t i = 0; i < n; ++i)
+    if (key == lowercase_ascii(names[i])) return true;
+  return false;
+}
+}  // namespace
+
+bool is_framework_class(const std::string &name) { return listed(kClasses, std::size(kClasses), name); }
+bool is_framework_module(const std::string &name) { return listed(kModules, std::size(kModules), name); }
+
+bool framework_new(Interpreter &in, const std::string &cls, Args &args, Value &result) {
+  std::string key = lowercase_ascii(cls);
+  if (key == "datetime") {
+    expect_args(in, "New DateTime", args, 1, 7);
+    if (args.size() == 1) {
+      double s;
+      if (date_seconds(args[0].value, s)) result = date_time(s);
+      else result = date_time(double_arg(in, args, 0, "New DateTime"));
+      return true;
+    }
+    if (args.size() < 3) in.fail("expected 1 or 3 to 7 arguments for New DateTime, found " + std::to_string(args.size()));
+    int64_t part[6] = {0, 1, 1, 0, 0, 0};
+    for (size_t i = 0; i < args.size() && i < 6; ++i) part[i] = int_arg(in, args, i, "New DateTime");
+    double ns = args.size() > 6 ? double(int_arg(in, args, 6, "New DateTime")) : 0;
+    result = date_time(local_seconds(in, part[0], part[1], part[2], part[3], part[4], part[5]) + ns / 1e9);
+    return true;
+  }
+  if (key == "pair") {
+    expect_args(in, "New Pair", args, 2, 2);
+    result = make_pair(args[0].value, args[1].value);
+    return true;
+  }
+  return false;
+}
+
+bool framework_module_get(Interpreter &in, const std::string &module, const std::string &name, Args &args,
+                          Value &result) {
+  std::string mod = lowercase_ascii(module), key = lowercase_ascii(name);
+  auto none = [&](const char *what) { expect_args(in, what, args, 0, 0); };
+  if (mod == "system") {
+    if (key == "microseconds" || key == "ticks") {
+      none(key == "ticks" ? "System.Ticks" : "System.Microseconds");
+      auto since = std::chrono::steady_clock::now() - g_start;
+      int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+      result = key == "ticks" ? Value::integer(us * 60 / 1000000) : Value::real(double(us));
+      return true;
+    }
+    if (key == "commandline") {
+      none("System.CommandLine");
+      std::string line;
+      for (const std::string &a : in.options.args) {
+        if (!line.empty()) line += " ";
+        line += a.find_first_of(" \t\"") == std::string::npos ? a : "\"" + a + "\"";
+      }
+      result = Value::string(line);
+      return true;
+    }
+    if (key == "debuglog") {
+      expect_args(in, "System.DebugLog", args, 1, 1);
+      platform_log(in.utf8(string_arg(in, args, 0, "System.DebugLog")));
+      return true;
+    }
+    if (key == "environmentvariable") {
+      expect_args(in, "System.EnvironmentVariable", args, 1, 1);
+      const char *v = std::getenv(in.utf8(string_arg(in, args, 0, "System.EnvironmentVariable")).c_str());
+      result = Value::string(v ? v : "");
+      return true;
+    }
+    return false;
+  }
+  if (mod == "datetime" && key == "now") {
+    none("DateTime.Now");
+    struct timeval tv;
+    ::gettimeofday(&tv, nullptr);
+    result = date_time(double(tv.tv_sec) + tv.tv_usec / 1e6);
+    return true;
+  }
+  if (mod == "textoutputstream" && (key == "create" || key == "open" || key == "append")) {
+    expect_args(in, "TextOutputStream." + name, args, 1, 1);
+    result = open_stream(in, "TextOutputStream", args[0].value, key == "create" ? "w" : "a",
+                         key == "create" ? "create" : "open");
+    return true;
+  }
+  if (mod == "textinputstream" && key == "open") {
+    expect_args(in, "TextInputStream.Open", args, 1, 1);
+    result = open_stream(in, "TextInputStream", args[0].value, "r", "open");
+    return true;
+  }
+  if (mod == "binarystream" && (key == "create" || key == "open")) {
+    expect_args(in, "BinaryStream." + name, args, 1, 2);
+    bool second = args.size() > 1 && in.coerce(args[1].value, Type{Type::Boolean}, "BinaryStream." + name).b;
+    const char *mode = key == "create" ? "w+" : second ? "r+" : "r";
+    if (key == "create" && !second) {  // Create(f, overwrite = False) refuses an existing file
+      struct stat st;
+      if (args[0].value.kind == Value::Object && ::stat(path_of(in, args[0].value).c_str(), &st) == 0)
+        in.raise("IOException", "Cannot create " + path_of(in, args[0].value) + ": it exists");
+    }
+    result = open_stream(in, "BinaryStream", args[0].value, mode, key == "create" ? "create" : "open");
+    return true;
+  }
+  if ((mod == "integer" || mod == "double") && (key == "fromstring" || key == "parse")) {
+    expect_args(in, module + "." + name, args, 1, 1);
+    std::string text = in.utf8(string_arg(in, args, 0, module + "." + name));
+    size_t start = text.find_first_not_of(" \t");
+    char *end = nullptr;
+    errno = 0;
+    const char *c = text.c_str() + (start == std::string::npos ? text.size() : start);
+    double d = mod == "integer" ? 0 : std::strtod(c, &end);
+    long long i = mod == "integer" ? std::strtoll(c, &end, 10) : 0;
+    if (end == c || errno == ERANGE || (end && *end && std::string(end).find_first_not_of(" \t") != std::string::npos))
+      in.raise("InvalidArgumentException", "'" + text + "' is not " + (mod == "integer" ? "an Integer" : "a Double"));
+    result = mod == "integer" ? Value::integer(i) : Value::real(d);
+    return true;
+  }
+  if (mod == "string" && key == "fromarray") {
+    expect_args(in, "String.FromArray", args, 1, 2);
+    return call_builtin(in, "Join", args, result);
+  }
+  if (mod == "string" && key == "chr") {
+    expect_args(in, "String.Chr", args, 1, 1);
+    return call_builtin(in, "Chr", args, result);
+  }
+  return false;
+}
+
+}  // namespace xscript

@@ -1,0 +1,4 @@
+Print System.CommandLine
+For Each a As String In Args
+  Print a
+Next
