@@ -20,7 +20,10 @@
 #include "plugin_test.h"
 #include "temp_folder.h"
 
+#include <unistd.h>
+
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,8 +32,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -133,6 +138,8 @@ class Sweep {
   explicit Sweep(Host &host) : host_(host), folder_("tessik-sweep") {
     xhost_test::WriteFile(folder_.path() + "/file.txt", "sweep\n");
     xhost_test::WriteFile(folder_.path() + "/sub/inner.txt", "inner\n");
+    // Relative paths the members make or write land in the scratch folder.
+    if (chdir(folder_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder_.path();
   }
 
   void run(const ClassInfo &cls);
@@ -415,9 +422,50 @@ std::string describe(const Value &v) {
   return "?";
 }
 
+// Ends the process, naming the call, when one call takes longer than a
+// minute: a member that never returns is a fault the test would otherwise
+// only show as its time running out.
+class Watchdog {
+ public:
+  Watchdog() : thread_([this] { watch(); }) { thread_.detach(); }
+  void start(std::string call) {
+    std::lock_guard<std::mutex> g(mutex_);
+    call_ = std::move(call);
+    since_ = std::chrono::steady_clock::now();
+    busy_ = true;
+  }
+  void stop() {
+    std::lock_guard<std::mutex> g(mutex_);
+    busy_ = false;
+  }
+
+ private:
+  void watch() {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::lock_guard<std::mutex> g(mutex_);
+      if (busy_ && std::chrono::steady_clock::now() - since_ > std::chrono::seconds(60)) {
+        std::fprintf(stderr, "sweep: no answer within a minute from %s\n", call_.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::string call_;
+  std::chrono::steady_clock::time_point since_;
+  bool busy_ = false;
+  std::thread thread_;
+};
+
 Sweep::Outcome Sweep::attempt(const std::string &what, const std::function<Value()> &call, bool expect_neutral) {
   static const bool verbose = std::getenv("SWEEP_VERBOSE") != nullptr;
+  static Watchdog *watchdog = new Watchdog;  // lives as long as the process
   if (verbose) std::fprintf(stderr, "sweep: %s: %s\n", current_.c_str(), what.c_str());
+  watchdog->start(current_ + ": " + what);
+  struct Stop {
+    ~Stop() { watchdog->stop(); }
+  } stop;
   size_t errors_before = host_.reference_errors().size();
   ++calls;
   Outcome outcome = Outcome::Returned;
