@@ -10,7 +10,10 @@
 #import <Foundation/Foundation.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,16 +86,33 @@ struct Target {
   std::vector<const Member *> readers;  // instance members of simple parameters
 };
 
+// Members left out until their mend lands, from known_faults.txt:
+// "<harness> | <declaration> | why" per line.
+std::vector<std::string> left_out() {
+  std::vector<std::string> out;
+  std::ifstream in(FUZZ_KNOWN_FAULTS);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t a = line.find(" | "), b = a == std::string::npos ? a : line.find(" | ", a + 3);
+    if (b == std::string::npos || line.substr(0, a) != FUZZ_NAME) continue;
+    std::string decl = line.substr(a + 3, b - a - 3);
+    std::printf("%s: %s is left out: %s\n", FUZZ_NAME, decl.c_str(), line.substr(b + 3).c_str());
+    out.push_back(lower(decl));
+  }
+  return out;
+}
+
 Target &target() {
   static Target t = [] {
     Target t;
     Host &host = Host::get();
+    std::vector<std::string> skipped = left_out();
     t.cls = host.find_class(FUZZ_CLASS);
     if (!t.cls) return t;
     for (const ClassInfo *c = t.cls; c; c = c->super)
       for (auto &m : c->members) {
         std::string name = lower(m.decl.name);
-        if (name == "destructor") continue;
+        if (name == "destructor" || std::find(skipped.begin(), skipped.end(), lower(m.text)) != skipped.end()) continue;
         bool own = c == t.cls;
         bool maker = (m.kind == MemberKind::Method && name == "constructor" && own) ||
                      (m.kind == MemberKind::SharedMethod && own && lower(m.decl.result) == lower(t.cls->name));
@@ -142,6 +162,23 @@ std::vector<Value> arguments(const Member &m, Reader &r, const Obj &block) {
   return args;
 }
 
+// FUZZ_VERBOSE=1 names each call before it is made.
+void trace(const Member &m, const std::vector<Value> &args) {
+  static const bool verbose = std::getenv("FUZZ_VERBOSE") != nullptr;
+  if (!verbose) return;
+  std::string shown;
+  for (auto &a : args) {
+    shown += shown.empty() ? "" : ", ";
+    if (a.kind == Value::String) shown += "\"" + Host::get().utf8(a.s) + "\"";
+    else if (a.kind == Value::Integer) shown += std::to_string(a.i);
+    else if (a.kind == Value::Double) shown += std::to_string(a.d);
+    else if (a.kind == Value::Boolean) shown += a.b ? "True" : "False";
+    else if (a.kind == Value::Object) shown += "the MemoryBlock";
+    else shown += "Nil";
+  }
+  std::fprintf(stderr, "%s: %s with (%s)\n", FUZZ_NAME, m.text.c_str(), shown.c_str());
+}
+
 void run(const std::string &input) {
   Host &host = Host::get();
   Target &t = target();
@@ -157,6 +194,7 @@ void run(const std::string &input) {
   const Member &maker = *t.makers[(input.empty() ? 0 : uint8_t(input[0])) % t.makers.size()];
   std::vector<Value> args = arguments(maker, r, block);
   Obj made;
+  trace(maker, args);
   try {
     if (maker.kind == MemberKind::Method) {
       made = host.new_object(t.cls->name);
@@ -171,6 +209,7 @@ void run(const std::string &input) {
   for (int i = 0; i < 24 && !t.readers.empty(); ++i) {
     const Member &m = *t.readers[r.next() % t.readers.size()];
     std::vector<Value> read_args = arguments(m, r, block);
+    trace(m, read_args);
     try {
       if (m.kind == MemberKind::Property) host.get_member(m, &made);
       else host.call_member(m, &made, read_args);
