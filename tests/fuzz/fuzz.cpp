@@ -247,9 +247,11 @@ int main(int argc, char **argv, Harness h) {
     else paths.push_back(a);
   }
   g_name = h.name;
-  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(sig, on_signal);
 #ifdef TESSIK_SANITIZE
+  // The sanitizer reports the fault, then calls this.
   __sanitizer_set_death_callback(write_current);
+#else
+  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(sig, on_signal);
 #endif
 
   int64_t faults = 0, timeouts = 0, run = 0;
