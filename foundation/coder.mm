@@ -1,24 +1,481 @@
-// NSCoderZRV and its subclasses: keyed archiving and coding.
+// NSCoderZRV and its subclasses NSKeyedArchiverZRV and NSKeyedUnarchiverZRV:
+// keyed archives written into memory and read from MemoryBlocks, with the
+// values of every kind, CoreFoundation objects and geometry; and the reader
+// of the platform's old typed-stream archives.
+#include "convert/data.h"
+#include "convert/files.h"
+#include "convert/member_values.h"
+#include "convert/text.h"
+#include "frame/entry_points.h"
 #include "frame/failure.h"
-#include "frame/objects.h"
+#include "frame/member.h"
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
 
+#if !defined(__APPLE__)
+// Supplied by the platform layer where the platform lacks them.
+#import "TessikPlatform/NSKeyedArchiver+Tessik.h"
+#endif
+
+// ---------------------------------------------------------------- MyNSKeyedArchiverZRV
+
+// The default archiver: owns the data it writes into.
+@interface MyNSKeyedArchiverZRV : NSKeyedArchiver {
+  NSMutableData *data;
+}
+- (NSData *)archiverData;
+@end
+
+@implementation MyNSKeyedArchiverZRV
+
+// A copy is the same archiver.
+- (id)copyWithZone:(NSZone *)zone {
+  DEBUG_LINE("", "-[MyNSKeyedArchiverZRV copyWithZone:]");
+  return [self retain];
+}
+
+- (void)dealloc {
+  DEBUG_LINE("", "-[MyNSKeyedArchiverZRV dealloc]");
+  DEBUG_LINE(" %p", "data", (void *)data);
+  [data release];
+  data = nil;
+  [super dealloc];
+}
+
+- (NSData *)archiverData {
+  DEBUG_LINE("", "-[MyNSKeyedArchiverZRV archiverData]");
+  if (data) return data;
+  if ([self respondsToSelector:@selector(encodedData)]) return [self encodedData];
+  return nil;
+}
+
+- (id)init {
+  DEBUG_LINE("", "-[MyNSKeyedArchiverZRV init]");
+  NSMutableData *mdata = [NSMutableData dataWithCapacity:0x100000];
+  DEBUG_LINE(" %p", "mdata", (void *)mdata);
+  self = [super initForWritingWithMutableData:mdata];
+  if (!self) return nil;
+  data = [mdata retain];
+  DEBUG_LINE(" %p", "data", (void *)data);
+  return self;
+}
+
+@end
+
+// ---------------------------------------------------------------- NSCoderZRV
+
 STANDARD_LIFECYCLE(NSCoder)
+
+static NSCoder *CoderOf(REALobject self) { return self ? (NSCoder *)WrappedObject(self) : nil; }
+
+// The debug outputs of the object coders: the name, then key and value.
+static void LogCoding(const char *name, NSString *key, id value) {
+  if (!DebuggingEnabled) return;
+  DEBUG_LINE("", name);
+  NSLog(@"key: %@\n", key);
+  NSLog(@"value: %@\n", value);
+}
+
+// A decoded object of the class, or nil when the key holds another kind.
+template <class T>
+static T *DecodedOfClass(NSCoder *coder, NSString *key) {
+  id object = [coder decodeObjectForKey:key];
+  return [object isKindOfClass:[T class]] ? (T *)object : nil;
+}
+
+// Geometry values of the family: Doubles in the instance data, in order.
+static double *GeometryFields(REALobject value) { return reinterpret_cast<double *>(FirstFieldOf(value)); }
+
+static REALobject NewGeometry(const char *className, std::initializer_list<double> fields) {
+  REALobject value = NewInstanceZRV(className);
+  if (!value) return nullptr;
+  double *target = GeometryFields(value);
+  for (double field : fields) *target++ = field;
+  return value;
+}
+
+// ---------------------------------------------------------------- CoreFoundation objects
+
+// The host class a decoded CF object gets, by its type; nil for none.
+static REALobject NewCFWrapperOf(CFTypeRef object) {
+  const CFTypeID type = CFGetTypeID(object);
+  if (type == CFNullGetTypeID()) return nullptr;
+  if (type == CFURLGetTypeID()) return NewCFObjectWithClassNameZRV(object, "CFURLZRV");
+  if (type == CFDictionaryGetTypeID()) return NewCFObjectWithClassNameZRV(object, "CFDictionaryZRV");
+  if (type == CFStringGetTypeID()) return NewCFObjectWithClassNameZRV(object, "CFStringZRV");
+#define TESSIK_CF_TYPE_CASE(factory, cfType) \
+  if (type == cfType##GetTypeID()) return factory((cfType##Ref)object);
+  TESSIK_CF_TYPE_CASE(NewCFNumberZRV, CFNumber)
+  TESSIK_CF_TYPE_CASE(NewCFArrayZRV, CFArray)
+  TESSIK_CF_TYPE_CASE(NewCFBooleanZRV, CFBoolean)
+  TESSIK_CF_TYPE_CASE(NewCFBinaryZRV, CFData)
+  TESSIK_CF_TYPE_CASE(NewCFCharacterSetZRV, CFCharacterSet)
+  TESSIK_CF_TYPE_CASE(NewCFBundleZRV, CFBundle)
+  TESSIK_CF_TYPE_CASE(NewCFSetZRV, CFSet)
+  TESSIK_CF_TYPE_CASE(NewCFBagZRV, CFBag)
+  TESSIK_CF_TYPE_CASE(NewCFUUIDZRV, CFUUID)
+  TESSIK_CF_TYPE_CASE(NewCFTimeZoneZRV, CFTimeZone)
+  TESSIK_CF_TYPE_CASE(NewCFDateZRV, CFDate)
+  TESSIK_CF_TYPE_CASE(NewCFAttributedStringZRV, CFAttributedString)
+  TESSIK_CF_TYPE_CASE(NewCFErrorZRV, CFError)
+  TESSIK_CF_TYPE_CASE(NewCTFontZRV, CTFont)
+  TESSIK_CF_TYPE_CASE(NewCTFontCollectionZRV, CTFontCollection)
+  TESSIK_CF_TYPE_CASE(NewCTFrameZRV, CTFrame)
+  TESSIK_CF_TYPE_CASE(NewCTFramesetterZRV, CTFramesetter)
+  TESSIK_CF_TYPE_CASE(NewCTGlyphInfoZRV, CTGlyphInfo)
+  TESSIK_CF_TYPE_CASE(NewCTLineZRV, CTLine)
+  TESSIK_CF_TYPE_CASE(NewCTParagraphStyleZRV, CTParagraphStyle)
+  TESSIK_CF_TYPE_CASE(NewCTRunZRV, CTRun)
+  TESSIK_CF_TYPE_CASE(NewCTTypesetterZRV, CTTypesetter)
+  TESSIK_CF_TYPE_CASE(NewCTRunDelegateZRV, CTRunDelegate)
+#undef TESSIK_CF_TYPE_CASE
+  if (type == 1) return nullptr;
+  return NewCFObjectWithClassNameZRV(object, "CFObjectZRV");
+}
+
+static REALobject decodeCFTypeForKey(REALobject self, REALstring key) {
+  return guarded<REALobject>(nullptr, [&]() -> REALobject {
+    NSString *name = NSStringOrNil(key);
+    id object = [CoderOf(self) decodeObjectForKey:name];
+    REALobject wrapper = object ? NewCFWrapperOf((CFTypeRef)object) : nullptr;
+    LogCoding("decodeCFTypeForKey", name, object);
+    return wrapper;
+  });
+}
+
+// The object a Variant argument holds: hosts that box objects in Variants
+// answer "XHVariantObject"; elsewhere the argument is the object itself.
+static HostObject<> ObjectInVariant(REALobject value) {
+  static void *slot;
+  using VariantObjectFn = REALobject (*)(REALobject);
+  auto variantObject = reinterpret_cast<VariantObjectFn>(ResolveEntryPoint(&slot, "XHVariantObject"));
+  if (!value || !variantObject) return HostObject<>::retain(value);
+  return HostObject<>::adopt(variantObject(value));
+}
+
+static bool IsCFWrapper(REALobject object) {
+  auto objectType = HOST_ENTRY(pluginObjectType);
+  auto isa = HOST_ENTRY(RuntimeObjectIsa);
+  REALclassRef wrapperClass = objectType ? objectType("CFObjectZRV") : nullptr;
+  return object && wrapperClass && isa && isa(object, wrapperClass);
+}
+
+static void encodeCFType(REALobject self, REALobject value, REALstring key) {
+  guardedVoid([&] {
+    HostObject<> wrapper = ObjectInVariant(value);
+    if (value && !IsCFWrapper(wrapper.get())) {
+      RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
+      return;
+    }
+    NSString *name = NSStringOrNil(key);
+    id object = wrapper ? (id)*FirstFieldOf(wrapper.get()) : nil;
+    LogCoding("encodeCFType", name, object);
+    [CoderOf(self) encodeObject:object forKey:name];
+  });
+}
+
+// ---------------------------------------------------------------- URLs and strings
+
+static REALfolderItem decodeNSURLFileForKey(REALobject self, REALstring key) {
+  return guarded<REALfolderItem>(nullptr, [&] {
+    NSString *name = NSStringOrNil(key);
+    NSURL *url = DecodedOfClass<NSURL>(CoderOf(self), name);
+    REALfolderItem folder = url ? NSURLRBFile(url) : nullptr;
+    LogCoding("decodeNSURLFileForKey", name, url);
+    return folder;
+  });
+}
+
+static void encodeNSURLFile(REALobject self, REALfolderItem value, REALstring key) {
+  guardedVoid([&] {
+    NSString *name = NSStringOrNil(key);
+    NSURL *url = value ? [(NSURL *)CreateCFURLfromFolderItem(value) autorelease] : nil;
+    LogCoding("encodeNSURLFile", name, url);
+    [CoderOf(self) encodeObject:url forKey:name];
+  });
+}
+
+static REALstring decodeNSURLStringForKey(REALobject self, REALstring key) {
+  return guarded<REALstring>(nullptr, [&] {
+    NSString *name = NSStringOrNil(key);
+    NSURL *url = DecodedOfClass<NSURL>(CoderOf(self), name);
+    REALstring text = HostText([url absoluteString]);
+    LogCoding("decodeNSURLStringForKey", name, url);
+    return text;
+  });
+}
+
+static void encodeNSURLString(REALobject self, REALstring value, REALstring key) {
+  guardedVoid([&] {
+    NSString *name = NSStringOrNil(key);
+    NSURL *url = NewNSURL(value);
+    LogCoding("encodeNSURLString", name, url);
+    [CoderOf(self) encodeObject:url forKey:name];
+  });
+}
+
+static REALstring decodeStringForKey(REALobject self, REALstring key) {
+  return guarded<REALstring>(nullptr, [&] {
+    NSString *name = NSStringOrNil(key);
+    NSString *text = DecodedOfClass<NSString>(CoderOf(self), name);
+    REALstring result = HostText(text);
+    LogCoding("decodeStringForKey", name, text);
+    return result;
+  });
+}
+
+static void encodeString(REALobject self, REALstring value, REALstring key) {
+  guardedVoid([&] {
+    NSString *name = NSStringOrNil(key);
+    NSString *text = NSStringOrNil(value);
+    LogCoding("encodeString", name, text);
+    [CoderOf(self) encodeObject:text forKey:name];
+  });
+}
+
+// ---------------------------------------------------------------- values
+
+static uint32_t systemVersion(NSCoder *coder) { return [coder systemVersion]; }
+static bool allowsKeyedCoding(NSCoder *coder) { return [coder allowsKeyedCoding]; }
+static bool containsValueForKey(NSCoder *coder, NSString *key) { return [coder containsValueForKey:key]; }
+static bool decodeBoolForKey(NSCoder *coder, NSString *key) { return [coder decodeBoolForKey:key]; }
+static void encodeBool(NSCoder *coder, bool value, NSString *key) { [coder encodeBool:value ? YES : NO forKey:key]; }
+static int32_t decodeInt32ForKey(NSCoder *coder, NSString *key) { return [coder decodeInt32ForKey:key]; }
+static void encodeInt32(NSCoder *coder, int32_t value, NSString *key) { [coder encodeInt32:value forKey:key]; }
+static int64_t decodeInt64ForKey(NSCoder *coder, NSString *key) { return [coder decodeInt64ForKey:key]; }
+static void encodeInt64(NSCoder *coder, int64_t value, NSString *key) { [coder encodeInt64:value forKey:key]; }
+static float decodeFloatForKey(NSCoder *coder, NSString *key) { return [coder decodeFloatForKey:key]; }
+static void encodeFloat(NSCoder *coder, float value, NSString *key) { [coder encodeFloat:value forKey:key]; }
+static double decodeDoubleForKey(NSCoder *coder, NSString *key) { return [coder decodeDoubleForKey:key]; }
+static void encodeDouble(NSCoder *coder, double value, NSString *key) { [coder encodeDouble:value forKey:key]; }
+
+// No bytes or none at all give nil.
+static NSData *decodeBytesForKey(NSCoder *coder, NSString *key) {
+  NSUInteger length = 0;
+  const uint8_t *bytes = [coder decodeBytesForKey:key returnedLength:&length];
+  if (!bytes || !length) return nil;
+  return [NSData dataWithBytesNoCopy:const_cast<uint8_t *>(bytes) length:length freeWhenDone:NO];
+}
+
+// The MemoryBlock's size and address through the host, as it holds them.
+static void encodeBytes(REALobject self, REALmemoryBlock value, REALstring key) {
+  guardedVoid([&] {
+    int64_t size = 0;
+    const uint8_t *bytes = nullptr;
+    if (value) {
+      if (auto getSize = HOST_ENTRY(memoryBlockGetSize)) size = getSize(value);
+      if (auto getPtr = HOST_ENTRY(memoryBlockGetPtr)) bytes = (const uint8_t *)getPtr(value);
+    }
+    if (!bytes || size < 0) size = 0;
+    [CoderOf(self) encodeBytes:bytes length:NSUInteger(size) forKey:NSStringOrNil(key)];
+  });
+}
+
+// A key that holds no dictionary gives nil.
+static NSDictionary *decodeDictionaryForKey(NSCoder *coder, NSString *key) {
+  return DecodedOfClass<NSDictionary>(coder, key);
+}
+
+static void encodeDictionary(NSCoder *coder, NSDictionary *value, NSString *key) {
+  [coder encodeObject:value forKey:key];
+}
+
+// ---------------------------------------------------------------- geometry
+
+static REALobject decodePointForKey(REALobject self, REALstring key) {
+  return guarded<REALobject>(nullptr, [&]() -> REALobject {
+    NSCoder *coder = CoderOf(self);
+    const NSPoint point = coder ? [coder decodePointForKey:NSStringOrNil(key)] : NSZeroPoint;
+    return NewGeometry("NSPointZRV", {point.x, point.y});
+  });
+}
+
+static void encodePoint(REALobject self, REALobject value, REALstring key) {
+  guardedVoid([&] {
+    const double *fields = value ? GeometryFields(value) : nullptr;
+    const NSPoint point = fields ? NSMakePoint(fields[0], fields[1]) : NSZeroPoint;
+    [CoderOf(self) encodePoint:point forKey:NSStringOrNil(key)];
+  });
+}
+
+static REALobject decodeSizeForKey(REALobject self, REALstring key) {
+  return guarded<REALobject>(nullptr, [&]() -> REALobject {
+    NSCoder *coder = CoderOf(self);
+    const NSSize size = coder ? [coder decodeSizeForKey:NSStringOrNil(key)] : NSZeroSize;
+    return NewGeometry("NSSizeZRV", {size.width, size.height});
+  });
+}
+
+static void encodeSize(REALobject self, REALobject value, REALstring key) {
+  guardedVoid([&] {
+    const double *fields = value ? GeometryFields(value) : nullptr;
+    const NSSize size = fields ? NSMakeSize(fields[0], fields[1]) : NSZeroSize;
+    [CoderOf(self) encodeSize:size forKey:NSStringOrNil(key)];
+  });
+}
+
+static REALobject decodeRectForKey(REALobject self, REALstring key) {
+  return guarded<REALobject>(nullptr, [&]() -> REALobject {
+    NSCoder *coder = CoderOf(self);
+    const NSRect rect = coder ? [coder decodeRectForKey:NSStringOrNil(key)] : NSZeroRect;
+    return NewGeometry("NSRectZRV", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
+  });
+}
+
+static void encodeRect(REALobject self, REALobject value, REALstring key) {
+  guardedVoid([&] {
+    const double *fields = value ? GeometryFields(value) : nullptr;
+    const NSRect rect = fields ? NSMakeRect(fields[0], fields[1], fields[2], fields[3]) : NSZeroRect;
+    [CoderOf(self) encodeRect:rect forKey:NSStringOrNil(key)];
+  });
+}
+
+// ---------------------------------------------------------------- typed streams
+
+static REALobject decodeTypedStream(REALmemoryBlock block) {
+  rbData bytes(block);
+  return guarded<REALobject>(nullptr, [&]() -> REALobject {
+    NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
+    if (!data) {
+      DEBUG_LINE(" %s", "Data", "is nil");
+      RaiseException("NilObjectException", "Data is nil?");
+      return nullptr;
+    }
+    // This initialiser gives its object back itself when it refuses the data.
+    NSUnarchiver *unarchiver = [[[NSUnarchiver alloc] initForReadingWithData:data] autorelease];
+    return [NSDictionary ZRV_NewVariantFromNSObject:[unarchiver decodeObject]];
+  });
+}
+
+// ---------------------------------------------------------------- NSKeyedArchiverZRV
+
+static void finishEncoding(NSKeyedArchiver *archiver) { [archiver finishEncoding]; }
+
+static void ArchiverConstructor(REALobject self) {
+  DEBUG_LINE("", "Constructor");
+  guardedVoid([&] {
+    CocoaInit();
+    MyNSKeyedArchiverZRV *archiver = [[MyNSKeyedArchiverZRV alloc] init];
+    ReplaceInstanceObject(self, archiver, false);
+    DEBUG_LINE(" %p", "ref", (void *)archiver);
+  });
+}
+
+static void ArchiverConstructor2(REALobject self, bool requiringSecureCoding) {
+  DEBUG_LINE("", "Constructor2");
+  guardedVoid([&] {
+    CocoaInit();
+    NSKeyedArchiver *archiver =
+        [[NSKeyedArchiver alloc] initRequiringSecureCoding:requiringSecureCoding ? YES : NO];
+    ReplaceInstanceObject(self, archiver, false);
+    DEBUG_LINE(" %p", "ref", (void *)archiver);
+  });
+}
+
+static REALmemoryBlock archiverData(REALobject self) {
+  DEBUG_LINE("", "archiverData");
+  return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
+    CocoaInit();
+    id archiver = self ? WrappedObject(self) : nil;
+    NSData *data = nil;
+    if ([archiver respondsToSelector:@selector(encodedData)])
+      data = [archiver encodedData];
+    else if ([archiver respondsToSelector:@selector(archiverData)])
+      data = [archiver archiverData];
+    return data ? REALBuildMemoryblock([data bytes], int64_t([data length])) : nullptr;
+  });
+}
+
+static NSPropertyListFormat outputFormat(NSKeyedArchiver *archiver) { return [archiver outputFormat]; }
+static void setOutputFormat(NSKeyedArchiver *archiver, NSPropertyListFormat format) {
+  [archiver setOutputFormat:format];
+}
+
+// ---------------------------------------------------------------- NSKeyedUnarchiverZRV
+
+static void UnarchiverConstructor(REALobject self, REALmemoryBlock block) {
+  DEBUG_LINE("", "Constructor");
+  DEBUG_LINE(" %p", "data", (void *)block);
+  rbData bytes(block);
+  guardedVoid([&] {
+    CocoaInit();
+    NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
+    DEBUG_LINE(" %p", "ndata", (void *)data);
+    // Owned from here: this initialiser keeps its object when it raises on
+    // data it cannot read, so the object is given back here.
+    auto unarchiver = ScopedNS<NSKeyedUnarchiver *>::adopt([NSKeyedUnarchiver alloc]);
+    NSKeyedUnarchiver *opened = [unarchiver.get() initForReadingWithData:data];
+    // The initialiser took over the allocated reference and answered its own.
+    unarchiver.release();
+    ReplaceInstanceObject(self, opened, false);
+  });
+}
+
+static void finishDecoding(NSKeyedUnarchiver *unarchiver) { [unarchiver finishDecoding]; }
+
+// ---------------------------------------------------------------- tables
 
 static REALproperty NSCoderProperties[] = {
     HANDLE_PROPERTY(0x6),
 };
 
 static REALmethodDefinition NSCoderMethods[] = {
+    RB_METHOD(decodeCFTypeForKey, "decodeCFObjectZRV(key as string) as variant"),
+    RB_METHOD(encodeCFType, "encodeCFObjectZRV(value as variant, key as string)"),
+    RB_METHOD(decodeNSURLFileForKey, "decodeNSURLFile(key as string) as folderitem"),
+    RB_METHOD(encodeNSURLFile, "encodeNSURLFile(value as folderitem, key as string)"),
+    RB_METHOD(decodeNSURLStringForKey, "decodeNSURLString(key as string) as String"),
+    RB_METHOD(encodeNSURLString, "encodeNSURLString(value as String, key as string)"),
     HIDDEN_CONSTRUCTOR_METHOD,
+    RB_METHOD(Member<systemVersion>, "systemVersion as integer"),
+    RB_METHOD(Member<allowsKeyedCoding>, "allowsKeyedCoding as boolean"),
+    RB_METHOD(Member<containsValueForKey>, "containsValueForKey(key as string) as boolean"),
+    RB_METHOD(Member<decodeBoolForKey>, "decodeBool(key as string) as boolean"),
+    RB_METHOD(Member<encodeBool>, "encodeBool(value as boolean, key as string)"),
+    RB_METHOD(Member<decodeInt32ForKey>, "decodeInt32(key as string) as Int32"),
+    RB_METHOD(Member<encodeInt32>, "encodeInt32(value as Int32, key as string)"),
+    RB_METHOD(Member<decodeInt64ForKey>, "decodeInt64(key as string) as Int64"),
+    RB_METHOD(Member<encodeInt64>, "encodeInt64(value as Int64, key as string)"),
+    RB_METHOD(Member<decodeFloatForKey>, "decodeFloat(key as string) as single"),
+    RB_METHOD(Member<encodeFloat>, "encodeFloat(value as single, key as string)"),
+    RB_METHOD(Member<decodeDoubleForKey>, "decodeDouble(key as string) as double"),
+    RB_METHOD(Member<encodeDouble>, "encodeDouble(value as double, key as string)"),
+    RB_METHOD(Member<decodeBytesForKey>, "decodeBytes(key as string) as MemoryBlock"),
+    RB_METHOD(encodeBytes, "encodeBytes(value as MemoryBlock, key as string)"),
+    RB_METHOD(decodeStringForKey, "decodeString(key as string) as string"),
+    RB_METHOD(encodeString, "encodeString(value as string, key as string)"),
+    RB_METHOD(Member<decodeDictionaryForKey>, "decodeDictionary(key as string) as Dictionary"),
+    RB_METHOD(Member<encodeDictionary>, "encodeDictionary(value as Dictionary, key as string)"),
+    RB_METHOD_FLAGS(decodePointForKey, "decodePoint(key as string) as NSPointZRV", 0x308),
+    RB_METHOD_FLAGS(encodePoint, "encodePoint(value as NSPointZRV, key as string)", 0x308),
+    RB_METHOD_FLAGS(decodeSizeForKey, "decodeSize(key as string) as NSSizeZRV", 0x308),
+    RB_METHOD_FLAGS(encodeSize, "encodeSize(value as NSSizeZRV, key as string)", 0x308),
+    RB_METHOD_FLAGS(decodeRectForKey, "decodeRect(key as string) as NSRectZRV", 0x308),
+    RB_METHOD_FLAGS(encodeRect, "encodeRect(value as NSRectZRV, key as string)", 0x308),
+};
+
+static REALmethodDefinition NSCoderSharedMethods[] = {
+    RB_METHOD(decodeTypedStream, "decodeTypedStream(Data as MemoryBlock) as variant"),
 };
 
 REALclassDefinition NSCoderZRVClass =
     RB_CLASS("NSCoderZRV", nullptr, 8, 0x4, NSCoderConstructor, NSCoderDestructor,
              RB_TABLE(NSCoderProperties), RB_TABLE(NSCoderMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_NONE);
+             RB_TABLE(NSCoderSharedMethods));
+
+static REALmethodDefinition NSKeyedArchiverMethods[] = {
+    RB_METHOD(Member<finishEncoding>, "finishEncoding"),
+    RB_METHOD(ArchiverConstructor, "Constructor"),
+    RB_METHOD(ArchiverConstructor2, "Constructor(RequiringSecureCoding as Boolean)"),
+    RB_METHOD(archiverData, "archiverData as memoryblock"),
+    RB_ASSIGNABLE(Member<outputFormat>, Member<setOutputFormat>, "outputFormat as integer"),
+};
+
+static REALconstant NSKeyedArchiverConstants[] = {
+    RB_CONSTANT("kCFPropertyListXMLFormat_v1_0 = 100"),
+    RB_CONSTANT("kCFPropertyListBinaryFormat_v1_0 = 200"),
+};
 
 static REALattribute HiddenAttribute[] = {{"Hidden", ""}};
 
@@ -28,5 +485,15 @@ static REALproperty NSKeyedArchiverSharedProperties[] = {
 };
 
 REALclassDefinition NSKeyedArchiverZRVClass =
-    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, 0x4, nullptr, nullptr, RB_NONE, RB_NONE,
-             RB_NONE, RB_NONE, RB_TABLE(NSKeyedArchiverSharedProperties), RB_NONE);
+    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
+             RB_TABLE(NSKeyedArchiverMethods), RB_NONE, RB_TABLE(NSKeyedArchiverConstants),
+             RB_TABLE(NSKeyedArchiverSharedProperties), RB_NONE);
+
+static REALmethodDefinition NSKeyedUnarchiverMethods[] = {
+    RB_METHOD(UnarchiverConstructor, "Constructor(data as memoryblock)"),
+    RB_METHOD(Member<finishDecoding>, "finishDecoding"),
+};
+
+REALclassDefinition NSKeyedUnarchiverZRVClass =
+    RB_CLASS("NSKeyedUnarchiverZRV", "NSCoderZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
+             RB_TABLE(NSKeyedUnarchiverMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);

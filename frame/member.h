@@ -16,6 +16,8 @@
 //   Getter<fn>          property getter: (self, param)
 //   Setter<fn>          property setter: (self, param, value)
 //   Shared<fn>          shared method: (args...)
+//
+// NSRange arguments and results are NSRangeZRV objects of the family.
 #pragma once
 
 #include "real_plugin.h"
@@ -24,6 +26,7 @@
 #include "convert/files.h"
 #include "convert/member_values.h"
 #include "frame/core_part.h"
+#include "frame/entry_points.h"
 #include "frame/guard.h"
 #include "frame/objects.h"
 
@@ -42,6 +45,9 @@ struct StringList {  // an NSArray of strings, a String() on the host side
 };
 struct VariantList {  // an NSArray of any values, a Variant() on the host side
   NSArray *objects;
+};
+struct URLText {  // a URL, a String on the host side (a POSIX path or URL text)
+  NSURL *url;
 };
 
 // One caster per platform type: Host is the host type, FromHost reads an
@@ -73,11 +79,12 @@ struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
 };
 
+// Single and Double: the host passes and expects each at its own width.
 template <class T>
 struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  using Host = double;
-  static T FromHost(double value) { return static_cast<T>(value); }
-  static double ToHost(T value) { return static_cast<double>(value); }
+  using Host = T;
+  static T FromHost(T value) { return value; }
+  static T ToHost(T value) { return value; }
 };
 
 // Texts: the empty host string is nil, nil is the empty host string.
@@ -116,6 +123,12 @@ struct HostValue<NSURL *> {
     return folder ? [(NSURL *)CreateCFURLfromFolderItem(folder) autorelease] : nil;
   }
   static REALfolderItem ToHost(NSURL *url) { return url ? NSURLRBFile(url) : nullptr; }
+};
+template <>
+struct HostValue<URLText> {
+  using Host = REALstring;
+  static URLText FromHost(REALstring text) { return {NewNSURL(text)}; }
+  static REALstring ToHost(URLText value) { return HostText([value.url absoluteString]); }
 };
 template <>
 struct HostValue<FolderPath> {
@@ -164,6 +177,12 @@ struct HostValue<VariantList> {
   }
 };
 
+// No result.
+template <>
+struct HostValue<void> {
+  using Host = void;
+};
+
 // Host handles pass through unchanged.
 template <class T>
 struct HostHandleValue {
@@ -186,6 +205,28 @@ struct HostValue<T *, std::enable_if_t<HostWrapper<T>::kDeclared>> {
   using Host = REALobject;
   static T *FromHost(REALobject object) { return (T *)WrappedObject(object); }
   static REALobject ToHost(T *object) { return HostWrapper<T>::New(object); }
+};
+
+// Ranges: an NSRangeZRV of the family, whose instance data begins with the
+// location and the length as two 64-bit integers, read and written in place.
+// A nil range reads as {0, 0}; a result is a new NSRangeZRV (nil without the
+// class).
+template <>
+struct HostValue<NSRange> {
+  using Host = REALobject;
+  static NSRange FromHost(REALobject range) {
+    if (!range) return NSMakeRange(0, 0);
+    const int64_t *fields = reinterpret_cast<const int64_t *>(FirstFieldOf(range));
+    return NSMakeRange(NSUInteger(fields[0]), NSUInteger(fields[1]));
+  }
+  static REALobject ToHost(NSRange value) {
+    REALobject range = NewInstanceZRV("NSRangeZRV");
+    if (!range) return nullptr;
+    int64_t *fields = reinterpret_cast<int64_t *>(FirstFieldOf(range));
+    fields[0] = int64_t(value.location);
+    fields[1] = int64_t(value.length);
+    return range;
+  }
 };
 
 template <class T>
@@ -221,7 +262,7 @@ struct MemberAdapter;
 
 template <class R, class P, class... A, R (*fn)(P, A...)>
 struct MemberAdapter<fn> {
-  using Result = std::conditional_t<std::is_void_v<R>, void, HostOf<R>>;
+  using Result = HostOf<R>;
   static Result Bound(P object, HostOf<A>... args) {
     if constexpr (std::is_void_v<R>) {
       guardedVoid([&] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });

@@ -98,6 +98,9 @@ struct HostWrapper {
 @class NSSound;
 TESSIK_WRAPPER_FACTORY(NSLocale, NewNSLocaleZRV, "NSLocaleZRV")
 TESSIK_WRAPPER_FACTORY(NSCharacterSet, NewNSCharacterSetZRV, "NSCharacterSetZRV")
+TESSIK_WRAPPER_FACTORY(NSMutableCharacterSet, NewNSMutableCharacterSetZRV, "NSMutableCharacterSetZRV")
+TESSIK_WRAPPER_FACTORY(NSDateFormatter, NewNSLocaleDateZRV, "NSLocaleDateZRV")
+TESSIK_WRAPPER_FACTORY(NSNumberFormatter, NewNSLocaleNumberZRV, "NSLocaleNumberZRV")
 TESSIK_WRAPPER_FACTORY(NSBundle, NewNSBundleZRV, "NSBundleZRV")
 TESSIK_WRAPPER_FACTORY(NSInputStream, NewNSInputStreamZRV, "NSInputStreamZRV")
 TESSIK_WRAPPER_FACTORY(NSOutputStream, NewNSOutputStreamZRV, "NSOutputStreamZRV")

@@ -10,11 +10,26 @@ extern REALclassDefinition NSEnumeratorZRVClass;
 extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
 extern REALclassDefinition NSCoderZRVClass;
 extern REALclassDefinition NSKeyedArchiverZRVClass;
+extern REALclassDefinition NSKeyedUnarchiverZRVClass;
 extern REALclassDefinition NSUserDefaultsZRVClass;
+extern REALclassDefinition NSCharacterSetZRVClass;
+extern REALclassDefinition NSMutableCharacterSetZRVClass;
+extern REALclassDefinition NSLocaleZRVClass;
+extern REALclassDefinition NSLocaleNumberZRVClass;
+extern REALclassDefinition NSLocaleDateZRVClass;
 extern REALclassDefinition NSBundleZRVClass;
+extern REALclassDefinition NSHelpManagerZRVClass;
 extern REALclassDefinition NSUUIDZRVClass;
+extern REALclassDefinition NSStreamZRVClass;
+extern REALclassDefinition NSInputStreamZRVClass;
+extern REALclassDefinition NSOutputStreamZRVClass;
+extern REALclassDefinition NSKeyValueObserverZRVClass;
+extern REALclassDefinition NSIndexSetZRVClass;
+extern REALclassDefinition NSMutableIndexSetZRVClass;
 extern REALclassDefinition NSProcessInfoZRVClass;
 extern REALclassDefinition NSProcessInfoActivityZRVClass;
+extern REALclassDefinition NSSoundDelegateZRVClass;
+extern REALclassDefinition NSSoundZRVClass;
 
 // Registration order, superclasses first. Each class joins at its place:
 //   1 NSEnumeratorZRV          2 NSDirectoryEnumeratorZRV  3 NSCoderZRV
@@ -30,11 +45,26 @@ static REALclassDefinition *const kClassRecords[] = {
     &NSDirectoryEnumeratorZRVClass,
     &NSCoderZRVClass,
     &NSKeyedArchiverZRVClass,
+    &NSKeyedUnarchiverZRVClass,
     &NSUserDefaultsZRVClass,
+    &NSCharacterSetZRVClass,
+    &NSMutableCharacterSetZRVClass,
+    &NSLocaleZRVClass,
+    &NSLocaleNumberZRVClass,
+    &NSLocaleDateZRVClass,
     &NSBundleZRVClass,
+    &NSHelpManagerZRVClass,
     &NSUUIDZRVClass,
+    &NSStreamZRVClass,
+    &NSInputStreamZRVClass,
+    &NSOutputStreamZRVClass,
+    &NSKeyValueObserverZRVClass,
+    &NSIndexSetZRVClass,
+    &NSMutableIndexSetZRVClass,
     &NSProcessInfoZRVClass,
     &NSProcessInfoActivityZRVClass,
+    &NSSoundDelegateZRVClass,
+    &NSSoundZRVClass,
 };
 
 // The class-record version for a host version; NaN gives 9.

@@ -231,8 +231,9 @@ TEST_F(ObjectsTest, HiddenConstructorOfTheCoderDoesNothing) {
   EXPECT_EQ(constructor.flags, 0x84u);
   Obj coder = host().construct("NSCoderZRV", "Constructor");
   EXPECT_EQ(host().get<int64_t>(coder, "Handle"), 0);
+  // The archiver's own Constructor comes first and makes its archiver.
   Obj archiver = host().construct("NSKeyedArchiverZRV", "Constructor");
-  EXPECT_EQ(host().get<int64_t>(archiver, "Handle"), 0);
+  EXPECT_NE(host().get<int64_t>(archiver, "Handle"), 0);
 }
 
 // ---- index sets: the class walk
@@ -282,7 +283,6 @@ TEST_F(ObjectsTest, RegisteredWrapperThatIsNoIndexSetZRVIsReplaced) {
 }
 
 TEST_F(ObjectsTest, MutableIndexSetRegisteredAsIndexSetZRVIsReturned) {
-  if (!host().find_class("NSIndexSetZRV")) GTEST_SKIP() << "NSIndexSetZRV is not built yet";
   keep(kMutableIndexSet);
   Obj plain = host().new_object("NSIndexSetZRV");
   host().call_shared("FrameProbe", "RegisterKept", plain);

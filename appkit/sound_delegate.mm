@@ -1,0 +1,124 @@
+// NSSoundDelegateZRV: hears when a sound has finished playing and raises the
+// host event SoundFinished on its Xojo object.
+//
+// The delegate reaches its Xojo object only while that object lives: the
+// class destructor takes the delegate back from every sound it was given to
+// and clears its target before letting it go, so no callback arrives after
+// free, also when Xojo code drops the last reference inside the event (the
+// delegate and the Xojo object are held for the length of the call).
+// Callbacks on another thread are handed to the host's thread.
+#include "appkit/sound_delegate.h"
+
+#include "frame/entry_points.h"
+#include "frame/events.h"
+#include "frame/guard.h"
+#include "frame/objects.h"
+#include "frame/records.h"
+
+static const REALevent &SoundFinishedEvent();
+
+typedef void (*SoundFinishedHandler)(REALobject self, REALobject sound, bool didFinishPlaying);
+
+// Raises the event; host references made for it are given back on every path.
+static void RaiseSoundFinished(REALobject xojo, NSSound *sound, BOOL finished) {
+  auto handler = reinterpret_cast<SoundFinishedHandler>(EventHandlerZRV(xojo, SoundFinishedEvent()));
+  if (!handler) return;
+  HostObject<> keepXojo = HostObject<>::retain(xojo);
+  HostObject<> soundObject = HostObject<>::adopt(NewNSSoundZRV(sound));
+  handler(xojo, soundObject.get(), finished);
+}
+
+@implementation MyNSSoundDelegateZRV
+
+- (id)copyWithZone:(NSZone *)zone {
+  return [self retain];
+}
+
+- (REALobject)targetObject {
+  return target;
+}
+
+- (void)setTargetObject:(REALobject)xojoObject {
+  target = xojoObject;
+}
+
++ (void)attach:(MyNSSoundDelegateZRV *)delegate toSound:(NSSound *)sound {
+  [sound setDelegate:delegate];
+  if (!delegate || !sound) return;
+  if (!delegate->sounds) delegate->sounds = [[NSMutableArray alloc] init];
+  if ([delegate->sounds indexOfObjectIdenticalTo:sound] == NSNotFound) [delegate->sounds addObject:sound];
+}
+
+// Takes the delegate back from the sounds that still have it.
+- (void)detachFromSounds {
+  for (NSUInteger i = 0; i < [sounds count]; i++) {
+    NSSound *sound = [sounds objectAtIndex:i];
+    if ([sound delegate] == self) [sound setDelegate:nil];
+  }
+  [sounds release];
+  sounds = nil;
+}
+
+- (void)dealloc {
+  [self detachFromSounds];
+  target = nullptr;
+  [super dealloc];
+}
+
+- (void)sound:(NSSound *)sound didFinishPlaying:(BOOL)finished {
+  if (!target) return;
+  if (![NSThread isMainThread]) {
+    NSArray *call = [NSArray arrayWithObjects:sound ? (id)sound : (id)[NSNull null],
+                                              [NSNumber numberWithBool:finished], nil];
+    [self performSelectorOnMainThread:@selector(deliverOnHostThread:) withObject:call waitUntilDone:NO];
+    return;
+  }
+  ScopedNS<id> keepSelf = ScopedNS<id>::retain(self);
+  REALobject xojo = target;
+  callbackGuarded([&] { RaiseSoundFinished(xojo, sound, finished); });
+}
+
+// A callback from another thread, now on the host's thread.
+- (void)deliverOnHostThread:(NSArray *)call {
+  id sound = [call objectAtIndex:0];
+  [self sound:sound == [NSNull null] ? nil : sound didFinishPlaying:[[call objectAtIndex:1] boolValue]];
+}
+
+@end
+
+static MyNSSoundDelegateZRV *DelegateOf(REALobject self) {
+  return (MyNSSoundDelegateZRV *)WrappedObject(self);
+}
+
+static void NSSoundDelegateConstructor(REALobject self) {
+  guardedVoid([&] {
+    CocoaInit();
+    MyNSSoundDelegateZRV *delegate = [[MyNSSoundDelegateZRV alloc] init];
+    *FirstFieldOf(self) = delegate;
+    [delegate setTargetObject:self];
+  });
+}
+
+static void NSSoundDelegateDestructor(REALobject self) {
+  guardedVoid([&] {
+    CocoaInit();
+    MyNSSoundDelegateZRV *delegate = DelegateOf(self);
+    if (!delegate) return;
+    UnregisterCallbackObject(self, delegate);
+    [delegate detachFromSounds];
+    [delegate setTargetObject:nullptr];
+    *FirstFieldOf(self) = nullptr;
+    [delegate release];
+  });
+}
+
+static REALevent NSSoundDelegateEvents[] = {
+    RB_EVENT("SoundFinished(s as NSSoundZRV, didFinishPlaying as boolean)"),
+};
+
+static const REALevent &SoundFinishedEvent() { return NSSoundDelegateEvents[0]; }
+
+REALclassDefinition NSSoundDelegateZRVClass =
+    RB_CLASS("NSSoundDelegateZRV", nullptr, 8, 0x308, NSSoundDelegateConstructor,
+             NSSoundDelegateDestructor, RB_NONE, RB_NONE, RB_TABLE(NSSoundDelegateEvents), RB_NONE,
+             RB_NONE, RB_NONE);

@@ -1,0 +1,256 @@
+// NSIndexSetZRV and NSMutableIndexSetZRV: sorted sets of non-negative
+// integers, their queries, Integer arrays and text form, and the changes of
+// the mutable form.
+#include "convert/arrays.h"
+#include "convert/member_values.h"
+#include "convert/strings.h"
+#include "frame/entry_points.h"
+#include "frame/failure.h"
+#include "frame/member.h"
+#include "frame/records.h"
+
+#import <Foundation/Foundation.h>
+
+#include <stdio.h>
+
+STANDARD_LIFECYCLE(NSIndexSet)
+
+// Indexes listed in full by the text form before it cuts to " ... last".
+constexpr NSUInteger kListedIndexes = 20;
+
+static NSRange FirstToLast(NSIndexSet *set) {
+  return NSMakeRange([set firstIndex], [set lastIndex] - [set firstIndex] + 1);
+}
+
+// ---------------------------------------------------------------- values
+
+// Where a host Integer array keeps its elements, once the layout self-test
+// of the array conversions has passed.
+constexpr size_t kArrayElementDataOffset = 56;
+
+// A host Integer array of upper bound count - 1 that the set's indexes are
+// copied straight into, when the host lays its arrays out as the self-test
+// expects; otherwise null.
+static REALarrayInteger FilledDirectly(NSIndexSet *set, NSUInteger count) {
+  auto create = HOST_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
+  if (!create) return nullptr;
+  auto array = HostObject<REALarrayInteger>::adopt((REALarrayInteger)create(kREALArrayOfInteger, int64_t(count) - 1));
+  if (!array) return nullptr;
+  ReadIntegerArrayElement(array.get(), 0);  // settles the self-test, once per process
+  if (!ArrayAccessSuccess) return nullptr;
+  auto *slots = *reinterpret_cast<NSUInteger **>(reinterpret_cast<char *>(array.get()) + kArrayElementDataOffset);
+  if (!slots) return nullptr;
+  NSRange range = FirstToLast(set);
+  if ([set getIndexes:slots maxCount:count inIndexRange:&range] != count) return nullptr;
+  return array.release();
+}
+
+static REALarrayInteger GetValues(REALobject self) {
+  NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
+  const NSUInteger count = guarded<NSUInteger>(0, [&] { return [set count]; });
+  if (count > 0)
+    if (REALarrayInteger direct = guarded<REALarrayInteger>(nullptr, [&] { return FilledDirectly(set, count); }))
+      return direct;
+  return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
+    if (!array || count == 0) return;
+    auto buffer = ScopedMemory<NSUInteger>::adopt((NSUInteger *)calloc(count, sizeof(NSUInteger)));
+    if (!buffer) {
+      char message[99];
+      snprintf(message, sizeof message, "Failed to allocate %lld bytes of memory for index values.",
+               (long long)(count * sizeof(NSUInteger)));
+      RaiseException("OutOfMemoryException", message);
+      return;
+    }
+    NSRange range = FirstToLast(set);
+    const NSUInteger copied = [set getIndexes:buffer.get() maxCount:count inIndexRange:&range];
+    auto insertProc = HOST_ENTRY(PluginIntegerArrayInsertProc);
+    IntegerArrayInsertFn insert = insertProc ? insertProc((REALarrayInteger)array) : nullptr;
+    if (!insert) return;
+    for (NSUInteger i = 0; i < copied; i++)
+      insert((REALarrayInteger)array, (int64_t)i, (int64_t)buffer.get()[i]);
+  });
+}
+
+static NSString *Operator_Convert_String(NSIndexSet *set) {
+  const NSUInteger count = [set count];
+  if (count == 0) return nil;
+  NSUInteger first[kListedIndexes] = {0};
+  NSRange range = FirstToLast(set);
+  const NSUInteger listed =
+      [set getIndexes:first maxCount:MIN(count, kListedIndexes) inIndexRange:&range];
+  NSMutableArray *pieces = [NSMutableArray arrayWithCapacity:30];
+  for (NSUInteger i = 0; i < listed; i++)
+    [pieces addObject:[NSString stringWithFormat:@"%lu", (unsigned long)first[i]]];
+  NSString *text = [pieces componentsJoinedByString:@", "];
+  if (count > kListedIndexes)
+    text = [NSString stringWithFormat:@"%@ ... %lu", text, (unsigned long)[set lastIndex]];
+  return text;
+}
+
+static NSIndexSet *copyWithZone(NSIndexSet *set) { return [[set copyWithZone:NULL] autorelease]; }
+
+static REALobject mutableCopy(REALobject self) {
+  return guarded<REALobject>(nullptr, [&]() -> REALobject {
+    NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
+    if (!set) return nullptr;
+    return NewWrapperOfClassZRV("NSMutableIndexSetZRV", [[set mutableCopy] autorelease]);
+  });
+}
+
+// ---------------------------------------------------------------- constructors
+
+// Both classes check first; the immutable one before CocoaInit.
+template <class SetClass, class Init>
+static void ConstructSet(REALobject self, Init init) {
+  guardedVoid([&] {
+    if (!ConstructorCheckZRV(self)) return;
+    CocoaInit();
+    ReplaceInstanceObject(self, init([SetClass alloc]), true);
+  });
+}
+
+template <class SetClass>
+static void ConstructorWithSet(REALobject self, REALobject indexes) {
+  ConstructSet<SetClass>(self, [&](SetClass *set) {
+    return [set initWithIndexSet:(NSIndexSet *)WrappedObject(indexes)];
+  });
+}
+
+template <class SetClass>
+static void ConstructorWithRange(REALobject self, int64_t start, int64_t length) {
+  ConstructSet<SetClass>(self, [&](SetClass *set) {
+    return [set initWithIndexesInRange:NSMakeRange(NSUInteger(start), NSUInteger(length))];
+  });
+}
+
+template <class SetClass>
+static void ConstructorWithIndex(REALobject self, int64_t index) {
+  ConstructSet<SetClass>(self, [&](SetClass *set) { return [set initWithIndex:NSUInteger(index)]; });
+}
+
+template <class SetClass>
+static void ConstructorEmpty(REALobject self) {
+  ConstructSet<SetClass>(self, [](SetClass *set) { return [set init]; });
+}
+
+// ---------------------------------------------------------------- queries
+
+static NSUInteger firstIndex(NSIndexSet *set) { return [set firstIndex]; }
+static NSUInteger lastIndex(NSIndexSet *set) { return [set lastIndex]; }
+static NSUInteger count(NSIndexSet *set) { return [set count]; }
+static NSUInteger indexGreaterThanIndex(NSIndexSet *set, NSUInteger index) {
+  return [set indexGreaterThanIndex:index];
+}
+static NSUInteger indexLessThanIndex(NSIndexSet *set, NSUInteger index) {
+  return [set indexLessThanIndex:index];
+}
+static NSUInteger indexGreaterThanOrEqualToIndex(NSIndexSet *set, NSUInteger index) {
+  return [set indexGreaterThanOrEqualToIndex:index];
+}
+static NSUInteger indexLessThanOrEqualToIndex(NSIndexSet *set, NSUInteger index) {
+  return [set indexLessThanOrEqualToIndex:index];
+}
+static bool isEqualToIndexSet(NSIndexSet *set, NSIndexSet *other) { return [set isEqualToIndexSet:other]; }
+static bool containsIndex(NSIndexSet *set, NSUInteger index) { return [set containsIndex:index]; }
+static bool containsIndexes(NSIndexSet *set, NSIndexSet *indexes) { return [set containsIndexes:indexes]; }
+static bool intersectsIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
+  return [set intersectsIndexesInRange:NSMakeRange(start, length)];
+}
+static bool containsIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
+  return [set containsIndexesInRange:NSMakeRange(start, length)];
+}
+static NSUInteger countOfIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
+  return [set countOfIndexesInRange:NSMakeRange(start, length)];
+}
+
+static NSIndexSet *indexSetWithIndexesInRange(NSUInteger start, NSUInteger length) {
+  return [NSIndexSet indexSetWithIndexesInRange:NSMakeRange(start, length)];
+}
+static NSIndexSet *indexSetWithIndex(NSUInteger index) { return [NSIndexSet indexSetWithIndex:index]; }
+static NSIndexSet *indexSet(void) { return [NSIndexSet indexSet]; }
+
+// ---------------------------------------------------------------- changes
+
+static void removeAllIndexes(NSMutableIndexSet *set) { [set removeAllIndexes]; }
+static void addIndex(NSMutableIndexSet *set, NSUInteger index) { [set addIndex:index]; }
+static void removeIndex(NSMutableIndexSet *set, NSUInteger index) { [set removeIndex:index]; }
+static void addIndexes(NSMutableIndexSet *set, NSIndexSet *indexes) { [set addIndexes:indexes]; }
+static void removeIndexes(NSMutableIndexSet *set, NSIndexSet *indexes) { [set removeIndexes:indexes]; }
+static void shiftIndexesStartingAtIndex(NSMutableIndexSet *set, NSUInteger start, NSInteger delta) {
+  [set shiftIndexesStartingAtIndex:start by:delta];
+}
+static void addIndexesInRange(NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
+  [set addIndexesInRange:NSMakeRange(start, length)];
+}
+static void removeIndexesInRange(NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
+  [set removeIndexesInRange:NSMakeRange(start, length)];
+}
+
+// ---------------------------------------------------------------- tables
+
+static REALproperty NSIndexSetProperties[] = {
+    HANDLE_PROPERTY(0x6),
+};
+
+static REALmethodDefinition NSIndexSetMethods[] = {
+    RB_METHOD(GetValues, "Values as integer()"),
+    RB_METHOD(Member<Operator_Convert_String>, "Operator_Convert as string"),
+    RB_METHOD(Member<copyWithZone>, "copy as NSIndexSetZRV"),
+    RB_METHOD(mutableCopy, "mutableCopy as NSMutableIndexSetZRV"),
+    RB_METHOD(ConstructorWithSet<NSIndexSet>, "Constructor(indexes as NSIndexSetZRV)"),
+    RB_METHOD(ConstructorWithRange<NSIndexSet>, "Constructor(StartIndex as integer, Length as integer)"),
+    RB_METHOD(ConstructorWithIndex<NSIndexSet>, "Constructor(index as integer)"),
+    RB_METHOD(ConstructorEmpty<NSIndexSet>, "Constructor"),
+    RB_METHOD(Member<firstIndex>, "firstIndex as integer"),
+    RB_METHOD(Member<lastIndex>, "lastIndex as integer"),
+    RB_METHOD(Member<count>, "count as integer"),
+    RB_METHOD(Member<indexGreaterThanIndex>, "indexGreaterThanIndex(index as integer) as integer"),
+    RB_METHOD(Member<indexLessThanIndex>, "indexLessThanIndex(index as integer) as integer"),
+    RB_METHOD(Member<indexGreaterThanOrEqualToIndex>,
+              "indexGreaterThanOrEqualToIndex(index as integer) as integer"),
+    RB_METHOD(Member<indexLessThanOrEqualToIndex>,
+              "indexLessThanOrEqualToIndex(index as integer) as integer"),
+    RB_METHOD(Member<isEqualToIndexSet>, "isEqualToIndexSet(other as NSIndexSetZRV) as boolean"),
+    RB_METHOD(Member<containsIndex>, "containsIndex(index as integer) as boolean"),
+    RB_METHOD(Member<containsIndexes>, "containsIndexes(indexes as NSIndexSetZRV) as boolean"),
+    RB_METHOD(Member<intersectsIndexesInRange>,
+              "intersectsIndexesInRange(StartIndex as integer, Length as integer) as boolean"),
+    RB_METHOD(Member<containsIndexesInRange>,
+              "containsIndexesInRange(StartIndex as integer, Length as integer) as boolean"),
+    RB_METHOD(Member<countOfIndexesInRange>,
+              "countOfIndexesInRange(StartIndex as integer, Length as integer) as integer"),
+};
+
+static REALmethodDefinition NSIndexSetSharedMethods[] = {
+    RB_METHOD(Shared<indexSetWithIndexesInRange>,
+              "indexSetWithIndexesInRange(StartIndex as integer, Length as integer) as NSIndexSetZRV"),
+    RB_METHOD(Shared<indexSetWithIndex>, "indexSetWithIndex(index as integer) as NSIndexSetZRV"),
+    RB_METHOD(Shared<indexSet>, "indexSet as NSIndexSetZRV"),
+};
+
+REALclassDefinition NSIndexSetZRVClass =
+    RB_CLASS("NSIndexSetZRV", nullptr, 8, 0x4, NSIndexSetConstructor, NSIndexSetDestructor,
+             RB_TABLE(NSIndexSetProperties), RB_TABLE(NSIndexSetMethods), RB_NONE, RB_NONE,
+             RB_NONE, RB_TABLE(NSIndexSetSharedMethods));
+
+static REALmethodDefinition NSMutableIndexSetMethods[] = {
+    RB_METHOD(ConstructorWithSet<NSMutableIndexSet>, "Constructor(indexes as NSIndexSetZRV)"),
+    RB_METHOD(ConstructorWithRange<NSMutableIndexSet>,
+              "Constructor(StartIndex as integer, Length as integer)"),
+    RB_METHOD(ConstructorWithIndex<NSMutableIndexSet>, "Constructor(index as integer)"),
+    RB_METHOD(ConstructorEmpty<NSMutableIndexSet>, "Constructor"),
+    RB_METHOD(Member<removeAllIndexes>, "removeAllIndexes"),
+    RB_METHOD(Member<addIndex>, "addIndex(index as integer)"),
+    RB_METHOD(Member<removeIndex>, "removeIndex(index as integer)"),
+    RB_METHOD(Member<addIndexes>, "addIndexes(indexes as NSIndexSetZRV)"),
+    RB_METHOD(Member<removeIndexes>, "removeIndexes(indexes as NSIndexSetZRV)"),
+    RB_METHOD(Member<shiftIndexesStartingAtIndex>,
+              "shiftIndexes(StartingAtIndex as integer, delta as integer)"),
+    RB_METHOD(Member<addIndexesInRange>, "addIndexesInRange(StartIndex as integer, Length as integer)"),
+    RB_METHOD(Member<removeIndexesInRange>,
+              "removeIndexesInRange(StartIndex as integer, Length as integer)"),
+};
+
+REALclassDefinition NSMutableIndexSetZRVClass =
+    RB_CLASS("NSMutableIndexSetZRV", "NSIndexSetZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
+             RB_TABLE(NSMutableIndexSetMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);

@@ -1,0 +1,162 @@
+// NSCharacterSet answers GNUstep gives differently: sets made from or
+// changed by a string keep the string's characters above U+FFFF (GNUstep
+// folds each into plane 0); the whitespace and newline sets hold what the
+// platform documents; a missing file gives no set.
+#import <Foundation/Foundation.h>
+#import "TessikICU.h"
+#import "TessikReplaceMethod.h"
+
+#include <pthread.h>
+#include <unicode/uset.h>
+
+static IMP platformAddCharactersInString;
+static IMP platformRemoveCharactersInString;
+static IMP platformSetWithCharactersInString;
+static IMP platformMutableSetWithCharactersInString;
+
+// Whether the string holds surrogate code units, which GNUstep's own
+// methods would fold into plane 0.
+static BOOL HoldsSurrogates(NSString *string) {
+  NSUInteger length = [string length];
+  for (NSUInteger i = 0; i < length; i++) {
+    unichar unit = [string characterAtIndex:i];
+    if (unit >= 0xD800 && unit <= 0xDFFF) return YES;
+  }
+  return NO;
+}
+
+// Sends the range selector for each code point of the string: a surrogate
+// pair counts as its character, a lone surrogate as itself.
+static void ForEachCodePoint(NSMutableCharacterSet *set, NSString *string, SEL rangeSelector) {
+  void (*send)(id, SEL, NSRange) = (void (*)(id, SEL, NSRange))(void (*)(void))[set methodForSelector:rangeSelector];
+  NSUInteger length = [string length];
+  for (NSUInteger i = 0; i < length; i++) {
+    NSUInteger codePoint = [string characterAtIndex:i];
+    if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < length) {
+      unichar next = [string characterAtIndex:i + 1];
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (next - 0xDC00);
+        i++;
+      }
+    }
+    send(set, rangeSelector, NSMakeRange(codePoint, 1));
+  }
+}
+
+static void AddCharactersInString(NSMutableCharacterSet *self, SEL _cmd, NSString *string) {
+  if (!HoldsSurrogates(string))
+    ((void (*)(id, SEL, NSString *))(void (*)(void))platformAddCharactersInString)(self, _cmd, string);
+  else
+    ForEachCodePoint(self, string, @selector(addCharactersInRange:));
+}
+
+static void RemoveCharactersInString(NSMutableCharacterSet *self, SEL _cmd, NSString *string) {
+  if (!HoldsSurrogates(string))
+    ((void (*)(id, SEL, NSString *))(void (*)(void))platformRemoveCharactersInString)(self, _cmd, string);
+  else
+    ForEachCodePoint(self, string, @selector(removeCharactersInRange:));
+}
+
+// A set of the string's characters, mutable when asked of the mutable class.
+static id SetBuiltByCodePoints(Class self, NSString *string) {
+  NSMutableCharacterSet *set = [[[NSMutableCharacterSet alloc] init] autorelease];
+  [set addCharactersInString:string];
+  return [self isSubclassOfClass:objc_getClass("NSMutableCharacterSet")] ? set : [[set copy] autorelease];
+}
+
+static id SetWithCharactersInString(Class self, SEL _cmd, NSString *string) {
+  if (HoldsSurrogates(string)) return SetBuiltByCodePoints(self, string);
+  return ((id (*)(id, SEL, NSString *))platformSetWithCharactersInString)(self, _cmd, string);
+}
+
+static id MutableSetWithCharactersInString(Class self, SEL _cmd, NSString *string) {
+  if (HoldsSurrogates(string)) return SetBuiltByCodePoints(self, string);
+  return ((id (*)(id, SEL, NSString *))platformMutableSetWithCharactersInString)(self, _cmd, string);
+}
+
+// The whitespace and newline sets as the platform documents them, from
+// ICU's current character properties; GNUstep's hold U+2028, U+2029 and
+// U+200B as whitespace and lack the separators as newlines. One set each for
+// the process, as the platform's standard sets are.
+static NSString *const kWhitespacePattern = @"[[:Zs:]\\u0009]";
+static NSString *const kNewlinePattern = @"[\\u000A-\\u000D\\u0085\\u2028\\u2029]";
+static NSString *const kWhitespaceAndNewlinePattern = @"[[:Z:]\\u0009-\\u000D\\u0085]";
+
+static NSCharacterSet *SetOfPattern(NSString *pattern) {
+  UChar text[kTessikICUTextCapacity];
+  NSUInteger length = MIN([pattern length], (NSUInteger)kTessikICUTextCapacity);
+  [pattern getCharacters:(unichar *)text range:NSMakeRange(0, length)];
+  UErrorCode status = U_ZERO_ERROR;
+  USet *members = uset_openPattern(text, (int32_t)length, &status);
+  NSMutableCharacterSet *set = [[NSMutableCharacterSet alloc] init];
+  if (U_SUCCESS(status)) {
+    int32_t ranges = uset_getRangeCount(members);
+    for (int32_t i = 0; i < ranges; i++) {
+      UChar32 first = 0, last = 0;
+      uset_getItem(members, i, &first, &last, NULL, 0, &status);
+      [set addCharactersInRange:NSMakeRange((NSUInteger)first, (NSUInteger)(last - first + 1))];
+    }
+  }
+  if (members) uset_close(members);
+  NSCharacterSet *result = [set copy];
+  [set release];
+  return result;
+}
+
+static NSCharacterSet *whitespace, *newlines, *whitespaceAndNewlines;
+static pthread_once_t standardSetsOnce = PTHREAD_ONCE_INIT;
+
+static void MakeStandardSets(void) {
+  whitespace = SetOfPattern(kWhitespacePattern);
+  newlines = SetOfPattern(kNewlinePattern);
+  whitespaceAndNewlines = SetOfPattern(kWhitespaceAndNewlinePattern);
+}
+
+static NSCharacterSet *WhitespaceCharacterSet(Class self, SEL _cmd) {
+  pthread_once(&standardSetsOnce, MakeStandardSets);
+  return whitespace;
+}
+
+static NSCharacterSet *NewlineCharacterSet(Class self, SEL _cmd) {
+  pthread_once(&standardSetsOnce, MakeStandardSets);
+  return newlines;
+}
+
+static NSCharacterSet *WhitespaceAndNewlineCharacterSet(Class self, SEL _cmd) {
+  pthread_once(&standardSetsOnce, MakeStandardSets);
+  return whitespaceAndNewlines;
+}
+
+// A file that is not there gives no set (GNUstep answers an empty one).
+static IMP platformSetWithContentsOfFile;
+
+static id SetWithContentsOfFile(Class self, SEL _cmd, NSString *path) {
+  if (!path || ![[NSFileManager defaultManager] isReadableFileAtPath:path]) return nil;
+  return ((id (*)(id, SEL, NSString *))platformSetWithContentsOfFile)(self, _cmd, path);
+}
+
+// Replaced when the class loads, before any message reaches it.
+@interface NSCharacterSet (TessikReplacedAnswers)
+@end
+
+@implementation NSCharacterSet (TessikReplacedAnswers)
+
++ (void)load {
+  Class mutableBitmap = objc_getClass("NSMutableBitmapCharSet");
+  platformAddCharactersInString =
+      TessikReplaceMethod(mutableBitmap, NO, @selector(addCharactersInString:), TESSIK_IMP(AddCharactersInString));
+  platformRemoveCharactersInString = TessikReplaceMethod(mutableBitmap, NO, @selector(removeCharactersInString:),
+                                                         TESSIK_IMP(RemoveCharactersInString));
+  platformSetWithCharactersInString = TessikReplaceMethod(self, YES, @selector(characterSetWithCharactersInString:),
+                                                          TESSIK_IMP(SetWithCharactersInString));
+  platformMutableSetWithCharactersInString =
+      TessikReplaceMethod(objc_getClass("NSMutableCharacterSet"), YES, @selector(characterSetWithCharactersInString:),
+                          TESSIK_IMP(MutableSetWithCharactersInString));
+  platformSetWithContentsOfFile = TessikReplaceMethod(self, YES, @selector(characterSetWithContentsOfFile:),
+                                                      TESSIK_IMP(SetWithContentsOfFile));
+  TessikReplaceMethod(self, YES, @selector(whitespaceCharacterSet), TESSIK_IMP(WhitespaceCharacterSet));
+  TessikReplaceMethod(self, YES, @selector(newlineCharacterSet), TESSIK_IMP(NewlineCharacterSet));
+  TessikReplaceMethod(self, YES, @selector(whitespaceAndNewlineCharacterSet), TESSIK_IMP(WhitespaceAndNewlineCharacterSet));
+}
+
+@end

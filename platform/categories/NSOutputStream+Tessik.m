@@ -1,0 +1,87 @@
+// NSOutputStream as the platform has it elsewhere: streams to file URLs; a
+// write of no bytes answers 0 instead of raising; a write that fails leaves
+// the stream in the error state with the system's error.
+#import "TessikPlatform/NSStream+Tessik.h"
+
+#include <errno.h>
+#include <objc/runtime.h>
+
+@interface NSStream (TessikPlatformPrivate)
+- (void)_recordError;
+@end
+
+@implementation NSOutputStream (TessikURLs)
+
++ (instancetype)outputStreamWithURL:(NSURL *)url append:(BOOL)shouldAppend {
+  return [[[self alloc] initWithURL:url append:shouldAppend] autorelease];
+}
+
+// Only file URLs name a place to write to.
+- (instancetype)initWithURL:(NSURL *)url append:(BOOL)shouldAppend {
+  if (![url isFileURL] || ![url path]) {
+    [self release];
+    return nil;
+  }
+  return [self initToFileAtPath:[url path] append:shouldAppend];
+}
+
+@end
+
+// The concrete stream classes that write themselves, with their own write.
+typedef NSInteger (*WriteIMP)(id, SEL, const uint8_t *, NSUInteger);
+static struct {
+  const char *className;
+  Class cls;
+  WriteIMP write;
+} gWriters[] = {
+    {"GSFileOutputStream", Nil, NULL},
+    {"GSDataOutputStream", Nil, NULL},
+    {"GSBufferOutputStream", Nil, NULL},
+    {"GSSocketOutputStream", Nil, NULL},
+};
+
+static NSInteger TessikWrite(id self, SEL _cmd, const uint8_t *buffer, NSUInteger length) {
+  if (length == 0) return 0;
+  for (size_t i = 0; i < sizeof gWriters / sizeof gWriters[0]; i++) {
+    if (!gWriters[i].write || ![self isKindOfClass:gWriters[i].cls]) continue;
+    errno = 0;
+    NSInteger written = gWriters[i].write(self, _cmd, buffer, length);
+    const int failure = errno;
+    if (written < 0 && failure && ![self streamError] &&
+        [self respondsToSelector:@selector(_recordError)]) {
+      errno = failure;
+      [self _recordError];
+    }
+    return written;
+  }
+  return -1;
+}
+
+// Defines the method itself: inherited ones are reached through their class.
+static BOOL DefinesMethod(Class cls, SEL selector) {
+  unsigned count = 0;
+  Method *methods = class_copyMethodList(cls, &count);
+  BOOL found = NO;
+  for (unsigned i = 0; i < count && !found; i++) found = sel_isEqual(method_getName(methods[i]), selector);
+  free(methods);
+  return found;
+}
+
+@interface NSOutputStream (TessikWrites)
+@end
+
+@implementation NSOutputStream (TessikWrites)
+
++ (void)load {
+  SEL selector = @selector(write:maxLength:);
+  for (size_t i = 0; i < sizeof gWriters / sizeof gWriters[0]; i++) {
+    Class cls = objc_lookUpClass(gWriters[i].className);
+    if (!cls || !DefinesMethod(cls, selector)) continue;
+    Method method = class_getInstanceMethod(cls, selector);
+    gWriters[i].cls = cls;
+    gWriters[i].write =
+        (WriteIMP)(void (*)(void))method_setImplementation(method, (IMP)(void (*)(void))TessikWrite);
+  }
+}
+
+@end

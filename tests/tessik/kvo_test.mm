@@ -1,0 +1,337 @@
+// NSKeyValueObserverZRV through the host: observations of a platform object
+// the test makes, the event's arguments, options, several key paths,
+// removal, user defaults, and the lifetimes of observer and observed object
+// (no event after free, also when the handler drops the last reference).
+#include "plugin_test.h"
+
+#import <Foundation/Foundation.h>
+
+#include <pthread.h>
+
+#include <string>
+#include <vector>
+
+using xhost::Obj;
+using xhost::Str;
+
+// A platform object with two observable properties; counts its deallocs.
+static int gThermometersFreed = 0;
+
+@interface Thermometer : NSObject {
+  double degrees;
+  NSString *unit;
+}
+- (double)degrees;
+- (void)setDegrees:(double)value;
+- (NSString *)unit;
+- (void)setUnit:(NSString *)value;
+@end
+
+@implementation Thermometer
+- (double)degrees { return degrees; }
+- (void)setDegrees:(double)value { degrees = value; }
+- (NSString *)unit { return unit; }
+- (void)setUnit:(NSString *)value {
+  [unit autorelease];
+  unit = [value copy];
+}
+- (void)dealloc {
+  [unit release];
+  gThermometersFreed++;
+  [super dealloc];
+}
+@end
+
+namespace {
+
+constexpr const char *kObserve = "addObserver(keyPath as string, options as integer = 5, context as variant = nil)";
+constexpr const char *kRemove = "removeObserver(keyPath as string, context as variant = nil)";
+constexpr const char *kConstruct = "Constructor(TargetHandle as integer)";
+
+struct Heard {
+  std::string keyPath;
+  std::string newValue, oldValue;  // descriptions of the change's values; "" when absent
+  int64_t kind = 0;
+  bool hasTarget = false, hasChange = false;
+  REALobject context = nullptr;
+  bool onMainThread = false;
+};
+std::vector<Heard> gHeard;
+// Dropped by the handler when set: the last reference to the observer.
+Obj *gDropInHandler = nullptr;
+
+std::string Describe(id value) { return value ? [[value description] UTF8String] : ""; }
+
+bool Handler(REALobject, REALstring keyPath, REALvariant target, REALobject change, REALobject context,
+             int64_t changeRef) {
+  NSDictionary *platformChange = reinterpret_cast<NSDictionary *>(changeRef);
+  Heard h;
+  h.keyPath = xhost::Host::get().utf8(keyPath);
+  h.newValue = Describe([platformChange objectForKey:NSKeyValueChangeNewKey]);
+  h.oldValue = Describe([platformChange objectForKey:NSKeyValueChangeOldKey]);
+  h.kind = [[platformChange objectForKey:NSKeyValueChangeKindKey] integerValue];
+  h.hasTarget = target != nullptr;
+  h.hasChange = change != nullptr;
+  h.context = context;
+  h.onMainThread = [NSThread isMainThread];
+  gHeard.push_back(h);
+  if (gDropInHandler) {
+    Obj *drop = gDropInHandler;
+    gDropInHandler = nullptr;
+    *drop = Obj();
+  }
+  return false;
+}
+
+bool RaisingHandler(REALobject, REALstring, REALvariant, REALobject, REALobject, int64_t) {
+  gHeard.push_back(Heard{});
+  [NSException raise:NSInternalInconsistencyException format:@"raised inside the handler"];
+  return false;
+}
+
+class KVOTest : public xhost_test::PluginTest {
+ protected:
+  std::vector<std::string> plugins() override { return {XHOST_QUORVELCORE_PLUGIN, XHOST_TESSIK_PLUGIN}; }
+
+  void SetUp() override {
+    PluginTest::SetUp();
+    gHeard.clear();
+    gDropInHandler = nullptr;
+    gThermometersFreed = 0;
+    host().define_subclass("TestObserver", "NSKeyValueObserverZRV",
+                           {{"observedValueForKeyPathChanged", reinterpret_cast<void *>(&Handler)}});
+    host().define_subclass("RaisingObserver", "NSKeyValueObserverZRV",
+                           {{"observedValueForKeyPathChanged", reinterpret_cast<void *>(&RaisingHandler)}});
+    host().define_subclass("DeafObserver", "NSKeyValueObserverZRV");
+  }
+
+  Obj Observer(id observed, const char *cls = "TestObserver") {
+    return host().construct(cls, kConstruct, static_cast<int64_t>(reinterpret_cast<intptr_t>(observed)));
+  }
+  void Observe(const Obj &observer, const char *keyPath, int64_t options, REALobject context = nullptr) {
+    host().call(observer, kObserve, keyPath, options, context);
+  }
+  void Remove(const Obj &observer, const char *keyPath, REALobject context = nullptr) {
+    host().call(observer, kRemove, keyPath, context);
+  }
+};
+
+TEST_F(KVOTest, ChangeArrivesWithTheEventsArguments) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Observe(observer, "degrees", 3);  // new and old
+  [thermometer setDegrees:21.5];
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].keyPath, "degrees");
+  EXPECT_EQ(gHeard[0].newValue, "21.5");
+  EXPECT_EQ(gHeard[0].oldValue, "0");
+  EXPECT_EQ(gHeard[0].kind, 1);  // kChangeSetting
+  EXPECT_TRUE(gHeard[0].hasTarget);
+  EXPECT_TRUE(gHeard[0].hasChange);
+  EXPECT_EQ(gHeard[0].context, nullptr);
+  EXPECT_TRUE(gHeard[0].onMainThread);
+}
+
+TEST_F(KVOTest, OptionsDecideWhatArrives) {
+  struct Case {
+    int64_t options;
+    size_t eventsAtAdd;
+    bool hasNew, hasOld;
+  };
+  const Case cases[] = {{5, 1, true, false}, {1, 0, true, false}, {2, 0, false, true}, {3, 0, true, true}};
+  for (const Case &c : cases) {
+    gHeard.clear();
+    Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+    [thermometer setDegrees:1];
+    Obj observer = Observer(thermometer);
+    Observe(observer, "degrees", c.options);
+    EXPECT_EQ(gHeard.size(), c.eventsAtAdd) << "options " << c.options;
+    [thermometer setDegrees:2];
+    ASSERT_EQ(gHeard.size(), c.eventsAtAdd + 1) << "options " << c.options;
+    // What was asked for is there (the platform here may add the other).
+    if (c.hasNew) EXPECT_EQ(gHeard.back().newValue, "2") << "options " << c.options;
+    if (c.hasOld) EXPECT_EQ(gHeard.back().oldValue, "1") << "options " << c.options;
+  }
+}
+
+TEST_F(KVOTest, SeveralKeyPathsAndRemovingOne) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Observe(observer, "degrees", 1);
+  Observe(observer, "unit", 1);
+  [thermometer setUnit:@"C"];
+  [thermometer setDegrees:3];
+  ASSERT_EQ(gHeard.size(), 2u);
+  EXPECT_EQ(gHeard[0].keyPath, "unit");
+  EXPECT_EQ(gHeard[0].newValue, "C");
+  EXPECT_EQ(gHeard[1].keyPath, "degrees");
+  Remove(observer, "unit");
+  [thermometer setUnit:@"F"];
+  [thermometer setDegrees:4];
+  ASSERT_EQ(gHeard.size(), 3u);
+  EXPECT_EQ(gHeard[2].keyPath, "degrees");
+}
+
+TEST_F(KVOTest, ContextArrivesUnchanged) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Obj context = host().variant_string("the context");
+  Observe(observer, "degrees", 1, context.get());
+  [thermometer setDegrees:5];
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].context, context.get());
+  Remove(observer, "degrees", context.get());
+  [thermometer setDegrees:6];
+  EXPECT_EQ(gHeard.size(), 1u);
+}
+
+TEST_F(KVOTest, EmptyKeyPathIsRefused) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  EXPECT_HOST_EXCEPTION(Observe(observer, "", 5), "NilObjectException", "keyPath is empty");
+  EXPECT_HOST_EXCEPTION(Remove(observer, ""), "NilObjectException", "keyPath is empty");
+  EXPECT_TRUE(gHeard.empty());
+}
+
+TEST_F(KVOTest, ConstructorChecks) {
+  EXPECT_HOST_EXCEPTION(host().construct("TestObserver", kConstruct, int64_t(0)), "NilObjectException",
+                        "TargetHandle is nil");
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  const int64_t handle = host().get<int64_t>(observer, "Handle");
+  EXPECT_NE(handle, 0);
+  EXPECT_HOST_EXCEPTION(host().call(observer, kConstruct, static_cast<int64_t>(reinterpret_cast<intptr_t>(thermometer))),
+                        "UnsupportedOperationException", "Constructor called too often. Object is already initialized.");
+  EXPECT_EQ(host().get<int64_t>(observer, "Handle"), handle);
+}
+
+TEST_F(KVOTest, NeverConstructedObserverDoesNothing) {
+  Obj observer = host().new_object("TestObserver");
+  Observe(observer, "degrees", 5);
+  Remove(observer, "degrees");
+  EXPECT_EQ(host().get<int64_t>(observer, "Handle"), 0);
+  EXPECT_TRUE(gHeard.empty());
+}
+
+TEST_F(KVOTest, ObserverDestroyedBeforeTheObservedObjectHearsNothing) {
+  Thermometer *thermometer = [[Thermometer alloc] init];
+  {
+    Obj observer = Observer(thermometer);
+    Observe(observer, "degrees", 1);
+    Observe(observer, "unit", 1);
+  }
+  [thermometer setDegrees:7];
+  [thermometer setUnit:@"K"];
+  EXPECT_TRUE(gHeard.empty());
+  [thermometer release];
+  EXPECT_EQ(gThermometersFreed, 1);
+}
+
+TEST_F(KVOTest, ObservedObjectLetGoFirstStaysUntilTheObserverGoes) {
+  Obj observer;
+  {
+    Thermometer *thermometer = [[Thermometer alloc] init];
+    observer = Observer(thermometer);
+    Observe(observer, "degrees", 1);
+    [thermometer release];  // the observer holds it now
+    EXPECT_EQ(gThermometersFreed, 0);
+    [thermometer setDegrees:8];
+  }
+  EXPECT_EQ(gHeard.size(), 1u);
+  observer = Obj();  // removes its observation, then lets the object go
+  EXPECT_EQ(gThermometersFreed, 1);
+}
+
+TEST_F(KVOTest, HandlerDroppingTheLastReferenceEndsTheObservation) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Observe(observer, "degrees", 1);
+  gDropInHandler = &observer;
+  [thermometer setDegrees:9];
+  EXPECT_FALSE(observer);
+  EXPECT_EQ(host().live_objects().count("TestObserver"), 0u);
+  [thermometer setDegrees:10];
+  EXPECT_EQ(gHeard.size(), 1u);
+}
+
+TEST_F(KVOTest, SubclassWithoutTheEventMakesNoHostValues) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer, "DeafObserver");
+  Observe(observer, "degrees", 5);
+  const int64_t strings = host().live_strings();
+  const auto objects = host().live_objects();
+  [thermometer setDegrees:11];
+  EXPECT_EQ(host().live_strings(), strings);
+  EXPECT_EQ(host().live_objects(), objects);
+}
+
+TEST_F(KVOTest, FailureInsideTheEventIsLoggedAndGivesBackItsValues) {
+  xhost::LogCapture log;
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer, "RaisingObserver");
+  Observe(observer, "degrees", 1);
+  [thermometer setDegrees:12];
+  EXPECT_EQ(gHeard.size(), 1u);
+  EXPECT_NE(log.text().find("raised inside the handler"), std::string::npos) << log.text();
+  // The fixture finds the key path, change and target values given back.
+}
+
+void *ChangeOnAnotherThread(void *thermometer) {
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+  [static_cast<Thermometer *>(thermometer) setDegrees:13];
+  [pool release];
+  return nullptr;
+}
+
+TEST_F(KVOTest, ChangeOnAnotherThreadArrivesOnTheHostsThread) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  [NSThread class];  // the platform's threads are set up before one starts
+  [[[NSThread alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Observe(observer, "degrees", 1);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, nullptr, ChangeOnAnotherThread, thermometer), 0);
+  pthread_join(thread, nullptr);
+  EXPECT_TRUE(gHeard.empty());
+  for (int i = 0; i < 50 && gHeard.empty(); i++) host().run_loop(0.02);
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_TRUE(gHeard[0].onMainThread);
+  EXPECT_EQ(gHeard[0].newValue, "13");
+}
+
+TEST_F(KVOTest, UserDefaultsSetThroughTheDefaultsObjectNotify) {
+  NSUserDefaults *platformDefaults = [NSUserDefaults standardUserDefaults];
+  Obj observer = Observer(platformDefaults);
+  Observe(observer, "TessikVolume", 3);
+  Obj defaults = host().call_shared<Obj>("NSUserDefaultsZRV", "standardUserDefaults as NSUserDefaultsZRV");
+  host().call(defaults, "setIntegerValue(key as string, value as integer)", "TessikVolume", int64_t(7));
+  host().call(defaults, "setStringValue(key as string, value as string)", "TessikVolume", "loud");
+  host().call(defaults, "removeObjectForKey(defaultName as string)", "TessikVolume");
+  host().call(defaults, "setIntegerValue(key as string, value as integer)", "OtherKey", int64_t(1));
+  ASSERT_EQ(gHeard.size(), 3u);
+  EXPECT_EQ(gHeard[0].keyPath, "TessikVolume");
+  EXPECT_EQ(gHeard[0].newValue, "7");
+  EXPECT_EQ(gHeard[1].oldValue, "7");
+  EXPECT_EQ(gHeard[1].newValue, "loud");
+  EXPECT_EQ(gHeard[2].oldValue, "loud");
+  host().call(defaults, "removeObjectForKey(defaultName as string)", "OtherKey");
+}
+
+TEST_F(KVOTest, ChangeDictionaryKeys) {
+  struct Case {
+    const char *member;
+    NSString *key;
+  };
+  const Case cases[] = {{"NSKeyValueChangeKindKey", NSKeyValueChangeKindKey},
+                        {"NSKeyValueChangeNewKey", NSKeyValueChangeNewKey},
+                        {"NSKeyValueChangeOldKey", NSKeyValueChangeOldKey},
+                        {"NSKeyValueChangeIndexesKey", NSKeyValueChangeIndexesKey},
+                        {"NSKeyValueChangeNotificationIsPriorKey", NSKeyValueChangeNotificationIsPriorKey}};
+  for (const Case &c : cases)
+    EXPECT_EQ(host().utf8(host().call_shared<Str>("NSKeyValueObserverZRV", std::string(c.member) + " as string")),
+              [c.key UTF8String]);
+  EXPECT_EQ(host().constant("NSKeyValueObserverZRV", "kOptionInitial"), "4");
+  EXPECT_EQ(host().constant("NSKeyValueObserverZRV", "kChangeReplacement"), "4");
+}
+
+}  // namespace
