@@ -260,7 +260,7 @@ int main(int argc, char **argv) {
   host.load(QUORVELCORE_PATH);
   host.load(TESSIK_PATH);
   if (target().makers.empty()) {
-    std::printf("%s: %s is not registered or has no member that takes a MemoryBlock; skipped\n", FUZZ_NAME,
+    std::printf("%s: %s is not registered, or no member of it that takes a MemoryBlock is left to fuzz; skipped\n", FUZZ_NAME,
                 FUZZ_CLASS);
     return 77;
   }

@@ -151,6 +151,15 @@ class Sweep {
   xhost_test::TempFolder folder_;
   std::map<std::string, Obj> instances_;  // class -> one constructed object, or none
   std::vector<Obj> keep_alive_;           // owners of the addresses handed over
+  // Members that waited seconds for a service this machine does not run (the
+  // pasteboard server): called once, not once per argument set and object.
+  std::set<const Member *> slow_;
+  double last_seconds_ = 0;
+  bool skip_slow(const Member &m) { return slow_.count(&m) != 0; }
+  void note_time(const Member &m) {
+    if (last_seconds_ < 2 || !slow_.insert(&m).second) return;
+    std::printf("sweep: %s took %.1f s; called once only\n", current_.c_str(), last_seconds_);
+  }
   std::set<std::string> making_;          // classes whose instance is being made
   std::vector<std::string> faults_;
   std::string current_;
@@ -469,6 +478,12 @@ Sweep::Outcome Sweep::attempt(const std::string &what, const std::function<Value
   size_t errors_before = host_.reference_errors().size();
   ++calls;
   Outcome outcome = Outcome::Returned;
+  auto started = std::chrono::steady_clock::now();
+  struct Timed {
+    double &seconds;
+    std::chrono::steady_clock::time_point started;
+    ~Timed() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+  } timed{last_seconds_, started};
   try {
     Value result = call();
     // Without a platform object a member fails and answers its neutral
@@ -570,10 +585,12 @@ std::vector<Obj> Sweep::constructed(const ClassInfo &cls) {
     current_ = cls.name + "." + m.text + " (making an instance)";
     bool done = false;
     argument_sets(m, [&](const std::string &what, std::vector<Value> &args) {
-      if (done) return;
+      if (done || skip_slow(m)) return;
       Obj o = unconstructed(cls.name);
       if (!o) return;
-      if (attempt(what, [&] { return host_.call_member(m, &o, args); }) == Outcome::Returned) {
+      Outcome outcome = attempt(what, [&] { return host_.call_member(m, &o, args); });
+      note_time(m);
+      if (outcome == Outcome::Returned) {
         made.push_back(o);
         done = true;
       }
@@ -594,12 +611,14 @@ std::vector<Obj> Sweep::constructed(const ClassInfo &cls) {
       std::vector<Value> args;
       for (auto &p : m.decl.params) args.push_back(address(p) ? addresses().front().value : plain(p.type));
       Value result;
+      if (skip_slow(m)) continue;
       attempt(kPlainArguments, [&] {
         result = m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod
                      ? host_.call_member(m, shared(m) ? nullptr : &self, args)
                      : host_.get_member(m, shared(m) ? nullptr : &self);
         return Value{};
       });
+      note_time(m);
       if (result.kind == Value::Object && host_.is_a(result.o.get(), cls.name)) made.push_back(result.o);
       if (made.size() >= 4) break;
     }
@@ -642,7 +661,9 @@ void Sweep::sweep_member(const Member &m, const std::vector<Obj> &objects) {
     if (is_method) {
       bool check = bare && lower(m.decl.name) != "constructor";
       argument_sets(m, [&](const std::string &what, std::vector<Value> &args) {
+        if (skip_slow(m)) return;
         attempt(what, on_target([&](const Obj *self) { return host_.call_member(m, self, args); }), check);
+        note_time(m);
         if (!m.setter) return;
         // The assigned value goes through its bad values with plain arguments;
         // bad arguments assign the plain value.
@@ -659,7 +680,9 @@ void Sweep::sweep_member(const Member &m, const std::vector<Obj> &objects) {
     // Properties: read, then write each value where the record allows it,
     // and put the first reading back for shared ones.
     Value original;
+    if (skip_slow(m)) continue;
     attempt("read", on_target([&](const Obj *self) { return original = host_.get_member(m, self); }), bare);
+    note_time(m);
     if (!m.setter) continue;
     if (handle) {
       // Writing Handle hands over an owned platform reference: only Nil (0)
