@@ -16,10 +16,12 @@
 //   member_sweep [--gtest_filter=MemberSweep.NSUUIDZRV]
 // loads the plug-ins of SWEEP_PLUGINS (paths separated by ':'), the family's
 // core part and Tessik as built.
-// SWEEP_VERBOSE=1 prints every call before it is made.
+// SWEEP_VERBOSE=1 prints every call before it is made; SWEEP_MEMBER=text
+// sweeps only the members whose declaration starts with it.
 #include "plugin_test.h"
 #include "temp_folder.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -28,14 +30,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -433,47 +434,34 @@ std::string describe(const Value &v) {
 
 // Ends the process, naming the call, when one call takes longer than a
 // minute: a member that never returns is a fault the test would otherwise
-// only show as its time running out.
-class Watchdog {
- public:
-  Watchdog() : thread_([this] { watch(); }) { thread_.detach(); }
-  void start(std::string call) {
-    std::lock_guard<std::mutex> g(mutex_);
-    call_ = std::move(call);
-    since_ = std::chrono::steady_clock::now();
-    busy_ = true;
-  }
-  void stop() {
-    std::lock_guard<std::mutex> g(mutex_);
-    busy_ = false;
-  }
+// only show as its time running out. (An alarm, not a thread: the leak
+// checker's tracer trips over a sleeping thread here.)
+namespace watchdog {
+char g_call[1024];
 
- private:
-  void watch() {
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      std::lock_guard<std::mutex> g(mutex_);
-      if (busy_ && std::chrono::steady_clock::now() - since_ > std::chrono::seconds(60)) {
-        std::fprintf(stderr, "sweep: no answer within a minute from %s\n", call_.c_str());
-        std::fflush(stderr);
-        std::_Exit(3);
-      }
-    }
-  }
-  std::mutex mutex_;
-  std::string call_;
-  std::chrono::steady_clock::time_point since_;
-  bool busy_ = false;
-  std::thread thread_;
-};
+void on_alarm(int) {
+  static const char kText[] = "sweep: no answer within a minute from ";
+  (void)!write(2, kText, sizeof kText - 1);
+  (void)!write(2, g_call, std::strlen(g_call));
+  (void)!write(2, "\n", 1);
+  _exit(3);
+}
+
+void start(const std::string &call) {
+  static bool installed = (signal(SIGALRM, on_alarm), true);
+  (void)installed;
+  std::snprintf(g_call, sizeof g_call, "%s", call.c_str());
+  alarm(60);
+}
+void stop() { alarm(0); }
+}  // namespace watchdog
 
 Sweep::Outcome Sweep::attempt(const std::string &what, const std::function<Value()> &call, bool expect_neutral) {
   static const bool verbose = std::getenv("SWEEP_VERBOSE") != nullptr;
-  static Watchdog *watchdog = new Watchdog;  // lives as long as the process
   if (verbose) std::fprintf(stderr, "sweep: %s: %s\n", current_.c_str(), what.c_str());
-  watchdog->start(current_ + ": " + what);
+  watchdog::start(current_ + ": " + what);
   struct Stop {
-    ~Stop() { watchdog->stop(); }
+    ~Stop() { watchdog::stop(); }
   } stop;
   size_t errors_before = host_.reference_errors().size();
   ++calls;
@@ -744,9 +732,11 @@ void Sweep::run(const ClassInfo &cls) {
     std::vector<Obj> objects = constructed(cls);
     made = objects.size();
     // Members of the class and those it inherits from plug-in superclasses.
+    const char *only = std::getenv("SWEEP_MEMBER");
     for (const ClassInfo *c = &cls; c; c = c->super)
       for (auto &m : c->members)
-        if (sweepable(m) && (c == &cls || !shared(m))) sweep_member(m, objects);
+        if (sweepable(m) && (c == &cls || !shared(m)) && (!only || m.text.rfind(only, 0) == 0))
+          sweep_member(m, objects);
     sweep_released(cls);
     instances_.clear();
     values_.clear();
