@@ -6,8 +6,10 @@
 #import <AppKit/AppKit.h>
 #import "TessikPlatform/NSHelpManager+Tessik.h"
 
-// Members of the help manager carry flags 0x200 (Handle 0x202).
-#define HELP_METHOD(fn, declaration) RB_METHOD_FLAGS(fn, declaration, 0x200)
+#include <dlfcn.h>
+
+// Members of the help manager carry kRBFlagsHelp (Handle kRBFlagsHelpProperty).
+#define HELP_METHOD(fn, declaration) RB_METHOD_FLAGS(fn, declaration, kRBFlagsHelp)
 
 STANDARD_LIFECYCLE(NSHelpManager)
 
@@ -31,12 +33,21 @@ static void openHelpAnchor(NSHelpManager *help, NSString *anchor, NSString *book
   [help openHelpAnchor:anchor inBook:book];
 }
 
+// AppKit's names for the notifications, read when asked for: naming them as
+// symbols would link AppKit into the plug-in and load it at every start-up,
+// where reaching NSHelpManager by name loads it only when it is used.
+static NSString *AppKitNotificationName(const char *symbol) {
+  [NSHelpManager class];
+  NSString *const *name = static_cast<NSString *const *>(dlsym(RTLD_DEFAULT, symbol));
+  return name ? *name : nil;
+}
+
 static NSString *getNSContextHelpModeDidActivateNotification(void) {
-  return NSContextHelpModeDidActivateNotification;
+  return AppKitNotificationName("NSContextHelpModeDidActivateNotification");
 }
 
 static NSString *getNSContextHelpModeDidDeactivateNotification(void) {
-  return NSContextHelpModeDidDeactivateNotification;
+  return AppKitNotificationName("NSContextHelpModeDidDeactivateNotification");
 }
 
 static bool isContextHelpModeActive(void) {
@@ -50,7 +61,7 @@ static void setContextHelpModeActive(bool active) {
 }
 
 static REALproperty NSHelpManagerProperties[] = {
-    HANDLE_PROPERTY(0x202),
+    HANDLE_PROPERTY(kRBFlagsHelpProperty),
 };
 
 static REALmethodDefinition NSHelpManagerMethods[] = {
@@ -70,6 +81,6 @@ static REALmethodDefinition NSHelpManagerSharedMethods[] = {
 };
 
 REALclassDefinition NSHelpManagerZRVClass =
-    RB_CLASS("NSHelpManagerZRV", nullptr, 8, 0x200, NSHelpManagerConstructor, NSHelpManagerDestructor,
+    RB_CLASS("NSHelpManagerZRV", nullptr, sizeof(WrapperFields), kRBFlagsHelp, NSHelpManagerConstructor, NSHelpManagerDestructor,
              RB_TABLE(NSHelpManagerProperties), RB_TABLE(NSHelpManagerMethods), RB_NONE, RB_NONE,
              RB_NONE, RB_TABLE(NSHelpManagerSharedMethods));

@@ -15,9 +15,9 @@
 #import "TessikPlatform/NSSound+Tessik.h"
 
 // Members of the sound classes carry the flags of hosts from 2020.02 on.
-#define SOUND_METHOD(fn, declaration) RB_METHOD_FLAGS(fn, declaration, 0x308)
+#define SOUND_METHOD(fn, declaration) RB_METHOD_FLAGS(fn, declaration, kRBFlagsSince2020)
 #define SOUND_ASSIGNABLE(getter, setter, declaration) \
-  RB_ASSIGNABLE_FLAGS(getter, setter, declaration, 0x308)
+  RB_ASSIGNABLE_FLAGS(getter, setter, declaration, kRBFlagsSince2020)
 
 // The names of the sound files in the standard sound folders, computed once
 // per process.
@@ -59,21 +59,15 @@ STANDARD_LIFECYCLE(NSSound)
 
 static NSSound *SoundOf(REALobject self) { return (NSSound *)WrappedObject(self); }
 
-// The bytes of a MemoryBlock, copied; nil for no bytes.
-static NSData *SoundData(REALmemoryBlock block) {
-  rbData bytes(block);
-  return bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
-}
-
 // Each constructor makes a new sound from its argument.
 static NSSound *NewSoundWithPasteboard() {
   return [[NSSound alloc] initWithPasteboard:[NSPasteboard generalPasteboard]];
 }
 static NSSound *NewSoundWithData(REALmemoryBlock data) {
-  return [[NSSound alloc] initWithData:SoundData(data)];
+  return [[NSSound alloc] initWithData:DataOfMemoryBlock(data)];
 }
 static NSSound *NewSoundWithURL(REALstring url, bool byReference) {
-  return [[NSSound alloc] initWithContentsOfURL:NewNSURL(url) byReference:byReference];
+  return [[NSSound alloc] initWithContentsOfURL:URLOfText(NSStringOrNil(url)) byReference:byReference];
 }
 static NSSound *NewSoundWithFile(REALfolderItem file, bool byReference) {
   return [[NSSound alloc] initWithContentsOfFile:PathOfFolderItem(file) byReference:byReference];
@@ -167,7 +161,7 @@ static bool canInitWithPasteboard(void) {
 static NSSound *soundNamed(NSString *name) { return [NSSound soundNamed:name]; }
 
 static REALproperty NSSoundProperties[] = {
-    HANDLE_PROPERTY(0x30a),
+    HANDLE_PROPERTY(kRBFlagsPropertySince2020),
 };
 
 static REALmethodDefinition NSSoundMethods[] = {
@@ -214,6 +208,6 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
 };
 
 REALclassDefinition NSSoundZRVClass =
-    RB_CLASS("NSSoundZRV", nullptr, 8, 0x308, NSSoundConstructor, NSSoundDestructor,
+    RB_CLASS("NSSoundZRV", nullptr, sizeof(WrapperFields), kRBFlagsSince2020, NSSoundConstructor, NSSoundDestructor,
              RB_TABLE(NSSoundProperties), RB_TABLE(NSSoundMethods), RB_NONE, RB_NONE, RB_NONE,
              RB_TABLE(NSSoundSharedMethods));

@@ -31,6 +31,7 @@ static void RaiseSoundFinished(REALobject xojo, NSSound *sound, BOOL finished) {
 @implementation MyNSSoundDelegateZRV
 
 - (id)copyWithZone:(NSZone *)zone {
+  (void)zone;
   return [self retain];
 }
 
@@ -119,6 +120,6 @@ static REALevent NSSoundDelegateEvents[] = {
 static const REALevent &SoundFinishedEvent() { return NSSoundDelegateEvents[0]; }
 
 REALclassDefinition NSSoundDelegateZRVClass =
-    RB_CLASS("NSSoundDelegateZRV", nullptr, 8, 0x308, NSSoundDelegateConstructor,
+    RB_CLASS("NSSoundDelegateZRV", nullptr, sizeof(WrapperFields), kRBFlagsSince2020, NSSoundDelegateConstructor,
              NSSoundDelegateDestructor, RB_NONE, RB_NONE, RB_TABLE(NSSoundDelegateEvents), RB_NONE,
              RB_NONE, RB_NONE);

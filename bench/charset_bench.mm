@@ -14,6 +14,8 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -139,22 +141,6 @@ void StringValuePlainLoop(benchmark::State &state) {
       if ([platform characterIsMember:unichar(c)]) text.push_back(char16_t(c));
     benchmark::DoNotOptimize(text.data());
   }
-}
-
-// Prints the usual table and keeps each run's time per iteration by name.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> nanoseconds;
-};
-
-void printRatio(const RatioReporter &r, const char *label, const std::string &measured, const std::string &baseline) {
-  auto m = r.nanoseconds.find(measured), b = r.nanoseconds.find(baseline);
-  if (m == r.nanoseconds.end() || b == r.nanoseconds.end() || b->second <= 0) return;
-  std::printf("  %-66s %8.2f\n", label, m->second / b->second);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -35,6 +37,7 @@ static long gHostEvents = 0;
 
 @implementation BenchPlainObserver
 - (void)observeValueForKeyPath:(NSString *)keyPath ofObject:(id)object change:(NSDictionary *)change context:(void *)context {
+  (void)keyPath, (void)object, (void)change, (void)context;
   gPlatformCallbacks++;
 }
 @end
@@ -92,15 +95,6 @@ void PlainMemberCall(benchmark::State &state) {
       host.member("NSUUIDZRV", MemberKind::Method, "isEqual").function);
   for (auto _ : state) benchmark::DoNotOptimize(isEqual(a.get(), b.get()));
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 

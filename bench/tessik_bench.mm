@@ -1,13 +1,17 @@
 // Speed of the conversions and of a member call, each against its baseline:
-//   reading a 1,000-element String array directly against the host's accessor;
+//   reading a 1,000-element String array and Integer array directly against
+//   the host's accessor;
 //   CFString2RBString against the bare platform UTF-8 copy of the same string;
-//   NSUUIDZRV's isEqual called through the member's function against isEqual:.
+//   NSUUIDZRV's isEqual called through the member's function against isEqual:;
+//   members through the adapter against the same members written by hand.
 // Members are called through their function pointers from the class records,
 // as compiled Xojo code calls them. Runs the probe plug-in on the host.
 #include "xhost/host.h"
 
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
 
 #include <cstdio>
 #include <map>
@@ -30,18 +34,27 @@ void unlockString(REALstring s) {
   if (s) unlock(s);
 }
 
-// ---- host String array of 1,000 elements
+// ---- host arrays of 1,000 elements, read by the probe's reader of the kind
 
-void ReadStringArray(benchmark::State &state, bool direct) {
-  Host &host = Host::get();
-  std::vector<std::string> texts;
-  for (int i = 0; i < 1000; i++) texts.push_back("element " + std::to_string(i));
-  Obj array = host.string_array(texts);
+template <class Array>
+void ReadArray(benchmark::State &state, Obj array, const char *reader, bool direct) {
   sharedMethod<void (*)(bool)>("UseDirectArrayReads")(direct);
-  auto readAll = sharedMethod<int64_t (*)(REALarrayString)>("ReadStringElements");
-  auto handle = reinterpret_cast<REALarrayString>(array.get());
+  auto readAll = sharedMethod<int64_t (*)(Array)>(reader);
+  auto handle = reinterpret_cast<Array>(array.get());
   for (auto _ : state) benchmark::DoNotOptimize(readAll(handle));
   state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void ReadStringArray(benchmark::State &state, bool direct) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; i++) texts.push_back("element " + std::to_string(i));
+  ReadArray<REALarrayString>(state, Host::get().string_array(texts), "ReadStringElements", direct);
+}
+
+void ReadIntegerArray(benchmark::State &state, bool direct) {
+  std::vector<int64_t> values;
+  for (int64_t i = 0; i < 1000; i++) values.push_back(i * 7);
+  ReadArray<REALarrayInteger>(state, Host::get().integer_array(values), "ReadIntegerElements", direct);
 }
 
 // ---- platform string to host string
@@ -80,12 +93,13 @@ void UTF8CopyOfPlatform(benchmark::State &state) {
 
 // ---- NSUUIDZRV isEqual
 
+// Two equal UUIDs of the class (NSUUIDZRV or a subclass).
 struct UUIDPair {
-  UUIDPair() {
+  explicit UUIDPair(const char *cls = "NSUUIDZRV") {
     Host &host = Host::get();
     const char *text = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
-    a = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
-    b = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
+    a = host.construct(cls, "Constructor(UUID as String)", text);
+    b = host.construct(cls, "Constructor(UUID as String)", text);
   }
   // The wrapped NSUUID, as the wrapper's Handle property gives it.
   static id platformObject(const Obj &o) { return (id)(intptr_t)Host::get().get<int64_t>(o, "Handle"); }
@@ -105,20 +119,27 @@ void UUIDIsEqualDirect(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize([a isEqual:b]);
 }
 
-// Prints the usual table and keeps each run's time per iteration by name.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> nanoseconds;
-};
+// ---- members through the adapter and written by hand (UUIDProbeZRV)
 
-void printRatio(const RatioReporter &r, const char *label, const std::string &measured, const std::string &baseline) {
-  auto m = r.nanoseconds.find(measured), b = r.nanoseconds.find(baseline);
-  if (m == r.nanoseconds.end() || b == r.nanoseconds.end() || b->second <= 0) return;
-  std::printf("  %-58s %8.2f\n", label, m->second / b->second);
+template <class Fn>
+Fn probeMethod(const char *name) {
+  return reinterpret_cast<Fn>(Host::get().member("UUIDProbeZRV", MemberKind::Method, name).function);
+}
+
+void ProbeIsEqual(benchmark::State &state, const char *member) {
+  UUIDPair uuids("UUIDProbeZRV");
+  auto isEqual = probeMethod<bool (*)(REALobject, REALobject)>(member);
+  for (auto _ : state) benchmark::DoNotOptimize(isEqual(uuids.a.get(), uuids.b.get()));
+}
+
+void ProbeUUIDString(benchmark::State &state, const char *member) {
+  UUIDPair uuids("UUIDProbeZRV");
+  auto text = probeMethod<REALstring (*)(REALobject)>(member);
+  for (auto _ : state) {
+    REALstring s = text(uuids.a.get());
+    benchmark::DoNotOptimize(s);
+    unlockString(s);
+  }
 }
 
 }  // namespace
@@ -130,12 +151,18 @@ int main(int argc, char **argv) {
 
   benchmark::RegisterBenchmark("StringArray1000/accessor", ReadStringArray, false);
   benchmark::RegisterBenchmark("StringArray1000/direct", ReadStringArray, true);
+  benchmark::RegisterBenchmark("IntegerArray1000/accessor", ReadIntegerArray, false);
+  benchmark::RegisterBenchmark("IntegerArray1000/direct", ReadIntegerArray, true);
   for (int64_t units : {10, 100, 10000}) {
     benchmark::RegisterBenchmark("CFString2RBString", HostStringOfPlatform)->Arg(units);
     benchmark::RegisterBenchmark("UTF8Copy", UTF8CopyOfPlatform)->Arg(units);
   }
   benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/member", UUIDIsEqualMember);
   benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/direct", UUIDIsEqualDirect);
+  benchmark::RegisterBenchmark("isEqual/adapter", ProbeIsEqual, "isEqualThroughAdapter");
+  benchmark::RegisterBenchmark("isEqual/by-hand", ProbeIsEqual, "isEqualByHand");
+  benchmark::RegisterBenchmark("UUIDString/adapter", ProbeUUIDString, "UUIDStringThroughAdapter");
+  benchmark::RegisterBenchmark("UUIDString/by-hand", ProbeUUIDString, "UUIDStringByHand");
 
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
@@ -144,11 +171,17 @@ int main(int argc, char **argv) {
   std::printf("\nRatios (time of the measured path / time of its baseline):\n");
   printRatio(reporter, "String array of 1,000: accessor / direct (>= 3 wanted)", "StringArray1000/accessor",
              "StringArray1000/direct");
+  printRatio(reporter, "Integer array of 1,000: accessor / direct (>= 2 wanted)", "IntegerArray1000/accessor",
+             "IntegerArray1000/direct");
   for (const char *units : {"10", "100", "10000"})
     printRatio(reporter, (std::string("CFString2RBString / UTF-8 copy, ") + units + " units").c_str(),
                std::string("CFString2RBString/") + units, std::string("UTF8Copy/") + units);
   printRatio(reporter, "NSUUIDZRV isEqual member / isEqual: sent directly", "NSUUIDZRV.isEqual/member",
              "NSUUIDZRV.isEqual/direct");
+  printRatio(reporter, "isEqual through the adapter / written by hand (~1 wanted)", "isEqual/adapter",
+             "isEqual/by-hand");
+  printRatio(reporter, "UUIDString through the adapter / written by hand (~1 wanted)", "UUIDString/adapter",
+             "UUIDString/by-hand");
   benchmark::Shutdown();
   [pool release];
   return 0;

@@ -24,9 +24,13 @@ else()
     $<$<COMPILE_LANGUAGE:OBJCXX>:-Wno-subobject-linkage>)
   target_link_options(platform_foundation INTERFACE ${_gs_base})
   target_link_libraries(platform_foundation INTERFACE gnustep-base objc m)
+  # AppKit is mostly reached by name (NSImage, NSSound, NSBundle's
+  # pathForImageResource:), never by symbol: the stand-in library, always
+  # linked, answers the link anchors of its classes and loads AppKit when
+  # first needed; AppKit itself is linked only where its symbols are used.
+  include(AppKitOnDemand)
+  list(FILTER _gs_gui EXCLUDE REGEX "^-l")
   target_link_options(platform_appkit INTERFACE ${_gs_gui})
-  # AppKit classes are often reached only by message (NSImage, NSSound), never
-  # by symbol, so the linker must keep gnustep-gui even when it sees no use.
   target_link_libraries(platform_appkit INTERFACE platform_foundation
-    "-Wl,--no-as-needed" gnustep-gui "-Wl,--as-needed")
+    "-Wl,--no-as-needed" appkit_on_demand "-Wl,--as-needed" gnustep-gui)
 endif()

@@ -1,28 +1,68 @@
 # The Tessik plug-in: one dynamic library built from the frame, the conversions
-# and the wrapper families. New sources in these folders are picked up by the glob.
+# and the wrapper families. Every source is listed here; a new class file
+# joins its family's list.
 #
 # The sources are compiled once into `tessik_objects`; `Tessik` is the shipped
 # library, and tests may link the same objects into a probe plug-in that adds
 # a class of test members (see tests/tessik).
+set(_tessik_frame
+  frame/callback_guard.m
+  frame/entry_points.cpp
+  frame/events.mm
+  frame/failure.mm
+  frame/guard.m
+  frame/host_strings.cpp
+  frame/objects.mm
+  frame/registration.mm)
+set(_tessik_convert
+  convert/arrays.mm
+  convert/data.mm
+  convert/files.mm
+  convert/member_values.mm
+  convert/strings.mm
+  convert/text.mm)
+set(_tessik_foundation
+  foundation/bundle.mm
+  foundation/charset.mm
+  foundation/coder.mm
+  foundation/enumerator.mm
+  foundation/indexset.mm
+  foundation/kvo.mm
+  foundation/locale.mm
+  foundation/locale_formats.mm
+  foundation/processinfo.mm
+  foundation/stream.mm
+  foundation/userdefaults.mm
+  foundation/uuid.mm)
+set(_tessik_appkit
+  appkit/help.mm
+  appkit/sound.mm
+  appkit/sound_delegate.mm)
+
 set(_tessik_sources)
-foreach(dir frame convert foundation appkit)
-  file(GLOB _found CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/${dir}/*.mm ${CMAKE_SOURCE_DIR}/${dir}/*.m ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(APPEND _tessik_sources ${_found})
+foreach(_source ${_tessik_frame} ${_tessik_convert} ${_tessik_foundation} ${_tessik_appkit})
+  list(APPEND _tessik_sources ${CMAKE_SOURCE_DIR}/${_source})
 endforeach()
 
-if(_tessik_sources)
-  add_library(tessik_objects OBJECT ${_tessik_sources})
-  target_include_directories(tessik_objects PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(tessik_objects PUBLIC rb_sdk platform_appkit)
-  if(TARGET platform_compat)
-    target_link_libraries(tessik_objects PUBLIC platform_compat)
-  endif()
-  # REALPluginMain is the only export.
-  set_target_properties(tessik_objects PROPERTIES C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden OBJC_VISIBILITY_PRESET hidden OBJCXX_VISIBILITY_PRESET hidden)
-
-  add_library(Tessik SHARED $<TARGET_OBJECTS:tessik_objects>)
-  target_link_libraries(Tessik PRIVATE tessik_objects)
-  set_target_properties(Tessik PROPERTIES PREFIX "")
+add_library(tessik_objects OBJECT ${_tessik_sources})
+# The family's contract (quorvel_core.h) is read for its declarations only.
+target_include_directories(tessik_objects PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/family/include)
+target_link_libraries(tessik_objects PUBLIC rb_sdk platform_appkit)
+if(TARGET platform_compat)
+  target_link_libraries(tessik_objects PUBLIC platform_compat)
 endif()
+# The platform layer's declarations (TessikPlatform/) are read on every
+# platform. Where the system frameworks serve, the layer's own CoreFoundation
+# headers beside them must not: only TessikPlatform/ is copied for the build.
+if(APPLE)
+  file(COPY ${CMAKE_SOURCE_DIR}/platform/include/TessikPlatform DESTINATION ${CMAKE_BINARY_DIR}/platform-declarations)
+  target_include_directories(tessik_objects PUBLIC ${CMAKE_BINARY_DIR}/platform-declarations)
+endif()
+target_link_libraries(tessik_objects PRIVATE project_warnings)
+# REALPluginMain is the only export.
+set_target_properties(tessik_objects PROPERTIES C_VISIBILITY_PRESET hidden
+  CXX_VISIBILITY_PRESET hidden OBJC_VISIBILITY_PRESET hidden OBJCXX_VISIBILITY_PRESET hidden)
+
+add_library(Tessik SHARED $<TARGET_OBJECTS:tessik_objects>)
+target_link_libraries(Tessik PRIVATE tessik_objects)
+set_target_properties(Tessik PROPERTIES PREFIX "")

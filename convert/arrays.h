@@ -13,8 +13,8 @@ void FillStringArray(REALarrayString array, NSArray *strings);
 // Appends each NSBundle, wrapped as NSBundleZRV, to the host object array.
 void FillNSBundleArray(REALarrayObject array, NSArray *bundles);
 // Autoreleased platform array of the host String array's non-empty elements;
-// nil for a nil host array. `unused` is ignored.
-NSMutableArray *CreateNSStringArray(REALarrayString array, bool unused = false);
+// nil for a nil host array.
+NSMutableArray *StringsOfHostArray(REALarrayString array);
 #endif
 
 // Element `index` of a host String array with one reference for the caller;

@@ -45,9 +45,9 @@ void RunArrayAccessTestOnce() {
   ArrayAccessTested = 1;
   ArrayAccessSuccess = 0;
   auto create = HOST_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
-  REALobject testArray = create ? create(kREALArrayOfInteger, kTestUpperBound) : nullptr;
-  TestArray(reinterpret_cast<REALarrayInteger>(testArray));
-  UnlockObjectZRV(testArray);
+  HostObject<REALarrayInteger> testArray = HostObject<REALarrayInteger>::adopt(
+      create ? reinterpret_cast<REALarrayInteger>(create(kREALArrayOfInteger, kTestUpperBound)) : nullptr);
+  TestArray(testArray.get());
 }
 
 enum class ElementPath { Missing, Direct, Accessor };
@@ -171,16 +171,15 @@ int64_t ReadIntegerArrayElement(REALarrayInteger array, int64_t index) {
   return IntegerAt(array, index);
 }
 
-NSMutableArray *CreateNSStringArray(REALarrayString array, bool) {
+NSMutableArray *StringsOfHostArray(REALarrayString array) {
   if (!array) return nil;
   int64_t upperBound = UpperBoundOf(array);
   NSMutableArray *strings = [NSMutableArray arrayWithCapacity:(NSUInteger)(upperBound < 0 ? 0 : upperBound + 1)];
   if (!strings || upperBound < 0) return strings;
   for (int64_t i = 0; i <= upperBound; i++) {
-    REALstring element = ReadStringArrayElement(array, i);
+    HostString element = HostString::adopt(ReadStringArrayElement(array, i));
     if (!element) continue;
-    rbFreeLater unlockElement(nullptr, &element);
-    if (NSString *string = [(NSString *)RBString2CFString(element) autorelease]) [strings addObject:string];
+    if (NSString *string = [(NSString *)RBString2CFString(element.get()) autorelease]) [strings addObject:string];
   }
   return strings;
 }
@@ -189,29 +188,28 @@ namespace {
 
 // Inserts each item of `items` at 0, 1, ... through the host's insert
 // procedure for `array` (the entry point `insertEntry` looks up what hands it
-// out), as the element `make` gives, and drops the local reference with
-// `unlock`.
-template <class Array, class InsertEntry, class Make, class Unlock>
-void FillHostArray(Array array, NSArray *items, InsertEntry insertEntry, Make make, Unlock unlock) {
+// out), as the element `make` gives with one reference, owned by an `Owner`
+// for the insertion.
+template <class Owner, class Array, class InsertEntry, class Make>
+void FillHostArray(Array array, NSArray *items, InsertEntry insertEntry, Make make) {
   if (!array || !items) return;
   auto insertProc = insertEntry();
   auto insert = insertProc ? insertProc(array) : nullptr;
   int64_t i = 0;
   NSEnumerator *walk = [items objectEnumerator];
   for (id item = [walk nextObject]; item; item = [walk nextObject], i++) {
-    auto element = make(item);
-    if (insert) insert(array, i, element);
-    unlock(element);
+    Owner element = Owner::adopt(make(item));
+    if (insert) insert(array, i, element.get());
   }
 }
 
 }  // namespace
 
 void FillStringArray(REALarrayString array, NSArray *strings) {
-  FillHostArray(array, strings, ::entry::PluginStringArrayInsertProc,
-                [](id item) { return CFString2RBString((CFStringRef)item); }, UnlockStringZRV);
+  FillHostArray<HostString>(array, strings, ::entry::PluginStringArrayInsertProc,
+                            [](id item) { return CFString2RBString((CFStringRef)item); });
 }
 
 void FillNSBundleArray(REALarrayObject array, NSArray *bundles) {
-  FillHostArray(array, bundles, ::entry::PluginObjectArrayInsertProc, NewNSBundleZRV, UnlockObjectZRV);
+  FillHostArray<HostObject<>>(array, bundles, ::entry::PluginObjectArrayInsertProc, NewNSBundleZRV);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/entry_points.h"
 
 #include <stdint.h>
 
@@ -15,15 +16,22 @@ class rbData {
  public:
   explicit rbData(REALstring text);
   explicit rbData(REALmemoryBlock block);
-  ~rbData();
   rbData(const rbData &) = delete;
   rbData &operator=(const rbData &) = delete;
 
-  REALstring string;
-  REALmemoryBlock memoryBlock;
   const void *data;   // null for an empty view
   int64_t length;     // never negative
+
+ private:
+  HostString string;
+  HostObject<REALmemoryBlock> memoryBlock;
 };
+
+#ifdef __OBJC__
+@class NSData;
+// A copy of a MemoryBlock's bytes, autoreleased; nil for a nil or empty block.
+NSData *DataOfMemoryBlock(REALmemoryBlock block);
+#endif
 
 // New MemoryBlock holding a copy of `size` bytes, with one reference for the
 // caller; null for null bytes or size < 1. Raises OutOfMemoryException when the

@@ -4,6 +4,8 @@
 #include "frame/entry_points.h"
 #include "frame/failure.h"
 
+#import <Foundation/Foundation.h>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -35,16 +37,15 @@ void RaiseMemoryBlockFailure(int64_t size) {
 REALmemoryBlock NewFilledMemoryBlock(const void *bytes, int64_t size) {
   MemoryBlockWork work = {size, nullptr};
   if (auto callWithHandler = HOST_ENTRY(PluginCallFunctionWithExceptionHandler))
-    UnlockObjectZRV(callWithHandler(REALNewMemoryBlockWork, &work));
+    HostObject<>::adopt(callWithHandler(REALNewMemoryBlockWork, &work));  // the exception, if any, dropped
   else
     REALNewMemoryBlockWork(&work);
-  if (work.result) {
+  if (HostObject<REALmemoryBlock> block = HostObject<REALmemoryBlock>::adopt(work.result)) {
     auto getPtr = HOST_ENTRY(memoryBlockGetPtr);
-    if (void *data = getPtr ? getPtr(work.result) : nullptr) {
+    if (void *data = getPtr ? getPtr(block.get()) : nullptr) {
       memcpy(data, bytes, size);
-      return work.result;
+      return block.release();
     }
-    UnlockObjectZRV(reinterpret_cast<REALobject>(work.result));
   }
   DEBUG_LINE(" %lld", "Error: Failed to allocate memoryblock", (long long)size);
   RaiseMemoryBlockFailure(size);
@@ -59,11 +60,10 @@ void REALGetStringContents(REALstring text, const void **bytes, int64_t *length)
   *length = ByteLengthOf(text);
 }
 
-rbData::rbData(REALstring text) : string(nullptr), memoryBlock(nullptr), data(nullptr), length(0) {
+rbData::rbData(REALstring text) : data(nullptr), length(0) {
   if (!text) return;
-  string = text;
-  LockStringZRV(string);
-  REALGetStringContents(string, &data, &length);
+  string = HostString::retain(text);
+  REALGetStringContents(text, &data, &length);
   if (!data && length != 0) {
     length = 0;
     DEBUG_LINE("", "data is NULL, so size fixed to zero.");
@@ -71,26 +71,22 @@ rbData::rbData(REALstring text) : string(nullptr), memoryBlock(nullptr), data(nu
   if (length < 0) length = 0;
 }
 
-rbData::rbData(REALmemoryBlock block) : string(nullptr), memoryBlock(nullptr), data(nullptr), length(0) {
+rbData::rbData(REALmemoryBlock block) : data(nullptr), length(0) {
   if (!block) return;
-  memoryBlock = block;
-  LockObjectZRV(reinterpret_cast<REALobject>(memoryBlock));
+  memoryBlock = HostObject<REALmemoryBlock>::retain(block);
   auto getSize = HOST_ENTRY(memoryBlockGetSize);
-  int64_t size = getSize ? getSize(memoryBlock) : 0;
+  int64_t size = getSize ? getSize(block) : 0;
   auto getPtr = HOST_ENTRY(memoryBlockGetPtr);
-  if (void *bytes = getPtr ? getPtr(memoryBlock) : nullptr) {
+  if (void *bytes = getPtr ? getPtr(block) : nullptr) {
     data = bytes;
     length = size < 0 ? 0 : size;
   }
 }
 
-rbData::~rbData() {
-  UnlockStringZRV(string);
-  UnlockObjectZRV(reinterpret_cast<REALobject>(memoryBlock));
-  string = nullptr;
-  memoryBlock = nullptr;
-  data = nullptr;
-  length = 0;
+
+NSData *DataOfMemoryBlock(REALmemoryBlock block) {
+  rbData bytes(block);
+  return bytes.length ? [NSData dataWithBytes:bytes.data length:(NSUInteger)bytes.length] : nil;
 }
 
 REALmemoryBlock REALBuildMemoryblock(const void *bytes, int64_t size) {
@@ -106,23 +102,19 @@ REALmemoryBlock REALBuildMemoryblock(const void *bytes, int64_t size) {
 
 void REALNewMemoryBlockWork(void *context) {
   MemoryBlockWork *work = static_cast<MemoryBlockWork *>(context);
-  REALobject block = NewInstanceZRV("MemoryBlock");
+  HostObject<> block = HostObject<>::adopt(NewInstanceZRV("MemoryBlock"));
   if (!block) return;
   static bool constructorLookedUp;
   static MemoryBlockConstructorFn constructor;
   if (!constructorLookedUp) {
     constructorLookedUp = true;
     if (auto load = HOST_ENTRY(REALLoadObjectMethod))
-      constructor = reinterpret_cast<MemoryBlockConstructorFn>(load(block, "Constructor(bytes as Integer)"));
+      constructor = reinterpret_cast<MemoryBlockConstructorFn>(load(block.get(), "Constructor(bytes as Integer)"));
   }
   if (constructor) {
-    constructor(block, work->size);
+    constructor(block.get(), work->size);
     auto getSize = HOST_ENTRY(memoryBlockGetSize);
-    REALmemoryBlock made = reinterpret_cast<REALmemoryBlock>(block);
-    if (getSize && getSize(made) >= work->size) {
-      work->result = made;
-      return;
-    }
+    if (getSize && getSize(reinterpret_cast<REALmemoryBlock>(block.get())) >= work->size)
+      work->result = reinterpret_cast<REALmemoryBlock>(block.release());
   }
-  UnlockObjectZRV(block);
 }

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #ifdef __OBJC__
-@class NSURL;
+@class NSURL, NSString;
 #endif
 
 // Path modes handed to the host with a path.
@@ -18,8 +18,8 @@ CFURLRef CreateCFURLfromFolderItem(REALfolderItem folder);
 
 #ifdef __OBJC__
 // Autoreleased URL of a text: a POSIX path when it begins with "/", otherwise
-// URL text. Null for a null or empty text.
-NSURL *NewNSURL(REALstring text);
+// URL text. Nil for a nil or empty text.
+NSURL *URLOfText(NSString *text);
 // FolderItem of a URL (may be null), one reference for the caller; or null.
 REALfolderItem NSURLRBFile(NSURL *url);
 #endif

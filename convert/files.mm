@@ -8,15 +8,9 @@
 #include "frame/objects.h"
 
 #import <Foundation/Foundation.h>
+#import "TessikPlatform/NSURL+Tessik.h"
 
 #include <string.h>
-
-#ifndef __APPLE__
-// Filled by the platform layer where the platform lacks it.
-@interface NSURL (Tessik)
-- (const char *)fileSystemRepresentation;
-@end
-#endif
 
 namespace {
 
@@ -31,22 +25,21 @@ bool doneGetTrueFolderItem;
 
 bool HostHasNativePaths() { return rbversion_rbversion >= 2013.0; }
 
-// The string property of a FolderItem; null when it cannot be read.
-REALstring FolderItemPathProperty(REALfolderItem folder, const char *property) {
+// The string property of a FolderItem; empty when it cannot be read.
+HostString FolderItemPathProperty(REALfolderItem folder, const char *property) {
   auto getProperty = HOST_ENTRY(REALGetPropValueString);
   REALstring value = nullptr;
-  if (!getProperty || !getProperty(reinterpret_cast<REALobject>(folder), property, &value)) {
-    UnlockStringZRV(value);
-    return nullptr;
-  }
-  return value;
+  const bool read = getProperty && getProperty(reinterpret_cast<REALobject>(folder), property, &value);
+  HostString owned = HostString::adopt(value);
+  if (!read) owned.reset();
+  return owned;
 }
 
 CFURLRef URLOfPOSIXPath(CFStringRef path) {
   return CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
 }
 
-CFURLRef URLOfText(CFStringRef text) { return CFURLCreateWithString(kCFAllocatorDefault, text, nullptr); }
+CFURLRef URLOfURLText(CFStringRef text) { return CFURLCreateWithString(kCFAllocatorDefault, text, nullptr); }
 
 GetTrueFolderItemFn LookUpGetTrueFolderItem() {
   if (!doneGetTrueFolderItem) {
@@ -62,58 +55,48 @@ GetTrueFolderItemFn LookUpGetTrueFolderItem() {
 
 CFURLRef CreateCFURLfromFolderItem(REALfolderItem folder) {
   bool native = HostHasNativePaths();
-  REALstring path = FolderItemPathProperty(folder, native ? "NativePath" : "URLPath");
-  rbFreeLater unlockPath(nullptr, &path);
+  HostString path = FolderItemPathProperty(folder, native ? "NativePath" : "URLPath");
   if (!path) return nullptr;
-  CFStringRef text = RBString2CFString(path);
+  ScopedCF<CFStringRef> text = ScopedCF<CFStringRef>::adopt(RBString2CFString(path.get()));
   if (!text) return nullptr;
-  fmCFReleaseLater releaseText(text);
-  if (DebuggingEnabled) NSLog(native ? @"native path: %@\n" : @"url path: %@\n", (NSString *)text);
-  return native ? URLOfPOSIXPath(text) : URLOfText(text);
+  if (DebuggingEnabled) NSLog(native ? @"native path: %@\n" : @"url path: %@\n", (NSString *)text.get());
+  return native ? URLOfPOSIXPath(text.get()) : URLOfURLText(text.get());
 }
 
-NSURL *NewNSURL(REALstring string) {
-  if (!string) return nil;
-  CFStringRef text = RBString2CFString(string);
-  if (!text) return nil;
-  fmCFReleaseLater releaseText(text);
-  CFURLRef url = nullptr;
-  if (CFStringGetLength(text) >= 1)
-    url = [(NSString *)text characterAtIndex:0] == '/' ? URLOfPOSIXPath(text) : URLOfText(text);
-  return [(NSURL *)url autorelease];
+NSURL *URLOfText(NSString *text) {
+  if (![text length]) return nil;
+  CFStringRef string = (CFStringRef)text;
+  return [(NSURL *)([text characterAtIndex:0] == '/' ? URLOfPOSIXPath(string) : URLOfURLText(string)) autorelease];
 }
 
 REALfolderItem NSURLRBFile(NSURL *url) {
   if (!url) return nullptr;
   if ([url isFileURL]) {
     if (const char *representation = [url fileSystemRepresentation]) {
-      REALstring path = REALBuildUnicodeString(representation, strlen(representation), kREALEncodingUTF8);
-      rbFreeLater unlockPath(nullptr, &path);
-      if (path) return rbGetTrueFolderItem(path, kPathModeNative);
+      HostString path =
+          HostString::adopt(REALBuildUnicodeString(representation, strlen(representation), kREALEncodingUTF8));
+      if (path) return rbGetTrueFolderItem(path.get(), kPathModeNative);
     }
   }
   return CFURL2RBFile((CFURLRef)url);
 }
 
 REALfolderItem CFURL2RBFile(CFURLRef url) {
-  CFURLRef absolute = url ? CFURLCopyAbsoluteURL(url) : nullptr;
+  ScopedCF<CFURLRef> absolute = ScopedCF<CFURLRef>::adopt(url ? CFURLCopyAbsoluteURL(url) : nullptr);
   if (!absolute) return nullptr;
-  fmCFReleaseLater releaseAbsolute(absolute);
   if (rbversion_rbversion >= 2020.0) {
-    CFStringRef posixPath = CFURLCopyFileSystemPath(absolute, kCFURLPOSIXPathStyle);
-    fmCFReleaseLater releasePath(posixPath);
-    REALstring path = CFString2RBString(posixPath);
-    rbFreeLater unlockPath(nullptr, &path);
+    ScopedCF<CFStringRef> posixPath =
+        ScopedCF<CFStringRef>::adopt(CFURLCopyFileSystemPath(absolute.get(), kCFURLPOSIXPathStyle));
+    HostString path = HostString::adopt(CFString2RBString(posixPath.get()));
     if (path) {
-      if (DebuggingEnabled) LogMessage("Path to folderitem", path);
-      return rbGetTrueFolderItem(path, kPathModeNative);
+      if (DebuggingEnabled) LogMessage("Path to folderitem", path.get());
+      return rbGetTrueFolderItem(path.get(), kPathModeNative);
     }
   }
-  REALstring text = CFString2RBString(CFURLGetString(absolute));
-  rbFreeLater unlockText(nullptr, &text);
+  HostString text = HostString::adopt(CFString2RBString(CFURLGetString(absolute.get())));
   if (!text) return nullptr;
-  if (DebuggingEnabled) LogMessage("Path to folderitem", text);
-  return rbGetTrueFolderItem(text, kPathModeURL);
+  if (DebuggingEnabled) LogMessage("Path to folderitem", text.get());
+  return rbGetTrueFolderItem(text.get(), kPathModeURL);
 }
 
 REALfolderItem rbGetTrueFolderItem(REALstring path, int64_t pathMode) {
@@ -127,39 +110,37 @@ REALfolderItem rbGetTrueFolderItem(REALstring path, int64_t pathMode) {
     LogMessage("NewFolderItem", path);
   }
   FolderItemWork work = {path, pathMode, false, nullptr};
-  REALobject exception = nullptr;
+  HostObject<> exception;
   if (auto callWithHandler = HOST_ENTRY(PluginCallFunctionWithExceptionHandler))
-    exception = callWithHandler(NewFolderItemFunc, &work);
+    exception = HostObject<>::adopt(callWithHandler(NewFolderItemFunc, &work));
   else
     NewFolderItemFunc(&work);
-  DEBUG_LINE(" %p", "exception", (void *)exception);
-  UnlockObjectZRV(exception);
+  DEBUG_LINE(" %p", "exception", (void *)exception.get());
   return work.result;
 }
 
 void NewFolderItemFunc(void *context) {
   FolderItemWork *work = static_cast<FolderItemWork *>(context);
   if (DebuggingEnabled) LogMessage("NewFolderItemFunc", work->path);
-  REALobject folder = NewInstanceZRV("FolderItem");
+  HostObject<> folder = HostObject<>::adopt(NewInstanceZRV("FolderItem"));
   if (!folder) {
     DEBUG_LINE("", "failed to create FolderItem.");
     return;
   }
   auto load = HOST_ENTRY(REALLoadObjectMethod);
   if (auto constructor = reinterpret_cast<FolderItemConstructorFn>(
-          load ? load(folder, "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)")
+          load ? load(folder.get(), "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)")
                : nullptr)) {
-    constructor(folder, work->path, work->pathMode, work->followAlias);
-    work->result = reinterpret_cast<REALfolderItem>(folder);
+    constructor(folder.get(), work->path, work->pathMode, work->followAlias);
+    work->result = reinterpret_cast<REALfolderItem>(folder.release());
     return;
   }
   if (!work->followAlias && load)
     if (auto constructor = reinterpret_cast<FolderItemPathConstructorFn>(
-            load(folder, "Constructor(path As String, pathMode As Integer = 0)"))) {
-      constructor(folder, work->path, work->pathMode);
-      work->result = reinterpret_cast<REALfolderItem>(folder);
+            load(folder.get(), "Constructor(path As String, pathMode As Integer = 0)"))) {
+      constructor(folder.get(), work->path, work->pathMode);
+      work->result = reinterpret_cast<REALfolderItem>(folder.release());
       return;
     }
   DEBUG_LINE("", "FolderItem constructor not found!?");
-  UnlockObjectZRV(folder);
 }

@@ -11,6 +11,9 @@
 #ifdef __OBJC__
 @class NSString;
 
+// A string argument as an autoreleased platform string; nil for a nil
+// string, the empty platform string for an empty one.
+NSString *PlatformText(REALstring text);
 // A string argument as an autoreleased platform string; nil for the empty string.
 NSString *NSStringOrNil(REALstring text);
 // A platform string result as a UTF-8 host string; null for nil or empty.

@@ -8,8 +8,10 @@
 
 #import <Foundation/Foundation.h>
 
+NSString *PlatformText(REALstring text) { return [(NSString *)RBString2CFString(text) autorelease]; }
+
 NSString *NSStringOrNil(REALstring text) {
-  NSString *string = [(NSString *)RBString2CFString(text) autorelease];
+  NSString *string = PlatformText(text);
   return [string length] ? string : nil;
 }
 

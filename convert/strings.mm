@@ -1,92 +1,18 @@
-// Host strings from bytes and from platform strings.
+// Host strings from platform strings.
 #include "convert/strings.h"
 
 #include "frame/entry_points.h"
-#include "frame/failure.h"
-#include "frame/guard.h"
-#include "frame/objects.h"
 
+#include <stdlib.h>
 #include <string.h>
-
-#include <exception>
 
 namespace {
 
-constexpr int64_t kMaxBuildLength = int64_t(1) << 31;
 constexpr CFIndex kStackBufferUnits = 99;
 constexpr CFIndex kStackBufferCapacity = 600;
 constexpr CFIndex kBytesPerUnit = 6;
 
-bool HostBuildsWithEncoding() { return rbversion_rbversion >= 2012.0; }
-
-// A host string of the bytes in the encoding, as the host's version allows.
-REALstring BuildHostString(const void *bytes, int64_t length, uint32_t encoding) {
-  if (HostBuildsWithEncoding()) {
-    auto build = HOST_ENTRY(REALBuildStringWithEncoding);
-    return build ? build(bytes, length, encoding) : nullptr;
-  }
-  auto build = HOST_ENTRY(REALBuildString);
-  REALstring s = build ? build(bytes, length) : nullptr;
-  if (s)
-    if (auto setEncoding = HOST_ENTRY(REALSetStringEncoding)) setEncoding(s, encoding);
-  return s;
-}
-
-// UTF-16 bytes become a UTF-8 host string.
-REALstring BuildFromUTF16(const void *bytes, int64_t length) {
-  REALstring s = BuildHostString(bytes, length, kREALEncodingUTF16);
-  if (!s) {
-    if (!HostBuildsWithEncoding()) DEBUG_LINE("", "Out of memory in REALBuildUnicodeStringUTF16.");
-    return nullptr;
-  }
-  auto convert = HOST_ENTRY(REALConvertString);
-  REALstring utf8 = convert ? convert(s, kREALEncodingUTF8) : nullptr;
-  UnlockStringZRV(s);
-  return utf8;
-}
-
-REALstring BuildUnicodeString(const void *bytes, int64_t length, uint32_t encoding) {
-  switch (encoding) {
-    case kREALEncodingUTF16:
-      return BuildFromUTF16(bytes, length);
-    case kREALEncodingMacRoman:
-    case kREALEncodingISOLatin1:
-    case kREALEncodingWindowsLatin1:
-    case kREALEncodingNone:
-      if (IsPureASCII(bytes, length)) encoding = kREALEncodingASCII;
-      break;
-    case kREALEncodingUTF8:
-    case kREALEncodingASCII:
-      break;
-    default:
-      DEBUG_LINE(" %u", "Unknown encoding in REALBuildUnicodeString", encoding);
-      break;
-  }
-  return BuildHostString(bytes, length, encoding);
-}
-
 }  // namespace
-
-bool IsPureASCII(const void *bytes, int64_t length) {
-  const unsigned char *p = static_cast<const unsigned char *>(bytes);
-  for (int64_t i = 0; i < length; i++)
-    if (p[i] >= 0x80) return false;
-  return true;
-}
-
-REALstring REALBuildUnicodeString(const void *bytes, int64_t length, uint32_t encoding) {
-  if (!bytes || length < 1) return nullptr;
-  if (length >= kMaxBuildLength) {
-    DEBUG_LINE("", "Count too big for REALBuildUnicodeString.");
-    return nullptr;
-  }
-  try {
-    return BuildUnicodeString(bytes, length, encoding);
-  } catch (...) {
-    RaiseCurrentCxxException();
-  }
-  return nullptr;
-}
 
 REALstring CFString2RBString(CFStringRef text) {
   if (!text) return nullptr;
@@ -98,9 +24,8 @@ REALstring CFString2RBString(CFStringRef text) {
     return REALBuildUnicodeString(buffer, strlen(buffer), kREALEncodingUTF8);
   }
   CFIndex capacity = units * kBytesPerUnit;
-  char *buffer = static_cast<char *>(calloc(capacity, 1));
+  ScopedMemory<char> buffer = ScopedMemory<char>::adopt(static_cast<char *>(calloc(capacity, 1)));
   if (!buffer) return nullptr;
-  fmFreeMemoryLater freeBuffer(buffer);
-  if (!CFStringGetCString(text, buffer, capacity, kCFStringEncodingUTF8)) return nullptr;
-  return REALBuildUnicodeString(buffer, strlen(buffer), kREALEncodingUTF8);
+  if (!CFStringGetCString(text, buffer.get(), capacity, kCFStringEncodingUTF8)) return nullptr;
+  return REALBuildUnicodeString(buffer.get(), strlen(buffer.get()), kREALEncodingUTF8);
 }

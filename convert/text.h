@@ -2,6 +2,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/entry_points.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <stdint.h>
@@ -34,7 +35,7 @@ class rbText {
   void Reset();
 
   uint64_t startGuard;
-  REALstring text;
+  HostString text;
   uint32_t encoding;
   uint32_t asciiState;
   int64_t utf8Length;

@@ -80,7 +80,7 @@ CFStringRef RBString2CFString(REALstring text) {
 
 void rbText::Reset() {
   startGuard = kGuardTag;
-  text = nullptr;
+  text.reset();
   encoding = kREALEncodingASCII;
   asciiState = kPureASCII;
   utf8Length = 0;
@@ -94,8 +94,7 @@ void rbText::Reset() {
 rbText::rbText(REALstring string) {
   Reset();
   if (!string) return;
-  text = string;
-  LockStringZRV(text);
+  text = HostString::retain(string);
   auto getEncoding = HOST_ENTRY(REALGetStringEncoding);
   if (!getEncoding) {
     encoding = kREALEncodingMacRoman;
@@ -103,13 +102,13 @@ rbText::rbText(REALstring string) {
     utf8Length = -1;
     return;
   }
-  encoding = getEncoding(text);
+  encoding = getEncoding(text.get());
   utf8Length = -1;
   if (encoding == kREALEncodingUTF8 || encoding == kREALEncodingASCII) {
     asciiState = kNotScanned;
     const void *bytes;
     int64_t length;
-    REALGetStringContents(text, &bytes, &length);
+    REALGetStringContents(text.get(), &bytes, &length);
     if (bytes) {
       utf8 = static_cast<const char *>(bytes);
       utf8Length = length < 0 ? 0 : length;
@@ -122,18 +121,17 @@ rbText::rbText(REALstring string) {
     if (asciiState == kPureASCII) return;
     REALstring macRoman;
     {
-      rbData raw(text);
+      rbData raw(text.get());
       macRoman = REALBuildUnicodeString(raw.data, raw.length, kREALEncodingMacRoman);
     }
-    UnlockStringZRV(text);
-    text = macRoman;
+    // The creation reference becomes the reader's one reference.
+    text = HostString::adopt(macRoman);
     if (!text) {
       if (!FailedAlready) DEBUG_LINE("", "REALBuildUnicodeString failed");
       FailedAlready = true;
       return;
     }
-    // The creation reference becomes the reader's one lock.
-    encoding = getEncoding(text);
+    encoding = getEncoding(text.get());
     asciiState = kNotASCII;
   } else {
     asciiState = kNotScanned;
@@ -143,7 +141,7 @@ rbText::rbText(REALstring string) {
 void rbText::CheckASCII() {
   if (asciiState != kNotScanned) return;
   {
-    rbData raw(text);
+    rbData raw(text.get());
     // Without the raw bytes nothing shows the text is ASCII: its UTF-8 form
     // must come from the host, else non-ASCII text would read as empty.
     if (text && !raw.data) {
@@ -158,7 +156,7 @@ void rbText::CheckASCII() {
   asciiState = kPureASCII;
   const void *bytes;
   int64_t length;
-  REALGetStringContents(text, &bytes, &length);
+  REALGetStringContents(text.get(), &bytes, &length);
   utf8 = bytes ? static_cast<const char *>(bytes) : EmptyBuffer;
   utf8Length = (bytes && length > 0) ? length : 0;
 }
@@ -171,7 +169,7 @@ const char *rbText::GetUTF8() {
   CheckASCII();
   if (asciiState == kPureASCII) return utf8;
   auto getStringData = HOST_ENTRY(PluginGetStringData);
-  if (getStringData && getStringData(text, kREALEncodingUTF8, &record)) {
+  if (getStringData && getStringData(text.get(), kREALEncodingUTF8, &record)) {
     recordHeld = 1;
     // A host answering success without data leaves the view empty.
     if (!record.data) return utf8;
@@ -198,7 +196,7 @@ const char *rbText::GetUTF8() {
 rbText::~rbText() {
   if (startGuard != kGuardTag) DEBUG_LINE(" %lu", "Check1 in rbText invalid", (unsigned long)startGuard);
   if (endGuard != kGuardTag) DEBUG_LINE(" %lu", "Check2 in rbText invalid", (unsigned long)endGuard);
-  UnlockStringZRV(text);
+  text.reset();
   if (recordHeld)
     if (auto dispose = HOST_ENTRY(PluginDisposeStringData)) dispose(&record);
   free(utf8Copy);

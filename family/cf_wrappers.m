@@ -66,23 +66,24 @@ static bool CFObjectEquals(REALobject self, REALobject other) {
 }
 
 static REALproperty CFObjectProperties[] = {
-  CORE_PROPERTY("Handle", "Integer", CFObjectGetHandle),
+  RB_PROPERTY("Handle", "Integer", CFObjectGetHandle, NULL),
 };
 
 static REALmethodDefinition CFObjectMethods[] = {
-  CORE_METHOD(CFObjectTypeID, "TypeID as Integer"),
-  CORE_METHOD(CFObjectDescription, "Description as String"),
-  CORE_METHOD(CFObjectValue, "Value as Variant"),
-  CORE_METHOD(CFObjectEquals, "Equals(other as CFObjectZRV) as Boolean"),
+  RB_METHOD(CFObjectTypeID, "TypeID as Integer"),
+  RB_METHOD(CFObjectDescription, "Description as String"),
+  RB_METHOD(CFObjectValue, "Value as Variant"),
+  RB_METHOD(CFObjectEquals, "Equals(other as CFObjectZRV) as Boolean"),
 };
 
 REALclassDefinition CFObjectZRVClass =
-    CORE_CLASS("CFObjectZRV", CFObjectZRVData, CFObjectProperties, CFObjectMethods,
-               .constructor = CFObjectConstructor, .destructor = CFObjectDestructor);
+    RB_CLASS_RECORD("CFObjectZRV", RB_DATA(CFObjectZRVData), .constructor = CFObjectConstructor,
+        .destructor = CFObjectDestructor, RB_PROPERTIES(CFObjectProperties),
+        RB_METHODS(CFObjectMethods), .mFlags = kRBFlagsMember);
 
 // The subclasses name the CF type they hold and work on CFObjectZRV's data.
 #define CF_WRAPPER_SUBCLASS(className) \
-  {.version = 15, .name = (className), .superName = "CFObjectZRV", .mFlags = 0x4}
+  {.version = 15, .name = (className), .superName = "CFObjectZRV", .mFlags = kRBFlagsMember}
 
 REALclassDefinition kCFWrapperSubclasses[] = {
   CF_WRAPPER_SUBCLASS("CFURLZRV"),
@@ -112,4 +113,4 @@ REALclassDefinition kCFWrapperSubclasses[] = {
   CF_WRAPPER_SUBCLASS("CTTypesetterZRV"),
   CF_WRAPPER_SUBCLASS("CTRunDelegateZRV"),
 };
-const size_t kCFWrapperSubclassCount = CORE_COUNT(kCFWrapperSubclasses);
+const size_t kCFWrapperSubclassCount = RB_COUNT(kCFWrapperSubclasses);

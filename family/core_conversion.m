@@ -13,23 +13,23 @@ static id ObjectFromVariant(REALobject variant);
 // ------------------------------------------------------ platform -> host
 
 static REALobject NewVariantHolding(REALobject object) {
-  REALobject (*newVariant)(REALobject) = CoreEntryPoint(kEntryNewVariantObject);
+  REAL_ENTRY_TYPE(XHNewVariantObject) newVariant = CORE_ENTRY(XHNewVariantObject);
   REALobject variant = (object && newVariant) ? newVariant(object) : NULL;
   CoreUnlockObject(object);
   return variant;
 }
 
 static REALobject MemoryBlockFromData(NSData *data) {
-  void *(*loadMethod)(REALobject, const char *) = CoreEntryPoint(kEntryLoadObjectMethod);
-  void *(*blockPtr)(REALobject) = CoreEntryPoint(kEntryMemoryBlockPtr);
-  int64_t (*blockSize)(REALobject) = CoreEntryPoint(kEntryMemoryBlockSize);
+  REAL_ENTRY_TYPE(REALLoadObjectMethod) loadMethod = CORE_ENTRY(REALLoadObjectMethod);
+  REAL_ENTRY_TYPE(memoryBlockGetPtr) blockPtr = CORE_ENTRY(memoryBlockGetPtr);
+  REAL_ENTRY_TYPE(memoryBlockGetSize) blockSize = CORE_ENTRY(memoryBlockGetSize);
   int64_t length = (int64_t)[data length];
   REALobject block = CoreNewInstance("MemoryBlock");
   void (*construct)(REALobject, int64_t) =
       (block && loadMethod) ? loadMethod(block, "Constructor(bytes as Integer)") : NULL;
   if (construct) construct(block, length);
-  void *bytes = (construct && blockPtr) ? blockPtr(block) : NULL;
-  if (!construct || !blockSize || blockSize(block) < length || (length && !bytes)) {
+  void *bytes = (construct && blockPtr) ? blockPtr((REALmemoryBlock)block) : NULL;
+  if (!construct || !blockSize || blockSize((REALmemoryBlock)block) < length || (length && !bytes)) {
     CoreUnlockObject(block);
     // A lost value must not pass for Nil.
     char message[200];
@@ -64,7 +64,7 @@ static void EnterContainer(const void *container) {
 static void LeaveContainer(void) { gConvertingDepth--; }
 
 static REALobject HostArrayFromArray(NSArray *array) {
-  REALobject (*create)(int, int64_t) = CoreEntryPoint(kEntryArrayCreate);
+  REAL_ENTRY_TYPE(RuntimeArrayCreateSingleDimBoundedArray) create = CORE_ENTRY(RuntimeArrayCreateSingleDimBoundedArray);
   REALobject hostArray = create ? create(kREALArrayOfObject, -1) : NULL;
   if (!hostArray) return NULL;
   @try {
@@ -77,8 +77,8 @@ static REALobject HostArrayFromArray(NSArray *array) {
 }
 
 static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary) {
-  REALobject (*newDictionary)(void) = CoreEntryPoint(kEntryNewDictionary);
-  void (*setValue)(REALobject, REALobject, REALobject) = CoreEntryPoint(kEntryDictionarySetValue);
+  REAL_ENTRY_TYPE(XHNewDictionary) newDictionary = CORE_ENTRY(XHNewDictionary);
+  REAL_ENTRY_TYPE(XHDictionarySetValue) setValue = CORE_ENTRY(XHDictionarySetValue);
   REALobject hostDictionary = newDictionary ? newDictionary() : NULL;
   if (!hostDictionary || !setValue) return hostDictionary;
   @try {
@@ -116,9 +116,9 @@ static BOOL IsBooleanNumber(NSNumber *number) {
 }
 
 static REALobject VariantFromNumber(NSNumber *number) {
-  REALobject (*newInteger)(int64_t) = CoreEntryPoint(kEntryNewVariantInteger);
-  REALobject (*newDouble)(double) = CoreEntryPoint(kEntryNewVariantDouble);
-  REALobject (*newBoolean)(int) = CoreEntryPoint(kEntryNewVariantBoolean);
+  REAL_ENTRY_TYPE(XHNewVariantInteger) newInteger = CORE_ENTRY(XHNewVariantInteger);
+  REAL_ENTRY_TYPE(XHNewVariantDouble) newDouble = CORE_ENTRY(XHNewVariantDouble);
+  REAL_ENTRY_TYPE(XHNewVariantBoolean) newBoolean = CORE_ENTRY(XHNewVariantBoolean);
   if (IsBooleanNumber(number)) return newBoolean ? newBoolean([number boolValue] ? 1 : 0) : NULL;
   const char *type = [number objCType];
   BOOL floating = type && (type[0] == 'f' || type[0] == 'd');
@@ -167,8 +167,8 @@ static REALobject RegisteredWrapper(id object) {
 }
 
 static REALobject VariantFromObject(id object) {
-  REALobject (*newString)(REALstring) = CoreEntryPoint(kEntryNewVariantString);
-  REALobject (*newDate)(double) = CoreEntryPoint(kEntryNewVariantDate);
+  REAL_ENTRY_TYPE(XHNewVariantString) newString = CORE_ENTRY(XHNewVariantString);
+  REAL_ENTRY_TYPE(XHNewVariantDate) newDate = CORE_ENTRY(XHNewVariantDate);
   if (!object || object == [NSNull null]) return NULL;
   if ([object isKindOfClass:[NSString class]]) {
     REALstring text = CoreHostString(object);
@@ -196,18 +196,18 @@ static REALobject VariantFromObject(id object) {
 // ------------------------------------------------------ host -> platform
 
 static NSData *DataFromMemoryBlock(REALobject block) {
-  void *(*blockPtr)(REALobject) = CoreEntryPoint(kEntryMemoryBlockPtr);
-  int64_t (*blockSize)(REALobject) = CoreEntryPoint(kEntryMemoryBlockSize);
-  void *bytes = blockPtr ? blockPtr(block) : NULL;
-  int64_t size = blockSize ? blockSize(block) : 0;
+  REAL_ENTRY_TYPE(memoryBlockGetPtr) blockPtr = CORE_ENTRY(memoryBlockGetPtr);
+  REAL_ENTRY_TYPE(memoryBlockGetSize) blockSize = CORE_ENTRY(memoryBlockGetSize);
+  void *bytes = blockPtr ? blockPtr((REALmemoryBlock)block) : NULL;
+  int64_t size = blockSize ? blockSize((REALmemoryBlock)block) : 0;
   if (!bytes || size < 0) size = 0;
   return [NSData dataWithBytes:bytes length:(NSUInteger)size];
 }
 
 static NSDictionary *DictionaryFromHost(REALobject hostDictionary) {
-  int64_t (*count)(REALobject) = CoreEntryPoint(kEntryDictionaryCount);
-  REALobject (*keyAt)(REALobject, int64_t) = CoreEntryPoint(kEntryDictionaryKey);
-  REALobject (*valueOf)(REALobject, REALobject) = CoreEntryPoint(kEntryDictionaryValue);
+  REAL_ENTRY_TYPE(XHDictionaryCount) count = CORE_ENTRY(XHDictionaryCount);
+  REAL_ENTRY_TYPE(XHDictionaryKey) keyAt = CORE_ENTRY(XHDictionaryKey);
+  REAL_ENTRY_TYPE(XHDictionaryValue) valueOf = CORE_ENTRY(XHDictionaryValue);
   int64_t n = count ? count(hostDictionary) : 0;
   NSMutableDictionary *result = [NSMutableDictionary dictionaryWithCapacity:(NSUInteger)(n > 0 ? n : 0)];
   if (!keyAt || !valueOf) return result;
@@ -229,26 +229,26 @@ static NSDictionary *DictionaryFromHost(REALobject hostDictionary) {
 }
 
 static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
-  int64_t (*ubound)(REALobject) = CoreEntryPoint(kEntryArrayUBound);
-  REALobject (*objectAt)(REALobject, int64_t) = CoreEntryPoint(kEntryArrayObjectGet);
-  REALstring (*stringAt)(REALobject, int64_t) = CoreEntryPoint(kEntryArrayStringGet);
-  void *(*integerGetter)(REALobject) = CoreEntryPoint(kEntryIntegerArrayGet);
+  REAL_ENTRY_TYPE(RuntimeUBound) ubound = CORE_ENTRY(RuntimeUBound);
+  REAL_ENTRY_TYPE(XHArrayObjectGet) objectAt = CORE_ENTRY(XHArrayObjectGet);
+  REAL_ENTRY_TYPE(XHArrayStringGet) stringAt = CORE_ENTRY(XHArrayStringGet);
+  REAL_ENTRY_TYPE(PluginIntegerArrayGetProc) integerGetter = CORE_ENTRY(PluginIntegerArrayGetProc);
   if (kind != kREALArrayOfString && kind != kREALArrayOfInteger && kind != kREALArrayOfObject)
     @throw UnconvertibleException(
         [NSString stringWithFormat:@"Cannot convert an array of element kind %d to a platform object", kind]);
-  int64_t (*integerAt)(REALobject, int64_t) =
-      (kind == kREALArrayOfInteger && integerGetter) ? integerGetter(hostArray) : NULL;
+  IntegerArrayGetFn integerAt =
+      (kind == kREALArrayOfInteger && integerGetter) ? integerGetter((REALarrayInteger)hostArray) : NULL;
   int64_t last = ubound ? ubound(hostArray) : -1;
   NSMutableArray *result = [NSMutableArray arrayWithCapacity:(NSUInteger)(last >= 0 ? last + 1 : 0)];
   for (int64_t i = 0; i <= last; i++) {
     if (kind == kREALArrayOfString) {
-      REALstring text = stringAt ? stringAt(hostArray, i) : NULL;
+      REALstring text = stringAt ? stringAt((REALarrayString)hostArray, i) : NULL;
       [result addObject:CoreNSString(text)];
       CoreUnlockString(text);
     } else if (kind == kREALArrayOfInteger) {
-      [result addObject:[NSNumber numberWithLongLong:(integerAt ? integerAt(hostArray, i) : 0)]];
+      [result addObject:[NSNumber numberWithLongLong:(integerAt ? integerAt((REALarrayInteger)hostArray, i) : 0)]];
     } else {
-      REALobject element = objectAt ? objectAt(hostArray, i) : NULL;
+      REALobject element = objectAt ? objectAt((REALarrayObject)hostArray, i) : NULL;
       @try {
         id value = ObjectFromVariant(element);
         [result addObject:(value ? value : [NSNull null])];
@@ -261,7 +261,7 @@ static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
 }
 
 static id ObjectFromHostObject(REALobject object) {
-  int (*elementKind)(REALobject) = CoreEntryPoint(kEntryArrayElementKind);
+  REAL_ENTRY_TYPE(XHArrayElementKind) elementKind = CORE_ENTRY(XHArrayElementKind);
   if (!object) return nil;
   int kind = elementKind ? elementKind(object) : -1;
   const char *name = CoreClassNameOf(object);
@@ -280,12 +280,12 @@ static id ObjectFromHostObject(REALobject object) {
 }
 
 static id ObjectFromVariant(REALobject variant) {
-  int32_t (*typeOf)(REALobject) = CoreEntryPoint(kEntryVariantType);
-  int64_t (*integerOf)(REALobject) = CoreEntryPoint(kEntryVariantInteger);
-  double (*doubleOf)(REALobject) = CoreEntryPoint(kEntryVariantDouble);
-  int (*booleanOf)(REALobject) = CoreEntryPoint(kEntryVariantBoolean);
-  REALstring (*stringOf)(REALobject) = CoreEntryPoint(kEntryVariantString);
-  REALobject (*objectOf)(REALobject) = CoreEntryPoint(kEntryVariantObject);
+  REAL_ENTRY_TYPE(XHVariantType) typeOf = CORE_ENTRY(XHVariantType);
+  REAL_ENTRY_TYPE(XHVariantInteger) integerOf = CORE_ENTRY(XHVariantInteger);
+  REAL_ENTRY_TYPE(XHVariantDouble) doubleOf = CORE_ENTRY(XHVariantDouble);
+  REAL_ENTRY_TYPE(XHVariantBoolean) booleanOf = CORE_ENTRY(XHVariantBoolean);
+  REAL_ENTRY_TYPE(XHVariantString) stringOf = CORE_ENTRY(XHVariantString);
+  REAL_ENTRY_TYPE(XHVariantObject) objectOf = CORE_ENTRY(XHVariantObject);
   if (!variant) return nil;
   // Object arrays may hold plain objects as well as Variants.
   if (strcmp(CoreClassNameOf(variant), "Variant")) return ObjectFromHostObject(variant);
@@ -339,29 +339,29 @@ static id ObjectFromVariant(REALobject variant) {
   return dictionary ? DictionaryFromHost(dictionary) : nil;
 }
 
-+ (REALobject)ZRV_NewVariantFromNSObject:(id)object {
++ (REALvariant)ZRV_NewVariantFromNSObject:(id)object {
   return VariantFromObject(object);
 }
 
-+ (id)ZRV_GetVariantAsNSObject:(REALobject)variant {
++ (id)ZRV_GetVariantAsNSObject:(REALvariant)variant {
   return ObjectFromVariant(variant);
 }
 
 + (void)ZRV_FillVariantArray:(REALobject)hostArray toArray:(NSArray *)array {
-  int64_t (*ubound)(REALobject) = CoreEntryPoint(kEntryArrayUBound);
-  void *(*inserter)(REALobject) = CoreEntryPoint(kEntryObjectArrayInsert);
-  void (*insert)(REALobject, int64_t, REALobject) = (hostArray && inserter) ? inserter(hostArray) : NULL;
+  REAL_ENTRY_TYPE(RuntimeUBound) ubound = CORE_ENTRY(RuntimeUBound);
+  REAL_ENTRY_TYPE(PluginObjectArrayInsertProc) inserter = CORE_ENTRY(PluginObjectArrayInsertProc);
+  ObjectArrayInsertFn insert = (hostArray && inserter) ? inserter((REALarrayObject)hostArray) : NULL;
   if (!insert || !ubound) return;
   int64_t next = ubound(hostArray) + 1;
   for (id element in array) {
     REALobject variant = VariantFromObject(element);
-    insert(hostArray, next++, variant);
+    insert((REALarrayObject)hostArray, next++, variant);
     CoreUnlockObject(variant);
   }
 }
 
 + (NSArray *)ZRV_CreateVariantArray:(REALobject)hostArray ReturnNilOnZeroCount:(BOOL)nilOnZero {
-  int (*elementKind)(REALobject) = CoreEntryPoint(kEntryArrayElementKind);
+  REAL_ENTRY_TYPE(XHArrayElementKind) elementKind = CORE_ENTRY(XHArrayElementKind);
   int kind = (hostArray && elementKind) ? elementKind(hostArray) : kREALArrayOfObject;
   NSArray *result = hostArray ? ArrayFromHostArray(hostArray, kind) : [NSArray array];
   return (nilOnZero && [result count] == 0) ? nil : result;

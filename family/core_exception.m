@@ -31,18 +31,19 @@ static REALobject NSExceptionGetUserInfo(REALobject self) {
 }
 
 static REALproperty NSExceptionProperties[] = {
-  CORE_PROPERTY("Handle", "Integer", NSExceptionGetHandle),
-  CORE_PROPERTY("Name", "String", NSExceptionGetName),
-  CORE_PROPERTY("Reason", "String", NSExceptionGetReason),
+  RB_PROPERTY("Handle", "Integer", NSExceptionGetHandle, NULL),
+  RB_PROPERTY("Name", "String", NSExceptionGetName, NULL),
+  RB_PROPERTY("Reason", "String", NSExceptionGetReason, NULL),
 };
 
 static REALmethodDefinition NSExceptionMethods[] = {
-  CORE_METHOD(NSExceptionGetUserInfo, "UserInfo as Dictionary"),
+  RB_METHOD(NSExceptionGetUserInfo, "UserInfo as Dictionary"),
 };
 
 REALclassDefinition NSExceptionZRVClass =
-    CORE_CLASS("NSExceptionZRV", NSObjectHolderData, NSExceptionProperties, NSExceptionMethods,
-               .superName = "RuntimeException", .destructor = NSExceptionDestructor);
+    RB_CLASS_RECORD("NSExceptionZRV", .superName = "RuntimeException", RB_DATA(NSObjectHolderData),
+        .destructor = NSExceptionDestructor, RB_PROPERTIES(NSExceptionProperties),
+        RB_METHODS(NSExceptionMethods), .mFlags = kRBFlagsMember);
 
 // ------------------------------------------------------- NSException methods
 

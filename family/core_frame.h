@@ -5,58 +5,18 @@
 
 #import <Foundation/Foundation.h>
 
-#include "real_plugin.h"
+#include "real_entry_points.h"
 
-/* Host entry points, looked up by name on first use and cached. */
-typedef enum CoreEntry {
-  kEntryRegisterClass,
-  kEntryGetVersion,
-  kEntryRegisterVersion,
-  kEntryNewInstance,
-  kEntryLockObject,
-  kEntryUnlockObject,
-  kEntryUnlockString,
-  kEntryObjectType,
-  kEntryObjectIsa,
-  kEntryRaiseException,
-  kEntrySetPropString,
-  kEntryBuildString,
-  kEntryGetStringData,
-  kEntryDisposeStringData,
-  kEntryLoadObjectMethod,
-  kEntryMemoryBlockPtr,
-  kEntryMemoryBlockSize,
-  kEntryArrayCreate,
-  kEntryArrayUBound,
-  kEntryObjectArrayInsert,
-  kEntryIntegerArrayGet,
-  kEntryNewDictionary,
-  kEntryDictionaryCount,
-  kEntryDictionaryKey,
-  kEntryDictionaryValue,
-  kEntryDictionarySetValue,
-  kEntryNewVariantString,
-  kEntryNewVariantInteger,
-  kEntryNewVariantDouble,
-  kEntryNewVariantBoolean,
-  kEntryNewVariantDate,
-  kEntryNewVariantObject,
-  kEntryVariantType,
-  kEntryVariantInteger,
-  kEntryVariantDouble,
-  kEntryVariantBoolean,
-  kEntryVariantString,
-  kEntryVariantObject,
-  kEntryObjectClassName,
-  kEntryArrayObjectGet,
-  kEntryArrayStringGet,
-  kEntryArrayElementKind,
-  kEntryCount
-} CoreEntry;
+/* Host entry points of the host's table (real_entry_points.h), looked up by
+   name on first use and cached: CORE_ENTRY(PluginNewInstance) is a
+   REALobject (*)(const char *), or null when the host lacks it (tried again
+   next time). */
+#define CORE_DECLARE_ENTRY(name, result, params) REAL_ENTRY_TYPE(name) CoreEntry_##name(void);
+REAL_HOST_ENTRY_POINTS(CORE_DECLARE_ENTRY)
+#undef CORE_DECLARE_ENTRY
+#define CORE_ENTRY(name) CoreEntry_##name()
 
 void CoreSetResolver(REALResolver resolver);
-/* The entry point, or null when the host lacks it (tried again next time). */
-void *CoreEntryPoint(CoreEntry entry);
 
 /* Registers a class record after filling its version and rounding its size. */
 void CoreRegisterClass(REALclassDefinition *record);

@@ -8,103 +8,69 @@
 static REALResolver gCoreResolver;
 static uint32_t gRecordVersion = 9;
 
-static const char *const kEntryNames[kEntryCount] = {
-  [kEntryRegisterClass] = "PluginRegisterClass",
-  [kEntryGetVersion] = "REALGetRBVersion",
-  [kEntryRegisterVersion] = "RegisterPluginVersion",
-  [kEntryNewInstance] = "PluginNewInstance",
-  [kEntryLockObject] = "REALLockObject",
-  [kEntryUnlockObject] = "REALUnlockObject",
-  [kEntryUnlockString] = "REALUnlockString",
-  [kEntryObjectType] = "pluginObjectType",
-  [kEntryObjectIsa] = "RuntimeObjectIsa",
-  [kEntryRaiseException] = "RuntimeRaiseException",
-  [kEntrySetPropString] = "REALSetPropValueString",
-  [kEntryBuildString] = "REALBuildStringWithEncoding",
-  [kEntryGetStringData] = "PluginGetStringData",
-  [kEntryDisposeStringData] = "PluginDisposeStringData",
-  [kEntryLoadObjectMethod] = "REALLoadObjectMethod",
-  [kEntryMemoryBlockPtr] = "memoryBlockGetPtr",
-  [kEntryMemoryBlockSize] = "memoryBlockGetSize",
-  [kEntryArrayCreate] = "RuntimeArrayCreateSingleDimBoundedArray",
-  [kEntryArrayUBound] = "RuntimeUBound",
-  [kEntryObjectArrayInsert] = "PluginObjectArrayInsertProc",
-  [kEntryIntegerArrayGet] = "PluginIntegerArrayGetProc",
-  [kEntryNewDictionary] = "XHNewDictionary",
-  [kEntryDictionaryCount] = "XHDictionaryCount",
-  [kEntryDictionaryKey] = "XHDictionaryKey",
-  [kEntryDictionaryValue] = "XHDictionaryValue",
-  [kEntryDictionarySetValue] = "XHDictionarySetValue",
-  [kEntryNewVariantString] = "XHNewVariantString",
-  [kEntryNewVariantInteger] = "XHNewVariantInteger",
-  [kEntryNewVariantDouble] = "XHNewVariantDouble",
-  [kEntryNewVariantBoolean] = "XHNewVariantBoolean",
-  [kEntryNewVariantDate] = "XHNewVariantDate",
-  [kEntryNewVariantObject] = "XHNewVariantObject",
-  [kEntryVariantType] = "XHVariantType",
-  [kEntryVariantInteger] = "XHVariantInteger",
-  [kEntryVariantDouble] = "XHVariantDouble",
-  [kEntryVariantBoolean] = "XHVariantBoolean",
-  [kEntryVariantString] = "XHVariantString",
-  [kEntryVariantObject] = "XHVariantObject",
-  [kEntryObjectClassName] = "XHObjectClassName",
-  [kEntryArrayObjectGet] = "XHArrayObjectGet",
-  [kEntryArrayStringGet] = "XHArrayStringGet",
-  [kEntryArrayElementKind] = "XHArrayElementKind",
-};
-
-static void *gEntries[kEntryCount];
+// One cache slot per entry point; emptied when the resolver is set.
+static struct {
+#define CORE_ENTRY_SLOT(name, result, params) void *name;
+  REAL_HOST_ENTRY_POINTS(CORE_ENTRY_SLOT)
+#undef CORE_ENTRY_SLOT
+} gEntries;
 
 void CoreSetResolver(REALResolver resolver) {
   gCoreResolver = resolver;
-  memset(gEntries, 0, sizeof gEntries);
+  memset(&gEntries, 0, sizeof gEntries);
 }
 
-void *CoreEntryPoint(CoreEntry entry) {
-  if (entry >= kEntryCount) return NULL;
-  if (!gEntries[entry] && gCoreResolver) gEntries[entry] = gCoreResolver(kEntryNames[entry]);
-  return gEntries[entry];
+static void *CoreResolve(void **slot, const char *name) {
+  if (!*slot && gCoreResolver) *slot = gCoreResolver(name);
+  return *slot;
 }
+
+#define CORE_DEFINE_ENTRY(name, result, params)                   \
+  REAL_ENTRY_TYPE(name) CoreEntry_##name(void) {                  \
+    return (REAL_ENTRY_TYPE(name))CoreResolve(&gEntries.name, #name); \
+  }
+REAL_HOST_ENTRY_POINTS(CORE_DEFINE_ENTRY)
+#undef CORE_DEFINE_ENTRY
 
 void CoreSetRecordVersion(uint32_t version) { gRecordVersion = version; }
 
 void CoreRegisterClass(REALclassDefinition *record) {
-  void (*registerClass)(REALclassDefinition *) = CoreEntryPoint(kEntryRegisterClass);
+  REAL_ENTRY_TYPE(PluginRegisterClass) registerClass = CORE_ENTRY(PluginRegisterClass);
   record->version = gRecordVersion;
   record->dataSize = (record->dataSize + 15) & ~(size_t)15;
   if (registerClass) registerClass(record);
 }
 
 REALobject CoreNewInstance(const char *className) {
-  REALobject (*newInstance)(const char *) = CoreEntryPoint(kEntryNewInstance);
+  REAL_ENTRY_TYPE(PluginNewInstance) newInstance = CORE_ENTRY(PluginNewInstance);
   return newInstance ? newInstance(className) : NULL;
 }
 
 void CoreLockObject(REALobject object) {
-  void (*lock)(REALobject) = CoreEntryPoint(kEntryLockObject);
+  REAL_ENTRY_TYPE(REALLockObject) lock = CORE_ENTRY(REALLockObject);
   if (object && lock) lock(object);
 }
 
 void CoreUnlockObject(REALobject object) {
-  void (*unlock)(REALobject) = CoreEntryPoint(kEntryUnlockObject);
+  REAL_ENTRY_TYPE(REALUnlockObject) unlock = CORE_ENTRY(REALUnlockObject);
   if (object && unlock) unlock(object);
 }
 
 void CoreUnlockString(REALstring string) {
-  void (*unlock)(REALstring) = CoreEntryPoint(kEntryUnlockString);
+  REAL_ENTRY_TYPE(REALUnlockString) unlock = CORE_ENTRY(REALUnlockString);
   if (string && unlock) unlock(string);
 }
 
 int CoreObjectIsA(REALobject object, const char *className) {
-  REALclassRef (*objectType)(const char *) = CoreEntryPoint(kEntryObjectType);
-  int (*isa)(REALobject, REALclassRef) = CoreEntryPoint(kEntryObjectIsa);
+  REAL_ENTRY_TYPE(pluginObjectType) objectType = CORE_ENTRY(pluginObjectType);
+  REAL_ENTRY_TYPE(RuntimeObjectIsa) isa = CORE_ENTRY(RuntimeObjectIsa);
   if (!object || !objectType || !isa) return 0;
   REALclassRef cls = objectType(className);
   return cls && isa(object, cls);
 }
 
 const char *CoreClassNameOf(REALobject object) {
-  const char *(*className)(REALobject) = CoreEntryPoint(kEntryObjectClassName);
+  REAL_ENTRY_TYPE(XHObjectClassName) className = CORE_ENTRY(XHObjectClassName);
   const char *name = (object && className) ? className(object) : NULL;
   return name ? name : "";
 }
@@ -114,15 +80,15 @@ void *CoreInstanceData(REALobject object, const REALclassDefinition *record) {
 }
 
 REALstring CoreHostString(NSString *text) {
-  REALstring (*build)(const void *, int64_t, uint32_t) = CoreEntryPoint(kEntryBuildString);
+  REAL_ENTRY_TYPE(REALBuildStringWithEncoding) build = CORE_ENTRY(REALBuildStringWithEncoding);
   // All of the text, U+0000 included.
   NSData *utf8 = [text dataUsingEncoding:NSUTF8StringEncoding];
   return ([utf8 length] && build) ? build([utf8 bytes], (int64_t)[utf8 length], kREALEncodingUTF8) : NULL;
 }
 
 NSString *CoreNSString(REALstring text) {
-  int (*getData)(REALstring, uint32_t, REALstringData *) = CoreEntryPoint(kEntryGetStringData);
-  void (*dispose)(REALstringData *) = CoreEntryPoint(kEntryDisposeStringData);
+  REAL_ENTRY_TYPE(PluginGetStringData) getData = CORE_ENTRY(PluginGetStringData);
+  REAL_ENTRY_TYPE(PluginDisposeStringData) dispose = CORE_ENTRY(PluginDisposeStringData);
   REALstringData data = {0};
   if (!text || !getData || !getData(text, kREALEncodingUTF8, &data)) return @"";
   NSString *result = nil;
@@ -134,14 +100,14 @@ NSString *CoreNSString(REALstring text) {
 }
 
 void CoreSetExceptionMessage(REALobject exception, NSString *message) {
-  void (*setString)(REALobject, const char *, REALstring) = CoreEntryPoint(kEntrySetPropString);
+  REAL_ENTRY_TYPE(REALSetPropValueString) setString = CORE_ENTRY(REALSetPropValueString);
   REALstring text = CoreHostString(message);
   if (setString) setString(exception, "Message", text);
   CoreUnlockString(text);
 }
 
 void CoreRaiseException(const char *className, const char *message) {
-  void (*raise)(REALobject) = CoreEntryPoint(kEntryRaiseException);
+  REAL_ENTRY_TYPE(RuntimeRaiseException) raise = CORE_ENTRY(RuntimeRaiseException);
   REALobject exception = CoreNewInstance(className);
   if (!exception) exception = CoreNewInstance("RuntimeException");
   if (!exception) return;
@@ -151,7 +117,7 @@ void CoreRaiseException(const char *className, const char *message) {
 }
 
 void CoreRaisePlatformException(NSException *exception) {
-  void (*raise)(REALobject) = CoreEntryPoint(kEntryRaiseException);
+  REAL_ENTRY_TYPE(RuntimeRaiseException) raise = CORE_ENTRY(RuntimeRaiseException);
   REALobject hostException = [NSException NewNSExceptionZRV:exception];
   if (hostException && raise) raise(hostException);
   CoreUnlockObject(hostException);

@@ -17,8 +17,8 @@ static uint32_t RecordVersionForHost(double version) {
 __attribute__((visibility("default"))) void REALPluginMain(REALResolver resolver) {
   CoreSetResolver(resolver);
   if (!resolver) return;
-  double (*getVersion)(void) = CoreEntryPoint(kEntryGetVersion);
-  void (*announce)(uint32_t) = CoreEntryPoint(kEntryRegisterVersion);
+  REAL_ENTRY_TYPE(REALGetRBVersion) getVersion = CORE_ENTRY(REALGetRBVersion);
+  REAL_ENTRY_TYPE(RegisterPluginVersion) announce = CORE_ENTRY(RegisterPluginVersion);
   uint32_t version = RecordVersionForHost(getVersion ? getVersion() : 0.0);
   if (announce) announce(version);
   CoreSetRecordVersion(version);

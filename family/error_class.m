@@ -55,18 +55,19 @@ static REALstring NSErrorGetDescription(REALobject self) {
 }
 
 static REALproperty NSErrorProperties[] = {
-  CORE_PROPERTY("Handle", "Integer", NSErrorGetHandle),
-  CORE_PROPERTY("code", "Integer", NSErrorGetCode),
-  CORE_PROPERTY("domain", "String", NSErrorGetDomain),
-  CORE_PROPERTY("localizedDescription", "String", NSErrorGetLocalizedDescription),
-  CORE_PROPERTY("localizedFailureReason", "String", NSErrorGetLocalizedFailureReason),
+  RB_PROPERTY("Handle", "Integer", NSErrorGetHandle, NULL),
+  RB_PROPERTY("code", "Integer", NSErrorGetCode, NULL),
+  RB_PROPERTY("domain", "String", NSErrorGetDomain, NULL),
+  RB_PROPERTY("localizedDescription", "String", NSErrorGetLocalizedDescription, NULL),
+  RB_PROPERTY("localizedFailureReason", "String", NSErrorGetLocalizedFailureReason, NULL),
 };
 
 static REALmethodDefinition NSErrorMethods[] = {
-  CORE_METHOD(NSErrorConstructor, "Constructor(domain as String, code as Integer, userInfo as Dictionary = nil)"),
-  CORE_METHOD(NSErrorGetUserInfo, "userInfo as Dictionary"),
-  CORE_METHOD(NSErrorGetDescription, "Description as String"),
+  RB_METHOD(NSErrorConstructor, "Constructor(domain as String, code as Integer, userInfo as Dictionary = nil)"),
+  RB_METHOD(NSErrorGetUserInfo, "userInfo as Dictionary"),
+  RB_METHOD(NSErrorGetDescription, "Description as String"),
 };
 
-REALclassDefinition NSErrorZRVClass = CORE_CLASS("NSErrorZRV", NSObjectHolderData, NSErrorProperties,
-                                                 NSErrorMethods, .destructor = NSErrorDestructor);
+REALclassDefinition NSErrorZRVClass = RB_CLASS_RECORD("NSErrorZRV", RB_DATA(NSObjectHolderData),
+        .destructor = NSErrorDestructor, RB_PROPERTIES(NSErrorProperties),
+        RB_METHODS(NSErrorMethods), .mFlags = kRBFlagsMember);

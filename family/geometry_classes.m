@@ -39,19 +39,20 @@ static REALstring NSRangeDescription(REALobject self) {
 }
 
 static REALproperty NSRangeProperties[] = {
-  CORE_DIRECT_FIELD("Location", "Integer", NSRangeZRVData, location),
-  CORE_DIRECT_FIELD("Length", "Integer", NSRangeZRVData, length),
+  RB_DIRECT_FIELD("Location", "Integer", offsetof(NSRangeZRVData, location), kRBFlagsProperty),
+  RB_DIRECT_FIELD("Length", "Integer", offsetof(NSRangeZRVData, length), kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSRangeMethods[] = {
-  CORE_METHOD(NSRangeConstructor, "Constructor(location as Integer, length as Integer)"),
-  CORE_METHOD(NSRangeMaxRange, "MaxRange as Integer"),
-  CORE_METHOD(NSRangeContains, "Contains(index as Integer) as Boolean"),
-  CORE_METHOD(NSRangeDescription, "Description as String"),
+  RB_METHOD(NSRangeConstructor, "Constructor(location as Integer, length as Integer)"),
+  RB_METHOD(NSRangeMaxRange, "MaxRange as Integer"),
+  RB_METHOD(NSRangeContains, "Contains(index as Integer) as Boolean"),
+  RB_METHOD(NSRangeDescription, "Description as String"),
 };
 
 REALclassDefinition NSRangeZRVClass =
-    CORE_CLASS("NSRangeZRV", NSRangeZRVData, NSRangeProperties, NSRangeMethods);
+    RB_CLASS_RECORD("NSRangeZRV", RB_DATA(NSRangeZRVData), RB_PROPERTIES(NSRangeProperties),
+        RB_METHODS(NSRangeMethods), .mFlags = kRBFlagsMember);
 
 // --------------------------------------------------------------- NSPointZRV
 
@@ -69,17 +70,18 @@ static REALstring NSPointDescription(REALobject self) {
 }
 
 static REALproperty NSPointProperties[] = {
-  CORE_DIRECT_FIELD("X", "Double", NSPointZRVData, x),
-  CORE_DIRECT_FIELD("Y", "Double", NSPointZRVData, y),
+  RB_DIRECT_FIELD("X", "Double", offsetof(NSPointZRVData, x), kRBFlagsProperty),
+  RB_DIRECT_FIELD("Y", "Double", offsetof(NSPointZRVData, y), kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSPointMethods[] = {
-  CORE_METHOD(NSPointConstructor, "Constructor(x as Double, y as Double)"),
-  CORE_METHOD(NSPointDescription, "Description as String"),
+  RB_METHOD(NSPointConstructor, "Constructor(x as Double, y as Double)"),
+  RB_METHOD(NSPointDescription, "Description as String"),
 };
 
 REALclassDefinition NSPointZRVClass =
-    CORE_CLASS("NSPointZRV", NSPointZRVData, NSPointProperties, NSPointMethods);
+    RB_CLASS_RECORD("NSPointZRV", RB_DATA(NSPointZRVData), RB_PROPERTIES(NSPointProperties),
+        RB_METHODS(NSPointMethods), .mFlags = kRBFlagsMember);
 
 // ---------------------------------------------------------------- NSSizeZRV
 
@@ -97,17 +99,18 @@ static REALstring NSSizeDescription(REALobject self) {
 }
 
 static REALproperty NSSizeProperties[] = {
-  CORE_DIRECT_FIELD("Width", "Double", NSSizeZRVData, width),
-  CORE_DIRECT_FIELD("Height", "Double", NSSizeZRVData, height),
+  RB_DIRECT_FIELD("Width", "Double", offsetof(NSSizeZRVData, width), kRBFlagsProperty),
+  RB_DIRECT_FIELD("Height", "Double", offsetof(NSSizeZRVData, height), kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSSizeMethods[] = {
-  CORE_METHOD(NSSizeConstructor, "Constructor(width as Double, height as Double)"),
-  CORE_METHOD(NSSizeDescription, "Description as String"),
+  RB_METHOD(NSSizeConstructor, "Constructor(width as Double, height as Double)"),
+  RB_METHOD(NSSizeDescription, "Description as String"),
 };
 
 REALclassDefinition NSSizeZRVClass =
-    CORE_CLASS("NSSizeZRV", NSSizeZRVData, NSSizeProperties, NSSizeMethods);
+    RB_CLASS_RECORD("NSSizeZRV", RB_DATA(NSSizeZRVData), RB_PROPERTIES(NSSizeProperties),
+        RB_METHODS(NSSizeMethods), .mFlags = kRBFlagsMember);
 
 // ---------------------------------------------------------------- NSRectZRV
 
@@ -130,16 +133,17 @@ static REALstring NSRectDescription(REALobject self) {
 }
 
 static REALproperty NSRectProperties[] = {
-  CORE_DIRECT_FIELD("X", "Double", NSRectZRVData, x),
-  CORE_DIRECT_FIELD("Y", "Double", NSRectZRVData, y),
-  CORE_DIRECT_FIELD("Width", "Double", NSRectZRVData, width),
-  CORE_DIRECT_FIELD("Height", "Double", NSRectZRVData, height),
+  RB_DIRECT_FIELD("X", "Double", offsetof(NSRectZRVData, x), kRBFlagsProperty),
+  RB_DIRECT_FIELD("Y", "Double", offsetof(NSRectZRVData, y), kRBFlagsProperty),
+  RB_DIRECT_FIELD("Width", "Double", offsetof(NSRectZRVData, width), kRBFlagsProperty),
+  RB_DIRECT_FIELD("Height", "Double", offsetof(NSRectZRVData, height), kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSRectMethods[] = {
-  CORE_METHOD(NSRectConstructor, "Constructor(x as Double, y as Double, width as Double, height as Double)"),
-  CORE_METHOD(NSRectDescription, "Description as String"),
+  RB_METHOD(NSRectConstructor, "Constructor(x as Double, y as Double, width as Double, height as Double)"),
+  RB_METHOD(NSRectDescription, "Description as String"),
 };
 
 REALclassDefinition NSRectZRVClass =
-    CORE_CLASS("NSRectZRV", NSRectZRVData, NSRectProperties, NSRectMethods);
+    RB_CLASS_RECORD("NSRectZRV", RB_DATA(NSRectZRVData), RB_PROPERTIES(NSRectProperties),
+        RB_METHODS(NSRectMethods), .mFlags = kRBFlagsMember);

@@ -21,16 +21,17 @@ static REALstring NSObjectGetDescription(REALobject self) {
 }
 
 static REALproperty NSObjectProperties[] = {
-  CORE_PROPERTY("Handle", "Integer", NSObjectGetHandle),
-  CORE_PROPERTY("ClassName", "String", NSObjectGetClassName),
+  RB_PROPERTY("Handle", "Integer", NSObjectGetHandle, NULL),
+  RB_PROPERTY("ClassName", "String", NSObjectGetClassName, NULL),
 };
 
 static REALmethodDefinition NSObjectMethods[] = {
-  CORE_METHOD(NSObjectGetDescription, "Description as String"),
+  RB_METHOD(NSObjectGetDescription, "Description as String"),
 };
 
-REALclassDefinition NSObjectZRVClass = CORE_CLASS("NSObjectZRV", NSObjectHolderData, NSObjectProperties,
-                                                  NSObjectMethods, .destructor = NSObjectDestructor);
+REALclassDefinition NSObjectZRVClass = RB_CLASS_RECORD("NSObjectZRV", RB_DATA(NSObjectHolderData),
+        .destructor = NSObjectDestructor, RB_PROPERTIES(NSObjectProperties),
+        RB_METHODS(NSObjectMethods), .mFlags = kRBFlagsMember);
 
 REALobject CoreNewObjectHolder(id object) {
   REALobject holder = object ? CoreNewInstance("NSObjectZRV") : NULL;

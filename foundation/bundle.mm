@@ -2,81 +2,47 @@
 // dictionaries and the paths of their parts.
 #include "convert/arrays.h"
 #include "convert/member_values.h"
-#include "convert/strings.h"
-#include "frame/core_part.h"
 #include "frame/entry_points.h"
 #include "frame/failure.h"
-#include "frame/guard.h"
-#include "frame/objects.h"
+#include "frame/member.h"
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
 #import <AppKit/AppKit.h>
-
-#ifdef GNUSTEP
-// Supplied by the platform layer where the platform lacks them.
-@interface NSBundle (PlatformSharedPaths)
-- (NSString *)sharedFrameworksPath;
-- (NSString *)sharedSupportPath;
-@end
-#endif
+#import "TessikPlatform/NSBundle+Tessik.h"
 
 STANDARD_LIFECYCLE(NSBundle)
 
 // Longest path, in UTF-16 units, that the path constructor accepts.
 constexpr NSUInteger kMaximumPathLength = 4096;
 
-static NSBundle *BundleOf(REALobject self) { return (NSBundle *)WrappedObject(self); }
-
-// Texts: a nil platform string gives a nil host string.
-
 // ---------------------------------------------------------------- resources
 
-static REALfolderItem pathForImageResource(REALobject self, REALstring name) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) pathForImageResource:NSStringOrNil(name)]);
-  });
+static FolderPath pathForImageResource(NSBundle *bundle, NSString *name) {
+  return {[bundle pathForImageResource:name]};
 }
 
-static REALfolderItem pathForSoundResource(REALobject self, REALstring name) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) pathForSoundResource:NSStringOrNil(name)]);
-  });
+static FolderPath pathForSoundResource(NSBundle *bundle, NSString *name) {
+  return {[bundle pathForSoundResource:name]};
 }
 
-static REALstring localizedStringForKey(REALobject self, REALstring key, REALstring value,
-                                        REALstring tableName) {
-  return guarded<REALstring>(nullptr, [&] {
-    return HostText([BundleOf(self) localizedStringForKey:NSStringOrNil(key)
-                                                    value:NSStringOrNil(value)
-                                                    table:NSStringOrNil(tableName)]);
-  });
+static NSString *localizedStringForKey(NSBundle *bundle, NSString *key, NSString *value,
+                                       NSString *tableName) {
+  return [bundle localizedStringForKey:key value:value table:tableName];
 }
 
-static REALfolderItem pathForResource(REALobject self, REALstring name, REALstring extension) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) pathForResource:NSStringOrNil(name)
-                                                     ofType:NSStringOrNil(extension)]);
-  });
+static FolderPath pathForResource(NSBundle *bundle, NSString *name, NSString *extension) {
+  return {[bundle pathForResource:name ofType:extension]};
 }
 
-static REALfolderItem pathForResource2(REALobject self, REALstring name, REALstring extension,
-                                       REALstring subpath) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) pathForResource:NSStringOrNil(name)
-                                                     ofType:NSStringOrNil(extension)
-                                                inDirectory:NSStringOrNil(subpath)]);
-  });
+static FolderPath pathForResource2(NSBundle *bundle, NSString *name, NSString *extension,
+                                   NSString *subpath) {
+  return {[bundle pathForResource:name ofType:extension inDirectory:subpath]};
 }
 
-static REALfolderItem pathForResource3(REALobject self, REALstring name, REALstring extension,
-                                       REALstring subpath, REALstring localizationName) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) pathForResource:NSStringOrNil(name)
-                                                     ofType:NSStringOrNil(extension)
-                                                inDirectory:NSStringOrNil(subpath)
-                                            forLocalization:NSStringOrNil(localizationName)]);
-  });
+static FolderPath pathForResource3(NSBundle *bundle, NSString *name, NSString *extension,
+                                   NSString *subpath, NSString *localizationName) {
+  return {[bundle pathForResource:name ofType:extension inDirectory:subpath forLocalization:localizationName]};
 }
 
 // ------------------------------------------------------------- constructors
@@ -115,10 +81,12 @@ static void ConstructorFolder(REALobject self, REALfolderItem path) {
 
 // ------------------------------------------------------------ localizations
 
+// The only Integer() result: filled through the host's insert procedure.
 static REALarrayInteger executableArchitectures(REALobject self) {
   return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
     auto result = (REALarrayInteger)array;
-    NSArray *architectures = [BundleOf(self) executableArchitectures];
+    NSBundle *bundle = WrappedObject(self);
+    NSArray *architectures = bundle ? [bundle executableArchitectures] : nil;
     if (!result || !architectures) return;
     auto insertProc = HOST_ENTRY(PluginIntegerArrayInsertProc);
     IntegerArrayInsertFn insert = insertProc ? insertProc(result) : nullptr;
@@ -129,149 +97,80 @@ static REALarrayInteger executableArchitectures(REALobject self) {
   });
 }
 
-// A new host String array filled from the platform list.
-template <class List>
-static REALarrayString StringArrayOf(List list) {
-  return (REALarrayString)GuardedFilledArray(
-      kREALArrayOfString, [&](REALobject array) { FillStringArray((REALarrayString)array, list()); });
-}
+static StringList localizations(NSBundle *bundle) { return {[bundle localizations]}; }
 
-static REALarrayString localizations(REALobject self) {
-  return StringArrayOf([&] { return [BundleOf(self) localizations]; });
-}
+static StringList preferredLocalizations(NSBundle *bundle) { return {[bundle preferredLocalizations]}; }
 
-static REALarrayString preferredLocalizations(REALobject self) {
-  return StringArrayOf([&] { return [BundleOf(self) preferredLocalizations]; });
-}
-
-static REALstring developmentLocalization(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) developmentLocalization]); });
-}
+static NSString *developmentLocalization(NSBundle *bundle) { return [bundle developmentLocalization]; }
 
 // ---------------------------------------------------------------- loading
 
-static bool load(REALobject self) {
-  return guarded<bool>(false, [&] { return (bool)[BundleOf(self) load]; });
-}
+static BOOL load(NSBundle *bundle) { return [bundle load]; }
 
-static bool isLoaded(REALobject self) {
-  return guarded<bool>(false, [&] { return (bool)[BundleOf(self) isLoaded]; });
-}
+static BOOL isLoaded(NSBundle *bundle) { return [bundle isLoaded]; }
 
-static bool unload(REALobject self) {
-  return guarded<bool>(false, [&] { return (bool)[BundleOf(self) unload]; });
-}
+static BOOL unload(NSBundle *bundle) { return [bundle unload]; }
 
 // ------------------------------------------------------------- information
 
-static REALobject infoDictionary(REALobject self) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[BundleOf(self) infoDictionary]];
-  });
-}
+static NSDictionary *infoDictionary(NSBundle *bundle) { return [bundle infoDictionary]; }
 
-static REALobject localizedInfoDictionary(REALobject self) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[BundleOf(self) localizedInfoDictionary]];
-  });
-}
+static NSDictionary *localizedInfoDictionary(NSBundle *bundle) { return [bundle localizedInfoDictionary]; }
 
-static REALstring bundleIdentifier(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) bundleIdentifier]); });
-}
+static NSString *bundleIdentifier(NSBundle *bundle) { return [bundle bundleIdentifier]; }
 
 // ------------------------------------------------------------------ paths
 
-static REALstring bundlePath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) bundlePath]); });
-}
+static NSString *bundlePath(NSBundle *bundle) { return [bundle bundlePath]; }
 
-static REALstring resourcePath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) resourcePath]); });
-}
+static NSString *resourcePath(NSBundle *bundle) { return [bundle resourcePath]; }
 
-static REALstring executablePath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) executablePath]); });
-}
+static NSString *executablePath(NSBundle *bundle) { return [bundle executablePath]; }
 
-static REALstring privateFrameworksPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) privateFrameworksPath]); });
-}
+static NSString *privateFrameworksPath(NSBundle *bundle) { return [bundle privateFrameworksPath]; }
 
-static REALstring sharedFrameworksPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) sharedFrameworksPath]); });
-}
+static NSString *sharedFrameworksPath(NSBundle *bundle) { return [bundle sharedFrameworksPath]; }
 
-static REALstring sharedSupportPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) sharedSupportPath]); });
-}
+static NSString *sharedSupportPath(NSBundle *bundle) { return [bundle sharedSupportPath]; }
 
-static REALstring builtInPlugInsPath(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([BundleOf(self) builtInPlugInsPath]); });
-}
+static NSString *builtInPlugInsPath(NSBundle *bundle) { return [bundle builtInPlugInsPath]; }
 
-static REALfolderItem bundleFolder(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&] { return FolderItemOfPath([BundleOf(self) bundlePath]); });
-}
+static FolderPath bundleFolder(NSBundle *bundle) { return {[bundle bundlePath]}; }
 
-static REALfolderItem resourceFolder(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&] { return FolderItemOfPath([BundleOf(self) resourcePath]); });
-}
+static FolderPath resourceFolder(NSBundle *bundle) { return {[bundle resourcePath]}; }
 
-static REALfolderItem executableFile(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&] { return FolderItemOfPath([BundleOf(self) executablePath]); });
-}
+static FolderPath executableFile(NSBundle *bundle) { return {[bundle executablePath]}; }
 
-static REALfolderItem privateFrameworksFolder(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) privateFrameworksPath]);
-  });
-}
+static FolderPath privateFrameworksFolder(NSBundle *bundle) { return {[bundle privateFrameworksPath]}; }
 
-static REALfolderItem sharedFrameworksFolder(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) sharedFrameworksPath]);
-  });
-}
+static FolderPath sharedFrameworksFolder(NSBundle *bundle) { return {[bundle sharedFrameworksPath]}; }
 
-static REALfolderItem sharedSupportFolder(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) sharedSupportPath]);
-  });
-}
+static FolderPath sharedSupportFolder(NSBundle *bundle) { return {[bundle sharedSupportPath]}; }
 
-static REALfolderItem builtInPlugInsFolder(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return FolderItemOfPath([BundleOf(self) builtInPlugInsPath]);
-  });
-}
+static FolderPath builtInPlugInsFolder(NSBundle *bundle) { return {[bundle builtInPlugInsPath]}; }
 
 // ------------------------------------------------------ shared constructors
 
-static REALobject bundleWithPathFolder(REALfolderItem path) {
+// The shared members find the instance dictionary first (CocoaInit).
+
+static NSBundle *bundleWithPathFolder(FolderPath path) {
   CocoaInit();
-  return guarded<REALobject>(nullptr, [&] {
-    return NewNSBundleZRV([NSBundle bundleWithPath:PathOfFolderItem(path)]);
-  });
+  return [NSBundle bundleWithPath:path.path];
 }
 
-static REALobject bundleWithPath(REALstring path) {
+static NSBundle *bundleWithPath(NSString *path) {
   CocoaInit();
-  return guarded<REALobject>(nullptr, [&] {
-    return NewNSBundleZRV([NSBundle bundleWithPath:NSStringOrNil(path)]);
-  });
+  return [NSBundle bundleWithPath:path];
 }
 
-static REALobject bundleWithIdentifier(REALstring identifier) {
+static NSBundle *bundleWithIdentifier(NSString *identifier) {
   CocoaInit();
-  return guarded<REALobject>(nullptr, [&] {
-    return NewNSBundleZRV([NSBundle bundleWithIdentifier:NSStringOrNil(identifier)]);
-  });
+  return [NSBundle bundleWithIdentifier:identifier];
 }
 
-static REALobject mainBundle(void) {
+static NSBundle *mainBundle(void) {
   CocoaInit();
-  return guarded<REALobject>(nullptr, [&] { return NewNSBundleZRV([NSBundle mainBundle]); });
+  return [NSBundle mainBundle];
 }
 
 // A new host array of NSBundleZRV objects filled from the platform list.
@@ -294,46 +193,46 @@ static REALarrayObject allFrameworks(void) {
 // ------------------------------------------------------------------ records
 
 static REALproperty NSBundleProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSBundleMethods[] = {
     HIDDEN_EXCEPTION_METHOD,
-    RB_METHOD_FLAGS(pathForImageResource, "pathForImageResource(name as string) as folderitem", 0x308),
-    RB_METHOD_FLAGS(pathForSoundResource, "pathForSoundResource(name as string) as folderitem", 0x308),
-    RB_METHOD(localizedStringForKey,
+    RB_METHOD_FLAGS(Member<pathForImageResource>, "pathForImageResource(name as string) as folderitem", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<pathForSoundResource>, "pathForSoundResource(name as string) as folderitem", kRBFlagsSince2020),
+    RB_METHOD(Member<localizedStringForKey>,
               "localizedStringForKey(key as string, value as string=\"\", tableName as string=\"\") as string"),
-    RB_METHOD(pathForResource, "pathForResource(name as string, extension as string) as folderitem"),
-    RB_METHOD(pathForResource2,
+    RB_METHOD(Member<pathForResource>, "pathForResource(name as string, extension as string) as folderitem"),
+    RB_METHOD(Member<pathForResource2>,
               "pathForResource(name as string, extension as string, subpath as string) as folderitem"),
-    RB_METHOD(pathForResource3,
+    RB_METHOD(Member<pathForResource3>,
               "pathForResource(name as string, extension as string, subpath as string, localizationName as string) as folderitem"),
     RB_METHOD(ConstructorPath, "Constructor(path as string)"),
     RB_METHOD(ConstructorFolder, "Constructor(path as folderitem)"),
     RB_METHOD(executableArchitectures, "executableArchitectures as integer()"),
-    RB_METHOD(localizations, "localizations as string()"),
-    RB_METHOD(preferredLocalizations, "preferredLocalizations as string()"),
-    RB_METHOD(developmentLocalization, "developmentLocalization as string"),
-    RB_METHOD(load, "load as boolean"),
-    RB_METHOD(isLoaded, "isLoaded as boolean"),
-    RB_METHOD(unload, "unload as boolean"),
-    RB_METHOD(infoDictionary, "infoDictionary as dictionary"),
-    RB_METHOD(localizedInfoDictionary, "localizedInfoDictionary as dictionary"),
-    RB_METHOD(bundleIdentifier, "bundleIdentifier as string"),
-    RB_METHOD(bundlePath, "bundlePath as string"),
-    RB_METHOD(resourcePath, "resourcePath as string"),
-    RB_METHOD(executablePath, "executablePath as string"),
-    RB_METHOD(privateFrameworksPath, "privateFrameworksPath as string"),
-    RB_METHOD(sharedFrameworksPath, "sharedFrameworksPath as string"),
-    RB_METHOD(sharedSupportPath, "sharedSupportPath as string"),
-    RB_METHOD(builtInPlugInsPath, "builtInPlugInsPath as string"),
-    RB_METHOD(bundleFolder, "bundleFolder as folderitem"),
-    RB_METHOD(resourceFolder, "resourceFolder as folderitem"),
-    RB_METHOD(executableFile, "executableFile as folderitem"),
-    RB_METHOD(privateFrameworksFolder, "privateFrameworksFolder as folderitem"),
-    RB_METHOD(sharedFrameworksFolder, "sharedFrameworksFolder as folderitem"),
-    RB_METHOD(sharedSupportFolder, "sharedSupportFolder as folderitem"),
-    RB_METHOD(builtInPlugInsFolder, "builtInPlugInsFolder as folderitem"),
+    RB_METHOD(Member<localizations>, "localizations as string()"),
+    RB_METHOD(Member<preferredLocalizations>, "preferredLocalizations as string()"),
+    RB_METHOD(Member<developmentLocalization>, "developmentLocalization as string"),
+    RB_METHOD(Member<load>, "load as boolean"),
+    RB_METHOD(Member<isLoaded>, "isLoaded as boolean"),
+    RB_METHOD(Member<unload>, "unload as boolean"),
+    RB_METHOD(Member<infoDictionary>, "infoDictionary as dictionary"),
+    RB_METHOD(Member<localizedInfoDictionary>, "localizedInfoDictionary as dictionary"),
+    RB_METHOD(Member<bundleIdentifier>, "bundleIdentifier as string"),
+    RB_METHOD(Member<bundlePath>, "bundlePath as string"),
+    RB_METHOD(Member<resourcePath>, "resourcePath as string"),
+    RB_METHOD(Member<executablePath>, "executablePath as string"),
+    RB_METHOD(Member<privateFrameworksPath>, "privateFrameworksPath as string"),
+    RB_METHOD(Member<sharedFrameworksPath>, "sharedFrameworksPath as string"),
+    RB_METHOD(Member<sharedSupportPath>, "sharedSupportPath as string"),
+    RB_METHOD(Member<builtInPlugInsPath>, "builtInPlugInsPath as string"),
+    RB_METHOD(Member<bundleFolder>, "bundleFolder as folderitem"),
+    RB_METHOD(Member<resourceFolder>, "resourceFolder as folderitem"),
+    RB_METHOD(Member<executableFile>, "executableFile as folderitem"),
+    RB_METHOD(Member<privateFrameworksFolder>, "privateFrameworksFolder as folderitem"),
+    RB_METHOD(Member<sharedFrameworksFolder>, "sharedFrameworksFolder as folderitem"),
+    RB_METHOD(Member<sharedSupportFolder>, "sharedSupportFolder as folderitem"),
+    RB_METHOD(Member<builtInPlugInsFolder>, "builtInPlugInsFolder as folderitem"),
 };
 
 static REALconstant NSBundleConstants[] = {
@@ -345,15 +244,16 @@ static REALconstant NSBundleConstants[] = {
 };
 
 static REALmethodDefinition NSBundleSharedMethods[] = {
-    RB_METHOD(bundleWithPathFolder, "bundleWithPath(path as folderitem) as NSBundleZRV"),
-    RB_METHOD(bundleWithPath, "bundleWithPath(path as string) as NSBundleZRV"),
-    RB_METHOD(bundleWithIdentifier, "bundleWithIdentifier(identifier as string) as NSBundleZRV"),
-    RB_METHOD(mainBundle, "mainBundle as NSBundleZRV"),
+    RB_METHOD(Shared<bundleWithPathFolder>, "bundleWithPath(path as folderitem) as NSBundleZRV"),
+    RB_METHOD(Shared<bundleWithPath>, "bundleWithPath(path as string) as NSBundleZRV"),
+    RB_METHOD(Shared<bundleWithIdentifier>, "bundleWithIdentifier(identifier as string) as NSBundleZRV"),
+    RB_METHOD(Shared<mainBundle>, "mainBundle as NSBundleZRV"),
     RB_METHOD(allBundles, "allBundles as NSBundleZRV()"),
     RB_METHOD(allFrameworks, "allFrameworks as NSBundleZRV()"),
 };
 
 REALclassDefinition NSBundleZRVClass =
-    RB_CLASS("NSBundleZRV", nullptr, 8, 0x4, NSBundleConstructor, NSBundleDestructor,
-             RB_TABLE(NSBundleProperties), RB_TABLE(NSBundleMethods), RB_NONE,
-             RB_TABLE(NSBundleConstants), RB_NONE, RB_TABLE(NSBundleSharedMethods));
+    RB_CLASS_RECORD("NSBundleZRV", RB_DATA(WrapperFields), .constructor = NSBundleConstructor,
+                    .destructor = NSBundleDestructor, RB_PROPERTIES(NSBundleProperties),
+                    RB_METHODS(NSBundleMethods), RB_CONSTANTS(NSBundleConstants), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSBundleSharedMethods));

@@ -239,7 +239,7 @@ static void removeCharactersInRange(NSMutableCharacterSet *set, NSRange range) {
 // ------------------------------------------------------------------- tables
 
 static REALproperty NSCharacterSetProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("StringValue", "String", Getter<StringValue>, nullptr),
     RB_PROPERTY("CharacterCount", "Integer", Getter<getCharacterCount>, nullptr),
 };
@@ -295,7 +295,7 @@ static REALmethodDefinition NSCharacterSetSharedMethods[] = {
 };
 
 REALclassDefinition NSCharacterSetZRVClass =
-    RB_CLASS("NSCharacterSetZRV", nullptr, 8, 0x4, NSCharacterSetConstructor, NSCharacterSetDestructor,
+    RB_CLASS("NSCharacterSetZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSCharacterSetConstructor, NSCharacterSetDestructor,
              RB_TABLE(NSCharacterSetProperties), RB_TABLE(NSCharacterSetMethods), RB_NONE,
              RB_TABLE(NSCharacterSetConstants), RB_NONE, RB_TABLE(NSCharacterSetSharedMethods));
 
@@ -312,5 +312,5 @@ static REALmethodDefinition NSMutableCharacterSetMethods[] = {
 };
 
 REALclassDefinition NSMutableCharacterSetZRVClass =
-    RB_CLASS("NSMutableCharacterSetZRV", "NSCharacterSetZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
+    RB_CLASS("NSMutableCharacterSetZRV", "NSCharacterSetZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
              RB_TABLE(NSMutableCharacterSetMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);

@@ -31,6 +31,7 @@
 
 // A copy is the same archiver.
 - (id)copyWithZone:(NSZone *)zone {
+  (void)zone;
   DEBUG_LINE("", "-[MyNSKeyedArchiverZRV copyWithZone:]");
   return [self retain];
 }
@@ -209,7 +210,7 @@ static REALstring decodeNSURLStringForKey(REALobject self, REALstring key) {
 static void encodeNSURLString(REALobject self, REALstring value, REALstring key) {
   guardedVoid([&] {
     NSString *name = NSStringOrNil(key);
-    NSURL *url = NewNSURL(value);
+    NSURL *url = URLOfText(NSStringOrNil(value));
     LogCoding("encodeNSURLString", name, url);
     [CoderOf(self) encodeObject:url forKey:name];
   });
@@ -334,9 +335,8 @@ static void encodeRect(REALobject self, REALobject value, REALstring key) {
 // ---------------------------------------------------------------- typed streams
 
 static REALobject decodeTypedStream(REALmemoryBlock block) {
-  rbData bytes(block);
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
+    NSData *data = DataOfMemoryBlock(block);
     if (!data) {
       DEBUG_LINE(" %s", "Data", "is nil");
       RaiseException("NilObjectException", "Data is nil?");
@@ -397,10 +397,9 @@ static void setOutputFormat(NSKeyedArchiver *archiver, NSPropertyListFormat form
 static void UnarchiverConstructor(REALobject self, REALmemoryBlock block) {
   DEBUG_LINE("", "Constructor");
   DEBUG_LINE(" %p", "data", (void *)block);
-  rbData bytes(block);
   guardedVoid([&] {
     CocoaInit();
-    NSData *data = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
+    NSData *data = DataOfMemoryBlock(block);
     DEBUG_LINE(" %p", "ndata", (void *)data);
     // Owned from here: this initialiser keeps its object when it raises on
     // data it cannot read, so the object is given back here.
@@ -417,7 +416,7 @@ static void finishDecoding(NSKeyedUnarchiver *unarchiver) { [unarchiver finishDe
 // ---------------------------------------------------------------- tables
 
 static REALproperty NSCoderProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSCoderMethods[] = {
@@ -447,12 +446,12 @@ static REALmethodDefinition NSCoderMethods[] = {
     RB_METHOD(encodeString, "encodeString(value as string, key as string)"),
     RB_METHOD(Member<decodeDictionaryForKey>, "decodeDictionary(key as string) as Dictionary"),
     RB_METHOD(Member<encodeDictionary>, "encodeDictionary(value as Dictionary, key as string)"),
-    RB_METHOD_FLAGS(decodePointForKey, "decodePoint(key as string) as NSPointZRV", 0x308),
-    RB_METHOD_FLAGS(encodePoint, "encodePoint(value as NSPointZRV, key as string)", 0x308),
-    RB_METHOD_FLAGS(decodeSizeForKey, "decodeSize(key as string) as NSSizeZRV", 0x308),
-    RB_METHOD_FLAGS(encodeSize, "encodeSize(value as NSSizeZRV, key as string)", 0x308),
-    RB_METHOD_FLAGS(decodeRectForKey, "decodeRect(key as string) as NSRectZRV", 0x308),
-    RB_METHOD_FLAGS(encodeRect, "encodeRect(value as NSRectZRV, key as string)", 0x308),
+    RB_METHOD_FLAGS(decodePointForKey, "decodePoint(key as string) as NSPointZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(encodePoint, "encodePoint(value as NSPointZRV, key as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(decodeSizeForKey, "decodeSize(key as string) as NSSizeZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(encodeSize, "encodeSize(value as NSSizeZRV, key as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(decodeRectForKey, "decodeRect(key as string) as NSRectZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(encodeRect, "encodeRect(value as NSRectZRV, key as string)", kRBFlagsSince2020),
 };
 
 static REALmethodDefinition NSCoderSharedMethods[] = {
@@ -460,7 +459,7 @@ static REALmethodDefinition NSCoderSharedMethods[] = {
 };
 
 REALclassDefinition NSCoderZRVClass =
-    RB_CLASS("NSCoderZRV", nullptr, 8, 0x4, NSCoderConstructor, NSCoderDestructor,
+    RB_CLASS("NSCoderZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSCoderConstructor, NSCoderDestructor,
              RB_TABLE(NSCoderProperties), RB_TABLE(NSCoderMethods), RB_NONE, RB_NONE, RB_NONE,
              RB_TABLE(NSCoderSharedMethods));
 
@@ -480,12 +479,12 @@ static REALconstant NSKeyedArchiverConstants[] = {
 static REALattribute HiddenAttribute[] = {{"Hidden", ""}};
 
 static REALproperty NSKeyedArchiverSharedProperties[] = {
-    RB_PROPERTY_RECORD("Debugging", "Boolean", 0x26, getDebugging, setDebugging, 0,
+    RB_PROPERTY_RECORD("Debugging", "Boolean", kRBFlagsHiddenProperty, getDebugging, setDebugging, 0,
                        HiddenAttribute, 1),
 };
 
 REALclassDefinition NSKeyedArchiverZRVClass =
-    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
+    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
              RB_TABLE(NSKeyedArchiverMethods), RB_NONE, RB_TABLE(NSKeyedArchiverConstants),
              RB_TABLE(NSKeyedArchiverSharedProperties), RB_NONE);
 
@@ -495,5 +494,5 @@ static REALmethodDefinition NSKeyedUnarchiverMethods[] = {
 };
 
 REALclassDefinition NSKeyedUnarchiverZRVClass =
-    RB_CLASS("NSKeyedUnarchiverZRV", "NSCoderZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
+    RB_CLASS("NSKeyedUnarchiverZRV", "NSCoderZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
              RB_TABLE(NSKeyedUnarchiverMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);

@@ -1,84 +1,60 @@
 // NSEnumeratorZRV and NSDirectoryEnumeratorZRV: object enumeration, and the
 // walk of a folder tree with the names of the file-attribute keys.
-#include "convert/member_values.h"
-#include "convert/strings.h"
-#include "frame/core_part.h"
-#include "frame/guard.h"
-#include "frame/objects.h"
+#include "frame/member.h"
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
+#import "TessikPlatform/NSFileManager+Tessik.h"
 
-#ifdef GNUSTEP
-// Supplied by the platform layer where the platform lacks them.
-extern NSString *const NSFileBusy;
-@interface NSDirectoryEnumerator (PlatformLevel)
-- (NSUInteger)level;
-@end
-#endif
+// Instance data of NSEnumeratorZRV, which NSDirectoryEnumeratorZRV shares.
+struct EnumeratorFields {
+  id enumerator;       // retained; Handle
+  NSString *basePath;  // retained; the folder a directory enumerator walks
+};
 
 STANDARD_LIFECYCLE(NSEnumerator)
 
-static NSEnumerator *EnumeratorOf(REALobject self) { return (NSEnumerator *)WrappedObject(self); }
-
-static NSDirectoryEnumerator *DirectoryEnumeratorOf(REALobject self) {
-  return (NSDirectoryEnumerator *)WrappedObject(self);
-}
-
-// The second instance field: the base path of a directory enumerator.
-static NSString **BasePathField(REALobject self) {
-  return reinterpret_cast<NSString **>(FirstFieldOf(self) + 1);
-}
-
 // --------------------------------------------------------- NSEnumeratorZRV
 
-static REALvariant nextObject(REALobject self) {
-  return guarded<REALvariant>(nullptr, [&] {
-    return [NSDictionary ZRV_NewVariantFromNSObject:[EnumeratorOf(self) nextObject]];
-  });
-}
+static id nextObject(NSEnumerator *enumerator) { return [enumerator nextObject]; }
 
-static REALarrayObject allObjects(REALobject self) {
-  return (REALarrayObject)GuardedFilledArray(kREALArrayOfObject, [&](REALobject array) {
-    [NSDictionary ZRV_FillVariantArray:(REALarrayObject)array toArray:[EnumeratorOf(self) allObjects]];
-  });
-}
+static VariantList allObjects(NSEnumerator *enumerator) { return {[enumerator allObjects]}; }
 
 static REALproperty NSEnumeratorProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSEnumeratorMethods[] = {
     HIDDEN_CONSTRUCTOR_METHOD,
-    RB_METHOD(nextObject, "nextObject as variant"),
-    RB_METHOD(allObjects, "allObjects as variant()"),
+    RB_METHOD(Member<nextObject>, "nextObject as variant"),
+    RB_METHOD(Member<allObjects>, "allObjects as variant()"),
 };
 
 REALclassDefinition NSEnumeratorZRVClass =
-    RB_CLASS("NSEnumeratorZRV", nullptr, 16, 0x4, NSEnumeratorConstructor, NSEnumeratorDestructor,
-             RB_TABLE(NSEnumeratorProperties), RB_TABLE(NSEnumeratorMethods), RB_NONE, RB_NONE,
-             RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSEnumeratorZRV", RB_DATA(EnumeratorFields), .constructor = NSEnumeratorConstructor,
+                    .destructor = NSEnumeratorDestructor, RB_PROPERTIES(NSEnumeratorProperties),
+                    RB_METHODS(NSEnumeratorMethods), .mFlags = kRBFlagsMember);
 
 // ------------------------------------------------ NSDirectoryEnumeratorZRV
 
 static REALstring Path(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText(*BasePathField(self)); });
+  return guarded<REALstring>(nullptr, [&] { return HostText(FieldsOf<EnumeratorFields>(self)->basePath); });
 }
 
 static void Destructor(REALobject self) {
   guardedVoid([&] {
-    NSString **field = BasePathField(self);
-    [*field release];
-    *field = nil;
+    EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
+    [fields->basePath release];
+    fields->basePath = nil;
   });
 }
 
 // Walks the folder at basePath (nil gives no walk). A second constructor call
 // releases the walk and base path it replaces.
 static void StartWalk(REALobject self, NSString *basePath) {
-  NSString **field = BasePathField(self);
-  NSString *previous = *field;
-  *field = [basePath retain];
+  EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
+  NSString *previous = fields->basePath;
+  fields->basePath = [basePath retain];
   [previous release];
   NSDirectoryEnumerator *walk = [[NSFileManager defaultManager] enumeratorAtPath:basePath];
   ReplaceInstanceObject(self, [walk retain], false);
@@ -92,36 +68,26 @@ static void ConstructorFolder(REALobject self, REALfolderItem folder) {
   guardedVoid([&] { StartWalk(self, PathOfFolderItem(folder)); });
 }
 
-static void skipDescendents(REALobject self) {
-  guardedVoid([&] { [DirectoryEnumeratorOf(self) skipDescendents]; });
-}
+static void skipDescendents(NSDirectoryEnumerator *walk) { [walk skipDescendents]; }
 
+// The next entry as a FolderItem of the base path joined with it.
 static REALfolderItem nextFile(REALobject self) {
   return guarded<REALfolderItem>(nullptr, [&]() -> REALfolderItem {
-    NSString *entry = [EnumeratorOf(self) nextObject];
+    EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
+    NSString *entry = fields->enumerator ? [fields->enumerator nextObject] : nil;
     if (!entry) return nullptr;
-    return FolderItemOfPath([*BasePathField(self) stringByAppendingPathComponent:entry]);
+    return FolderItemOfPath([fields->basePath stringByAppendingPathComponent:entry]);
   });
 }
 
-static int64_t level(REALobject self) {
-  return guarded<int64_t>(0, [&] { return (int64_t)[DirectoryEnumeratorOf(self) level]; });
-}
+static NSUInteger level(NSDirectoryEnumerator *walk) { return [walk level]; }
 
-static REALobject fileAttributes(REALobject self) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[DirectoryEnumeratorOf(self) fileAttributes]];
-  });
-}
+static NSDictionary *fileAttributes(NSDirectoryEnumerator *walk) { return [walk fileAttributes]; }
 
-static REALobject directoryAttributes(REALobject self) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[DirectoryEnumeratorOf(self) directoryAttributes]];
-  });
-}
+static NSDictionary *directoryAttributes(NSDirectoryEnumerator *walk) { return [walk directoryAttributes]; }
 
 // The file-attribute keys, in record order. Each shared method answers the
-// platform constant of its name; no CocoaInit, no guard.
+// platform constant of its name; no CocoaInit.
 #define FILE_ATTRIBUTE_KEYS(X)                                                           \
   X(NSFileType) X(NSFileTypeDirectory) X(NSFileTypeRegular) X(NSFileTypeSymbolicLink)    \
   X(NSFileTypeSocket) X(NSFileTypeCharacterSpecial) X(NSFileTypeBlockSpecial)            \
@@ -134,7 +100,7 @@ static REALobject directoryAttributes(REALobject self) {
   X(NSFileSystemNodes) X(NSFileSystemFreeNodes)
 
 #define DEFINE_FILE_ATTRIBUTE_KEY(name) \
-  static REALstring name##Key(void) { return HostText(name); }
+  static NSString *name##Key(void) { return name; }
 FILE_ATTRIBUTE_KEYS(DEFINE_FILE_ATTRIBUTE_KEY)
 #undef DEFINE_FILE_ATTRIBUTE_KEY
 
@@ -143,20 +109,21 @@ static REALmethodDefinition NSDirectoryEnumeratorMethods[] = {
     RB_METHOD(Destructor, "Destructor"),
     RB_METHOD(ConstructorPath, "Constructor(path as string)"),
     RB_METHOD(ConstructorFolder, "Constructor(folder as folderitem)"),
-    RB_METHOD(skipDescendents, "skipDescendents"),
+    RB_METHOD(Member<skipDescendents>, "skipDescendents"),
     RB_METHOD(nextFile, "nextFile as folderitem"),
-    RB_METHOD(level, "level as integer"),
-    RB_METHOD(fileAttributes, "fileAttributes as dictionary"),
-    RB_METHOD(directoryAttributes, "directoryAttributes as dictionary"),
+    RB_METHOD(Member<level>, "level as integer"),
+    RB_METHOD(Member<fileAttributes>, "fileAttributes as dictionary"),
+    RB_METHOD(Member<directoryAttributes>, "directoryAttributes as dictionary"),
 };
 
-#define FILE_ATTRIBUTE_KEY_METHOD(name) RB_METHOD(name##Key, #name " as string"),
+#define FILE_ATTRIBUTE_KEY_METHOD(name) RB_METHOD(Shared<name##Key>, #name " as string"),
 static REALmethodDefinition NSDirectoryEnumeratorSharedMethods[] = {
     FILE_ATTRIBUTE_KEYS(FILE_ATTRIBUTE_KEY_METHOD)
 };
 #undef FILE_ATTRIBUTE_KEY_METHOD
 
+// The instance data is NSEnumeratorZRV's (EnumeratorFields).
 REALclassDefinition NSDirectoryEnumeratorZRVClass =
-    RB_CLASS("NSDirectoryEnumeratorZRV", "NSEnumeratorZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
-             RB_TABLE(NSDirectoryEnumeratorMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSDirectoryEnumeratorSharedMethods));
+    RB_CLASS_RECORD("NSDirectoryEnumeratorZRV", .superName = "NSEnumeratorZRV",
+                    RB_METHODS(NSDirectoryEnumeratorMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSDirectoryEnumeratorSharedMethods));

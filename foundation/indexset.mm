@@ -189,7 +189,7 @@ static void removeIndexesInRange(NSMutableIndexSet *set, NSUInteger start, NSUIn
 // ---------------------------------------------------------------- tables
 
 static REALproperty NSIndexSetProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSIndexSetMethods[] = {
@@ -229,7 +229,7 @@ static REALmethodDefinition NSIndexSetSharedMethods[] = {
 };
 
 REALclassDefinition NSIndexSetZRVClass =
-    RB_CLASS("NSIndexSetZRV", nullptr, 8, 0x4, NSIndexSetConstructor, NSIndexSetDestructor,
+    RB_CLASS("NSIndexSetZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSIndexSetConstructor, NSIndexSetDestructor,
              RB_TABLE(NSIndexSetProperties), RB_TABLE(NSIndexSetMethods), RB_NONE, RB_NONE,
              RB_NONE, RB_TABLE(NSIndexSetSharedMethods));
 
@@ -252,5 +252,5 @@ static REALmethodDefinition NSMutableIndexSetMethods[] = {
 };
 
 REALclassDefinition NSMutableIndexSetZRVClass =
-    RB_CLASS("NSMutableIndexSetZRV", "NSIndexSetZRV", 0, 0x4, nullptr, nullptr, RB_NONE,
+    RB_CLASS("NSMutableIndexSetZRV", "NSIndexSetZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
              RB_TABLE(NSMutableIndexSetMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);

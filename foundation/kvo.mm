@@ -98,6 +98,7 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
 @implementation MyNSKeyValueObserverZRV
 
 - (id)copyWithZone:(NSZone *)zone {
+  (void)zone;
   return [self retain];
 }
 
@@ -203,10 +204,6 @@ struct ObserverFields {
   id observed;
 };
 
-static ObserverFields *FieldsOf(REALobject self) {
-  return reinterpret_cast<ObserverFields *>(FirstFieldOf(self));
-}
-
 // A key path for the platform; an empty one is refused before it gets there
 // (the platform recurses without end on a nil key path).
 static NSString *KeyPathOrRaise(REALstring keyPath) {
@@ -223,7 +220,7 @@ static void Constructor(REALobject self, int64_t targetHandle) {
   if (!ConstructorCheckZRV(self)) return;
   guardedVoid([&] {
     CocoaInit();
-    ObserverFields *fields = FieldsOf(self);
+    ObserverFields *fields = FieldsOf<ObserverFields>(self);
     fields->observer = [[MyNSKeyValueObserverZRV alloc] initWithTarget:self];
     fields->observed = [reinterpret_cast<id>(targetHandle) retain];
     RegisterInstance(self, fields->observer);
@@ -232,7 +229,7 @@ static void Constructor(REALobject self, int64_t targetHandle) {
 
 static void Destructor(REALobject self) {
   guardedVoid([&] {
-    ObserverFields *fields = FieldsOf(self);
+    ObserverFields *fields = FieldsOf<ObserverFields>(self);
     if (MyNSKeyValueObserverZRV *observer = fields->observer) {
       UnregisterCallbackObject(self, observer);
       [observer removeObservationsFrom:fields->observed];
@@ -246,7 +243,7 @@ static void Destructor(REALobject self) {
 }
 
 static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
-  ObserverFields *fields = FieldsOf(self);
+  ObserverFields *fields = FieldsOf<ObserverFields>(self);
   if (!fields->observer) return;
   guardedVoid([&] {
     NSString *path = KeyPathOrRaise(keyPath);
@@ -261,7 +258,7 @@ static void addObserver(REALobject self, REALstring keyPath, int64_t options, RE
 }
 
 static void removeObserver(REALobject self, REALstring keyPath, REALobject context) {
-  ObserverFields *fields = FieldsOf(self);
+  ObserverFields *fields = FieldsOf<ObserverFields>(self);
   if (!fields->observer) return;
   guardedVoid([&] {
     NSString *path = KeyPathOrRaise(keyPath);
@@ -283,7 +280,7 @@ static NSString *getNSKeyValueChangeNotificationIsPriorKey(void) {
 }
 
 static REALproperty NSKeyValueObserverProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSKeyValueObserverMethods[] = {
@@ -322,7 +319,7 @@ static REALmethodDefinition NSKeyValueObserverSharedMethods[] = {
 static const REALevent &ObservedValueEvent() { return NSKeyValueObserverEvents[0]; }
 
 REALclassDefinition NSKeyValueObserverZRVClass =
-    RB_CLASS("NSKeyValueObserverZRV", nullptr, 16, 0x4, nullptr, nullptr,
+    RB_CLASS("NSKeyValueObserverZRV", nullptr, sizeof(ObserverFields), kRBFlagsMember, nullptr, nullptr,
              RB_TABLE(NSKeyValueObserverProperties), RB_TABLE(NSKeyValueObserverMethods),
              RB_TABLE(NSKeyValueObserverEvents), RB_TABLE(NSKeyValueObserverConstants), RB_NONE,
              RB_TABLE(NSKeyValueObserverSharedMethods));

@@ -274,10 +274,10 @@ static REALproperty NSLocaleProperties[] = {
     LOCALE_STRING_PROPERTY(quotationEndDelimiter),
     LOCALE_STRING_PROPERTY(alternateQuotationBeginDelimiter),
     LOCALE_STRING_PROPERTY(alternateQuotationEndDelimiter),
-    RB_PROPERTY_FLAGS("DateShort", "NSLocaleDateZRV", DateProperty<NSDateFormatterShortStyle>, nullptr, 0x30a),
-    RB_PROPERTY_FLAGS("DateMedium", "NSLocaleDateZRV", DateProperty<NSDateFormatterMediumStyle>, nullptr, 0x30a),
-    RB_PROPERTY_FLAGS("DateLong", "NSLocaleDateZRV", DateProperty<NSDateFormatterLongStyle>, nullptr, 0x30a),
-    RB_PROPERTY_FLAGS("DateFull", "NSLocaleDateZRV", DateProperty<NSDateFormatterFullStyle>, nullptr, 0x30a),
+    RB_PROPERTY_FLAGS("DateShort", "NSLocaleDateZRV", DateProperty<NSDateFormatterShortStyle>, nullptr, kRBFlagsPropertySince2020),
+    RB_PROPERTY_FLAGS("DateMedium", "NSLocaleDateZRV", DateProperty<NSDateFormatterMediumStyle>, nullptr, kRBFlagsPropertySince2020),
+    RB_PROPERTY_FLAGS("DateLong", "NSLocaleDateZRV", DateProperty<NSDateFormatterLongStyle>, nullptr, kRBFlagsPropertySince2020),
+    RB_PROPERTY_FLAGS("DateFull", "NSLocaleDateZRV", DateProperty<NSDateFormatterFullStyle>, nullptr, kRBFlagsPropertySince2020),
     RB_PROPERTY("NumberDecimal", "NSLocaleNumberZRV", NumberProperty<NSNumberFormatterDecimalStyle>, nullptr),
     RB_PROPERTY("NumberCurrency", "NSLocaleNumberZRV", NumberProperty<NSNumberFormatterCurrencyStyle>, nullptr),
     RB_PROPERTY("NumberPercent", "NSLocaleNumberZRV", NumberProperty<NSNumberFormatterPercentStyle>, nullptr),
@@ -382,6 +382,6 @@ static REALmethodDefinition NSLocaleSharedMethods[] = {
 #undef LOCALE_CONSTANT
 
 REALclassDefinition NSLocaleZRVClass =
-    RB_CLASS("NSLocaleZRV", nullptr, 8, 0x4, NSLocaleConstructor, NSLocaleDestructor,
+    RB_CLASS("NSLocaleZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSLocaleConstructor, NSLocaleDestructor,
              RB_TABLE(NSLocaleProperties), RB_TABLE(NSLocaleMethods), RB_NONE, RB_TABLE(NSLocaleConstants),
              RB_NONE, RB_TABLE(NSLocaleSharedMethods));

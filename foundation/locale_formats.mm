@@ -103,7 +103,7 @@ static REALmethodDefinition NSLocaleDateMethods[] = {
 #undef SYMBOL_LIST
 
 REALclassDefinition NSLocaleDateZRVClass =
-    RB_CLASS("NSLocaleDateZRV", nullptr, 8, 0x4, NSDateFormatterConstructor, NSDateFormatterDestructor,
+    RB_CLASS("NSLocaleDateZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSDateFormatterConstructor, NSDateFormatterDestructor,
              RB_TABLE(NSLocaleDateProperties), RB_TABLE(NSLocaleDateMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);
 
 // ---------------------------------------------------------- NSLocaleNumberZRV
@@ -205,6 +205,6 @@ static REALmethodDefinition NSLocaleNumberMethods[] = {
 };
 
 REALclassDefinition NSLocaleNumberZRVClass =
-    RB_CLASS("NSLocaleNumberZRV", nullptr, 8, 0x4, NSNumberFormatterConstructor, NSNumberFormatterDestructor,
+    RB_CLASS("NSLocaleNumberZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSNumberFormatterConstructor, NSNumberFormatterDestructor,
              RB_TABLE(NSLocaleNumberProperties), RB_TABLE(NSLocaleNumberMethods), RB_NONE, RB_NONE, RB_NONE,
              RB_NONE);

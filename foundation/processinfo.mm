@@ -1,42 +1,13 @@
 // NSProcessInfoZRV and NSProcessInfoActivityZRV: facts about the process, its
 // host and operating system, and activities begun and ended.
-#include "convert/arrays.h"
-#include "convert/member_values.h"
-#include "convert/strings.h"
-#include "convert/text.h"
-#include "frame/core_part.h"
 #include "frame/entry_points.h"
 #include "frame/failure.h"
-#include "frame/guard.h"
-#include "frame/objects.h"
+#include "frame/member.h"
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
-
-#if !defined(__APPLE__)
-// Supplied by the platform layer where the platform lacks them.
+#import "TessikPlatform/NSProcessInfo+Newer.h"
 #import "TessikPlatform/NSProcessInfo+Tessik.h"
-
-// Newer platform members; asked with respondsToSelector: before use.
-typedef struct {
-  NSInteger majorVersion;
-  NSInteger minorVersion;
-  NSInteger patchVersion;
-} NSOperatingSystemVersion;
-
-@interface NSProcessInfo (TessikNewerMembers)
-- (NSInteger)thermalState;
-- (NSOperatingSystemVersion)operatingSystemVersion;
-- (BOOL)isiOSAppOnMac;
-- (BOOL)isLowPowerModeEnabled;
-- (BOOL)isiOSAppOnVision;
-@end
-
-extern "C" {
-// Linked weakly: null where the running platform lacks it.
-__attribute__((visibility("default"), weak)) extern NSString *const NSProcessInfoPowerStateDidChangeNotification;
-}
-#endif
 
 STANDARD_LIFECYCLE(NSProcessInfo)
 
@@ -44,92 +15,58 @@ static NSProcessInfo *ProcessInfoOf(REALobject object) {
   return (NSProcessInfo *)WrappedObject(object);
 }
 
-// Texts: a nil platform string gives a nil host string.
-
-// Host strings to the platform, autoreleased; nil for a nil string.
-static NSString *TextOf(REALstring text) { return [(NSString *)RBString2CFString(text) autorelease]; }
-
 // ---------------------------------------------------------------- properties
 
+// -1 when not answered, also for an object that holds no process object.
 static int64_t thermalState(REALobject self, intptr_t) {
   return guarded<int64_t>(-1, [&]() -> int64_t {
     NSProcessInfo *info = ProcessInfoOf(self);
-    if (![info respondsToSelector:@selector(thermalState)]) return -1;
+    if (!info || ![info respondsToSelector:@selector(thermalState)]) return -1;
     return (int64_t)[info thermalState];
   });
 }
 
-static REALstring operatingSystemVersionString(REALobject self, intptr_t) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([ProcessInfoOf(self) operatingSystemVersionString]); });
+static NSString *operatingSystemVersionString(NSProcessInfo *info) { return [info operatingSystemVersionString]; }
+
+static NSString *globallyUniqueString(NSProcessInfo *info) { return [info globallyUniqueString]; }
+
+static NSString *hostName(NSProcessInfo *info) { return [info hostName]; }
+
+static NSString *processName(NSProcessInfo *info) { return [info processName]; }
+
+static void setProcessName(NSProcessInfo *info, REALstring value) { [info setProcessName:PlatformText(value)]; }
+
+static NSString *operatingSystemName(NSProcessInfo *info) { return [info operatingSystemName]; }
+
+static NSDictionary *environment(NSProcessInfo *info) { return [info environment]; }
+
+static int processIdentifier(NSProcessInfo *info) { return [info processIdentifier]; }
+
+static NSUInteger operatingSystem(NSProcessInfo *info) { return [info operatingSystem]; }
+
+static NSUInteger activeProcessorCount(NSProcessInfo *info) { return [info activeProcessorCount]; }
+
+static NSUInteger processorCount(NSProcessInfo *info) { return [info processorCount]; }
+
+static NSUInteger argumentsCount(NSProcessInfo *info) { return [[info arguments] count]; }
+
+static unsigned long long physicalMemory(NSProcessInfo *info) { return [info physicalMemory]; }
+
+static NSTimeInterval systemUptime(NSProcessInfo *info) { return [info systemUptime]; }
+
+static BOOL automaticTerminationSupportEnabled(NSProcessInfo *info) {
+  return [info automaticTerminationSupportEnabled];
 }
 
-static REALstring globallyUniqueString(REALobject self, intptr_t) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([ProcessInfoOf(self) globallyUniqueString]); });
-}
-
-static REALstring hostName(REALobject self, intptr_t) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([ProcessInfoOf(self) hostName]); });
-}
-
-static REALstring processName(REALobject self, intptr_t) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([ProcessInfoOf(self) processName]); });
-}
-
-static void setProcessName(REALobject self, intptr_t, REALstring value) {
-  guardedVoid([&] { [ProcessInfoOf(self) setProcessName:TextOf(value)]; });
-}
-
-static REALstring operatingSystemName(REALobject self, intptr_t) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([ProcessInfoOf(self) operatingSystemName]); });
-}
-
-static REALobject environment(REALobject self, intptr_t) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[ProcessInfoOf(self) environment]];
-  });
-}
-
-static int64_t processIdentifier(REALobject self, intptr_t) {
-  return guarded<int64_t>(0, [&] { return (int64_t)[ProcessInfoOf(self) processIdentifier]; });
-}
-
-static int64_t operatingSystem(REALobject self, intptr_t) {
-  return guarded<int64_t>(0, [&] { return (int64_t)[ProcessInfoOf(self) operatingSystem]; });
-}
-
-static int64_t activeProcessorCount(REALobject self, intptr_t) {
-  return guarded<int64_t>(0, [&] { return (int64_t)[ProcessInfoOf(self) activeProcessorCount]; });
-}
-
-static int64_t processorCount(REALobject self, intptr_t) {
-  return guarded<int64_t>(0, [&] { return (int64_t)[ProcessInfoOf(self) processorCount]; });
-}
-
-static int64_t argumentsCount(REALobject self, intptr_t) {
-  return guarded<int64_t>(0, [&] { return (int64_t)[[ProcessInfoOf(self) arguments] count]; });
-}
-
-static uint64_t physicalMemory(REALobject self, intptr_t) {
-  return guarded<uint64_t>(0, [&] { return (uint64_t)[ProcessInfoOf(self) physicalMemory]; });
-}
-
-static double systemUptime(REALobject self, intptr_t) {
-  return guarded<double>(0.0, [&] { return (double)[ProcessInfoOf(self) systemUptime]; });
-}
-
-static bool automaticTerminationSupportEnabled(REALobject self, intptr_t) {
-  return guarded<bool>(false, [&] { return (bool)[ProcessInfoOf(self) automaticTerminationSupportEnabled]; });
-}
-
-static void setAutomaticTerminationSupportEnabled(REALobject self, intptr_t, uint8_t value) {
-  guardedVoid([&] { [ProcessInfoOf(self) setAutomaticTerminationSupportEnabled:(value ? YES : NO)]; });
+static void setAutomaticTerminationSupportEnabled(NSProcessInfo *info, BOOL value) {
+  [info setAutomaticTerminationSupportEnabled:value];
 }
 
 // The three numbers of operatingSystemVersion; -1 each when not answered.
 static NSOperatingSystemVersion VersionOf(REALobject self) {
   NSOperatingSystemVersion version = {-1, -1, -1};
   NSProcessInfo *info = ProcessInfoOf(self);
-  if ([info respondsToSelector:@selector(operatingSystemVersion)]) version = [info operatingSystemVersion];
+  if (info && [info respondsToSelector:@selector(operatingSystemVersion)]) version = [info operatingSystemVersion];
   return version;
 }
 
@@ -146,25 +83,16 @@ static int64_t operationSystemVersionPatch(REALobject self, intptr_t) {
 }
 
 // The Boolean facts of newer platforms: False when the selector is not answered.
-static bool isiOSAppOnMac(REALobject self, intptr_t) {
-  return guarded<bool>(false, [&] {
-    NSProcessInfo *info = ProcessInfoOf(self);
-    return [info respondsToSelector:@selector(isiOSAppOnMac)] && [info isiOSAppOnMac];
-  });
+static bool isiOSAppOnMac(NSProcessInfo *info) {
+  return [info respondsToSelector:@selector(isiOSAppOnMac)] && [info isiOSAppOnMac];
 }
 
-static bool isLowPowerModeEnabled(REALobject self, intptr_t) {
-  return guarded<bool>(false, [&] {
-    NSProcessInfo *info = ProcessInfoOf(self);
-    return [info respondsToSelector:@selector(isLowPowerModeEnabled)] && [info isLowPowerModeEnabled];
-  });
+static bool isLowPowerModeEnabled(NSProcessInfo *info) {
+  return [info respondsToSelector:@selector(isLowPowerModeEnabled)] && [info isLowPowerModeEnabled];
 }
 
-static bool isiOSAppOnVision(REALobject self, intptr_t) {
-  return guarded<bool>(false, [&] {
-    NSProcessInfo *info = ProcessInfoOf(self);
-    return [info respondsToSelector:@selector(isiOSAppOnVision)] && [info isiOSAppOnVision];
-  });
+static bool isiOSAppOnVision(NSProcessInfo *info) {
+  return [info respondsToSelector:@selector(isiOSAppOnVision)] && [info isiOSAppOnVision];
 }
 
 // ---------------------------------------------------------------- activities
@@ -177,35 +105,24 @@ struct ActivityData {
   uint8_t active;     // 1 until the activity is ended
 };
 
-static ActivityData *ActivityOf(REALobject activity) {
-  return reinterpret_cast<ActivityData *>(FirstFieldOf(activity));
-}
-
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
-  REALobject activity = nullptr;
+  // An activity the platform refused is given back rather than leaked.
+  HostObject<> activity;
   id token = nil;
   bool returned = guardedVoid([&] {
     NSProcessInfo *info = [NSProcessInfo processInfo];
     if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return;
-    activity = NewInstanceZRV("NSProcessInfoActivityZRV");
+    activity = HostObject<>::adopt(NewInstanceZRV("NSProcessInfoActivityZRV"));
     if (!activity) return;
-    token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:TextOf(reason)] retain];
+    token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:PlatformText(reason)] retain];
   });
-  // An activity the platform refused is given back rather than leaked.
-  if (!returned) {
-    UnlockObjectZRV(activity);
-    return nullptr;
-  }
-  if (!activity) return nullptr;
-  ActivityData *data = ActivityOf(activity);
+  if (!returned || !activity) return nullptr;
+  ActivityData *data = FieldsOf<ActivityData>(activity.get());
   data->token = token;
   data->active = 1;
   data->options = options;
-  if (reason) {
-    LockStringZRV(reason);
-    data->reason = reason;
-  }
-  return activity;
+  data->reason = HostString::retain(reason).release();  // the field's reference
+  return activity.release();
 }
 
 static void endActivity(REALobject, REALobject activity) {
@@ -216,7 +133,7 @@ static void endActivity(REALobject, REALobject activity) {
   guardedVoid([&] {
     NSProcessInfo *info = [NSProcessInfo processInfo];
     if (![info respondsToSelector:@selector(endActivity:)]) return;
-    ActivityData *data = ActivityOf(activity);
+    ActivityData *data = FieldsOf<ActivityData>(activity);
     if (data->active) {
       [info endActivity:data->token];
       [data->token release];
@@ -227,7 +144,7 @@ static void endActivity(REALobject, REALobject activity) {
 }
 
 static void ActivityDestructor(REALobject self) {
-  ActivityData *data = ActivityOf(self);
+  ActivityData *data = FieldsOf<ActivityData>(self);
   if (data->active) {
     guardedVoid([&] {
       [[NSProcessInfo processInfo] endActivity:data->token];
@@ -242,25 +159,15 @@ static void ActivityDestructor(REALobject self) {
 
 // ---------------------------------------------------------------- methods
 
-static REALstring argument(REALobject self, int64_t index) {
-  return guarded<REALstring>(nullptr, [&] {
-    return HostText([[ProcessInfoOf(self) arguments] objectAtIndex:(NSUInteger)index]);
-  });
+static NSString *argument(NSProcessInfo *info, int64_t index) {
+  return [[info arguments] objectAtIndex:(NSUInteger)index];
 }
 
-static REALobject arguments(REALobject self) {
-  return GuardedFilledArray(kREALArrayOfString, [&](REALobject array) {
-    FillStringArray((REALarrayString)array, [ProcessInfoOf(self) arguments]);
-  });
-}
+static StringList arguments(NSProcessInfo *info) { return {[info arguments]}; }
 
-static void disableSuddenTermination(REALobject self) {
-  guardedVoid([&] { [ProcessInfoOf(self) disableSuddenTermination]; });
-}
+static void disableSuddenTermination(NSProcessInfo *info) { [info disableSuddenTermination]; }
 
-static void enableSuddenTermination(REALobject self) {
-  guardedVoid([&] { [ProcessInfoOf(self) enableSuddenTermination]; });
-}
+static void enableSuddenTermination(NSProcessInfo *info) { [info enableSuddenTermination]; }
 
 static void Constructor(REALobject self) {
   if (!ConstructorCheckZRV(self)) return;
@@ -269,12 +176,12 @@ static void Constructor(REALobject self) {
   });
 }
 
-static void disableAutomaticTermination(REALobject self, REALstring reason) {
-  guardedVoid([&] { [ProcessInfoOf(self) disableAutomaticTermination:TextOf(reason)]; });
+static void disableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
+  [info disableAutomaticTermination:PlatformText(reason)];
 }
 
-static void enableAutomaticTermination(REALobject self, REALstring reason) {
-  guardedVoid([&] { [ProcessInfoOf(self) enableAutomaticTermination:TextOf(reason)]; });
+static void enableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
+  [info enableAutomaticTermination:PlatformText(reason)];
 }
 
 static void operationSystemVersion(REALobject self, int64_t *major, int64_t *minor, int64_t *patch) {
@@ -298,52 +205,51 @@ static REALobject processInfo(void) {
   });
 }
 
-static REALstring getNSProcessInfoThermalStateDidChangeNotification(void) {
-  return HostText(NSProcessInfoThermalStateDidChangeNotification);
+static NSString *getNSProcessInfoThermalStateDidChangeNotification(void) {
+  return NSProcessInfoThermalStateDidChangeNotification;
 }
 
-static REALstring getNSProcessInfoPowerStateDidChangeNotification(void) {
-  return &NSProcessInfoPowerStateDidChangeNotification ? HostText(NSProcessInfoPowerStateDidChangeNotification)
-                                                       : nullptr;
+static NSString *getNSProcessInfoPowerStateDidChangeNotification(void) {
+  return &NSProcessInfoPowerStateDidChangeNotification ? NSProcessInfoPowerStateDidChangeNotification : nil;
 }
 
 static REALproperty NSProcessInfoProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("thermalState", "Integer", thermalState, nullptr),
-    RB_PROPERTY("operatingSystemVersionString", "String", operatingSystemVersionString, nullptr),
-    RB_PROPERTY("globallyUniqueString", "String", globallyUniqueString, nullptr),
-    RB_PROPERTY("hostName", "String", hostName, nullptr),
-    RB_PROPERTY("processName", "String", processName, setProcessName),
-    RB_PROPERTY("operatingSystemName", "String", operatingSystemName, nullptr),
-    RB_PROPERTY("environment", "Dictionary", environment, nullptr),
-    RB_PROPERTY("processIdentifier", "Integer", processIdentifier, nullptr),
-    RB_PROPERTY("operatingSystem", "Integer", operatingSystem, nullptr),
-    RB_PROPERTY("activeProcessorCount", "Integer", activeProcessorCount, nullptr),
-    RB_PROPERTY("processorCount", "Integer", processorCount, nullptr),
-    RB_PROPERTY("argumentsCount", "Integer", argumentsCount, nullptr),
-    RB_PROPERTY("physicalMemory", "UInt64", physicalMemory, nullptr),
-    RB_PROPERTY("systemUptime", "Double", systemUptime, nullptr),
-    RB_PROPERTY_FLAGS("automaticTerminationSupportEnabled", "Boolean", automaticTerminationSupportEnabled,
-                      setAutomaticTerminationSupportEnabled, 0x30a),
+    RB_PROPERTY("operatingSystemVersionString", "String", Getter<operatingSystemVersionString>, nullptr),
+    RB_PROPERTY("globallyUniqueString", "String", Getter<globallyUniqueString>, nullptr),
+    RB_PROPERTY("hostName", "String", Getter<hostName>, nullptr),
+    RB_PROPERTY("processName", "String", Getter<processName>, Setter<setProcessName>),
+    RB_PROPERTY("operatingSystemName", "String", Getter<operatingSystemName>, nullptr),
+    RB_PROPERTY("environment", "Dictionary", Getter<environment>, nullptr),
+    RB_PROPERTY("processIdentifier", "Integer", Getter<processIdentifier>, nullptr),
+    RB_PROPERTY("operatingSystem", "Integer", Getter<operatingSystem>, nullptr),
+    RB_PROPERTY("activeProcessorCount", "Integer", Getter<activeProcessorCount>, nullptr),
+    RB_PROPERTY("processorCount", "Integer", Getter<processorCount>, nullptr),
+    RB_PROPERTY("argumentsCount", "Integer", Getter<argumentsCount>, nullptr),
+    RB_PROPERTY("physicalMemory", "UInt64", Getter<physicalMemory>, nullptr),
+    RB_PROPERTY("systemUptime", "Double", Getter<systemUptime>, nullptr),
+    RB_PROPERTY_FLAGS("automaticTerminationSupportEnabled", "Boolean", Getter<automaticTerminationSupportEnabled>,
+                      Setter<setAutomaticTerminationSupportEnabled>, kRBFlagsPropertySince2020),
     RB_PROPERTY("operationSystemVersionMajor", "Integer", operationSystemVersionMajor, nullptr),
     RB_PROPERTY("operationSystemVersionMinor", "Integer", operationSystemVersionMinor, nullptr),
     RB_PROPERTY("operationSystemVersionPatch", "Integer", operationSystemVersionPatch, nullptr),
-    RB_PROPERTY("isiOSAppOnMac", "Boolean", isiOSAppOnMac, nullptr),
-    RB_PROPERTY("isLowPowerModeEnabled", "Boolean", isLowPowerModeEnabled, nullptr),
-    RB_PROPERTY("isiOSAppOnVision", "Boolean", isiOSAppOnVision, nullptr),
+    RB_PROPERTY("isiOSAppOnMac", "Boolean", Getter<isiOSAppOnMac>, nullptr),
+    RB_PROPERTY("isLowPowerModeEnabled", "Boolean", Getter<isLowPowerModeEnabled>, nullptr),
+    RB_PROPERTY("isiOSAppOnVision", "Boolean", Getter<isiOSAppOnVision>, nullptr),
 };
 
 static REALmethodDefinition NSProcessInfoMethods[] = {
     RB_METHOD(beginActivityWithOptions,
               "beginActivity(options as integer, reason as string) as NSProcessInfoActivityZRV"),
     RB_METHOD(endActivity, "endActivity(activity as NSProcessInfoActivityZRV)"),
-    RB_METHOD(argument, "argument(index as integer) as string"),
-    RB_METHOD(arguments, "arguments as string()"),
-    RB_METHOD_FLAGS(disableSuddenTermination, "disableSuddenTermination", 0x308),
-    RB_METHOD_FLAGS(enableSuddenTermination, "enableSuddenTermination", 0x308),
+    RB_METHOD(Member<argument>, "argument(index as integer) as string"),
+    RB_METHOD(Member<arguments>, "arguments as string()"),
+    RB_METHOD_FLAGS(Member<disableSuddenTermination>, "disableSuddenTermination", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<enableSuddenTermination>, "enableSuddenTermination", kRBFlagsSince2020),
     RB_METHOD(Constructor, "Constructor"),
-    RB_METHOD_FLAGS(disableAutomaticTermination, "disableAutomaticTermination(Reason as string)", 0x308),
-    RB_METHOD_FLAGS(enableAutomaticTermination, "enableAutomaticTermination(Reason as string)", 0x308),
+    RB_METHOD_FLAGS(Member<disableAutomaticTermination>, "disableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<enableAutomaticTermination>, "enableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
     RB_METHOD(operationSystemVersion,
               "operationSystemVersion(byref Major as Integer, byref Minor as Integer, byref Patch as Integer)"),
 };
@@ -370,23 +276,24 @@ static REALconstant NSProcessInfoConstants[] = {
 };
 
 static REALmethodDefinition NSProcessInfoSharedMethods[] = {
-    RB_METHOD(getNSActivityLatencyCritical, "NSActivityLatencyCritical as UInt64"),
+    RB_METHOD(Shared<getNSActivityLatencyCritical>, "NSActivityLatencyCritical as UInt64"),
     RB_METHOD(processInfo, "processInfo as NSProcessInfoZRV"),
-    RB_METHOD(getNSProcessInfoThermalStateDidChangeNotification,
+    RB_METHOD(Shared<getNSProcessInfoThermalStateDidChangeNotification>,
               "NSProcessInfoThermalStateDidChangeNotification as String"),
-    RB_METHOD(getNSProcessInfoPowerStateDidChangeNotification,
+    RB_METHOD(Shared<getNSProcessInfoPowerStateDidChangeNotification>,
               "NSProcessInfoPowerStateDidChangeNotification as String"),
 };
 
 REALclassDefinition NSProcessInfoZRVClass =
-    RB_CLASS("NSProcessInfoZRV", nullptr, 8, 0x4, NSProcessInfoConstructor, NSProcessInfoDestructor,
-             RB_TABLE(NSProcessInfoProperties), RB_TABLE(NSProcessInfoMethods), RB_NONE,
-             RB_TABLE(NSProcessInfoConstants), RB_NONE, RB_TABLE(NSProcessInfoSharedMethods));
+    RB_CLASS_RECORD("NSProcessInfoZRV", RB_DATA(WrapperFields), .constructor = NSProcessInfoConstructor,
+                    .destructor = NSProcessInfoDestructor, RB_PROPERTIES(NSProcessInfoProperties),
+                    RB_METHODS(NSProcessInfoMethods), RB_CONSTANTS(NSProcessInfoConstants),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSProcessInfoSharedMethods));
 
 static REALproperty NSProcessInfoActivityProperties[] = {
-    HANDLE_PROPERTY(0x6),
-    RB_DIRECT_FIELD("Reason", "String", offsetof(ActivityData, reason), 0x6),
-    RB_DIRECT_FIELD("Options", "Integer", offsetof(ActivityData, options), 0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
+    RB_DIRECT_FIELD("Reason", "String", offsetof(ActivityData, reason), kRBFlagsProperty),
+    RB_DIRECT_FIELD("Options", "Integer", offsetof(ActivityData, options), kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSProcessInfoActivityMethods[] = {
@@ -395,6 +302,6 @@ static REALmethodDefinition NSProcessInfoActivityMethods[] = {
 };
 
 REALclassDefinition NSProcessInfoActivityZRVClass =
-    RB_CLASS("NSProcessInfoActivityZRV", nullptr, 32, 0x4, nullptr, nullptr,
-             RB_TABLE(NSProcessInfoActivityProperties), RB_TABLE(NSProcessInfoActivityMethods), RB_NONE,
-             RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSProcessInfoActivityZRV", RB_DATA(ActivityData),
+                    RB_PROPERTIES(NSProcessInfoActivityProperties), RB_METHODS(NSProcessInfoActivityMethods),
+                    .mFlags = kRBFlagsMember);

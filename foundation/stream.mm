@@ -168,10 +168,8 @@ static REALmemoryBlock PeekMemory(REALobject self) {
 
 // An empty MemoryBlock hands no data object to the platform.
 static REALobject inputStreamWithData(REALmemoryBlock data) {
-  rbData bytes(data);
   return guarded<REALobject>(nullptr, [&] {
-    NSData *copied = bytes.length ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
-    return NewNSInputStreamZRV([NSInputStream inputStreamWithData:copied]);
+    return NewNSInputStreamZRV([NSInputStream inputStreamWithData:DataOfMemoryBlock(data)]);
   });
 }
 
@@ -184,7 +182,7 @@ static NSInputStream *inputStreamWithURL(URLText url) { return [NSInputStream in
 // ---------------------------------------------------------------- tables
 
 static REALproperty NSStreamProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("Status", "Integer", Getter<streamStatus>, nullptr),
     RB_PROPERTY("Error", "NSErrorZRV", streamError, nullptr),
     RB_PROPERTY("position", "Int64", getPosition, nullptr),
@@ -205,7 +203,7 @@ static REALconstant NSStreamConstants[] = {
 };
 
 REALclassDefinition NSStreamZRVClass =
-    RB_CLASS("NSStreamZRV", nullptr, 8, 0x4, NSStreamConstructor, NSStreamDestructor,
+    RB_CLASS("NSStreamZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSStreamConstructor, NSStreamDestructor,
              RB_TABLE(NSStreamProperties), RB_TABLE(NSStreamMethods), RB_NONE,
              RB_TABLE(NSStreamConstants), RB_NONE, RB_NONE);
 
@@ -226,7 +224,7 @@ static REALmethodDefinition NSInputStreamSharedMethods[] = {
 };
 
 REALclassDefinition NSInputStreamZRVClass =
-    RB_CLASS("NSInputStreamZRV", "NSStreamZRV", 0, 0x4, nullptr, nullptr,
+    RB_CLASS("NSInputStreamZRV", "NSStreamZRV", 0, kRBFlagsMember, nullptr, nullptr,
              RB_TABLE(NSInputStreamProperties), RB_TABLE(NSInputStreamMethods), RB_NONE, RB_NONE,
              RB_NONE, RB_TABLE(NSInputStreamSharedMethods));
 
@@ -250,6 +248,6 @@ static REALmethodDefinition NSOutputStreamSharedMethods[] = {
 };
 
 REALclassDefinition NSOutputStreamZRVClass =
-    RB_CLASS("NSOutputStreamZRV", "NSStreamZRV", 0, 0x4, nullptr, nullptr,
+    RB_CLASS("NSOutputStreamZRV", "NSStreamZRV", 0, kRBFlagsMember, nullptr, nullptr,
              RB_TABLE(NSOutputStreamProperties), RB_TABLE(NSOutputStreamMethods), RB_NONE, RB_NONE,
              RB_NONE, RB_TABLE(NSOutputStreamSharedMethods));

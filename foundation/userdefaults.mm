@@ -1,33 +1,11 @@
 // NSUserDefaultsZRV: the platform's user defaults, read and written by key.
-#include "convert/arrays.h"
-#include "convert/data.h"
-#include "convert/files.h"
-#include "convert/member_values.h"
-#include "convert/strings.h"
-#include "frame/core_part.h"
-#include "frame/guard.h"
-#include "frame/objects.h"
+#include "frame/member.h"
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
-
-#if !defined(__APPLE__)
-// Supplied by the platform layer where the platform lacks them.
 #import "TessikPlatform/NSUserDefaults+Tessik.h"
-#endif
 
 STANDARD_LIFECYCLE(NSUserDefaults)
-
-static NSUserDefaults *DefaultsOf(REALobject object) {
-  return (NSUserDefaults *)WrappedObject(object);
-}
-
-static NSData *DataOf(REALmemoryBlock block) {
-  rbData bytes(block);
-  return bytes.length ? [NSData dataWithBytes:bytes.data length:(NSUInteger)bytes.length] : nil;
-}
-
-
 
 // ---------------------------------------------------------------- constructors
 
@@ -49,298 +27,211 @@ static void ConstructorUser(REALobject self, REALstring username) {
 
 // ---------------------------------------------------------------- domains and suites
 
-static bool synchronize(REALobject self) {
-  return guarded<bool>(false, [&] { return (bool)[DefaultsOf(self) synchronize]; });
+static BOOL synchronize(NSUserDefaults *defaults) { return [defaults synchronize]; }
+
+static void removeObjectForKey(NSUserDefaults *defaults, NSString *key) {
+  [defaults removeObjectForKey:key];
 }
 
-static void removeObjectForKey(REALobject self, REALstring key) {
-  guardedVoid([&] { [DefaultsOf(self) removeObjectForKey:NSStringOrNil(key)]; });
+static void removeVolatileDomainForName(NSUserDefaults *defaults, NSString *name) {
+  [defaults removeVolatileDomainForName:name];
 }
 
-static void removeVolatileDomainForName(REALobject self, REALstring name) {
-  guardedVoid([&] { [DefaultsOf(self) removeVolatileDomainForName:NSStringOrNil(name)]; });
+static void removePersistentDomainForName(NSUserDefaults *defaults, NSString *name) {
+  [defaults removePersistentDomainForName:name];
 }
 
-static void removePersistentDomainForName(REALobject self, REALstring name) {
-  guardedVoid([&] { [DefaultsOf(self) removePersistentDomainForName:NSStringOrNil(name)]; });
-}
+static void addSuiteNamed(NSUserDefaults *defaults, NSString *name) { [defaults addSuiteNamed:name]; }
 
-static void addSuiteNamed(REALobject self, REALstring name) {
-  guardedVoid([&] { [DefaultsOf(self) addSuiteNamed:NSStringOrNil(name)]; });
-}
-
-static void removeSuiteNamed(REALobject self, REALstring name) {
-  guardedVoid([&] { [DefaultsOf(self) removeSuiteNamed:NSStringOrNil(name)]; });
-}
+static void removeSuiteNamed(NSUserDefaults *defaults, NSString *name) { [defaults removeSuiteNamed:name]; }
 
 // ---------------------------------------------------------------- values by key
 
-static int64_t integerForKey(REALobject self, REALstring key) {
-  return guarded<int64_t>(0, [&] { return (int64_t)[DefaultsOf(self) integerForKey:NSStringOrNil(key)]; });
+// The setters of strings, data, Variants and dictionaries: nil removes the key.
+template <class T>
+static void setObjectForKey(NSUserDefaults *defaults, NSString *key, T value) {
+  [defaults setObject:value forKey:key];
 }
 
-static void setIntegerForKey(REALobject self, REALstring key, int64_t value) {
-  guardedVoid([&] { [DefaultsOf(self) setInteger:(NSInteger)value forKey:NSStringOrNil(key)]; });
+static NSInteger integerForKey(NSUserDefaults *defaults, NSString *key) { return [defaults integerForKey:key]; }
+
+static void setIntegerForKey(NSUserDefaults *defaults, NSString *key, NSInteger value) {
+  [defaults setInteger:value forKey:key];
 }
 
-static float floatForKey(REALobject self, REALstring key) {
-  return guarded<float>(0.0f, [&] { return [DefaultsOf(self) floatForKey:NSStringOrNil(key)]; });
+static float floatForKey(NSUserDefaults *defaults, NSString *key) { return [defaults floatForKey:key]; }
+
+static void setFloatForKey(NSUserDefaults *defaults, NSString *key, float value) {
+  [defaults setFloat:value forKey:key];
 }
 
-static void setFloatForKey(REALobject self, REALstring key, float value) {
-  guardedVoid([&] { [DefaultsOf(self) setFloat:value forKey:NSStringOrNil(key)]; });
+// Doubles fall back to singles where the platform lacks them.
+static double doubleForKey(NSUserDefaults *defaults, NSString *key) {
+  if ([defaults respondsToSelector:@selector(doubleForKey:)]) return [defaults doubleForKey:key];
+  return (double)[defaults floatForKey:key];
 }
 
-static double doubleForKey(REALobject self, REALstring key) {
-  return guarded<double>(0.0, [&] {
-    NSUserDefaults *defaults = DefaultsOf(self);
-    if ([defaults respondsToSelector:@selector(doubleForKey:)]) return [defaults doubleForKey:NSStringOrNil(key)];
-    return (double)[defaults floatForKey:NSStringOrNil(key)];
-  });
+static void setDoubleForKey(NSUserDefaults *defaults, NSString *key, double value) {
+  if ([defaults respondsToSelector:@selector(setDouble:forKey:)])
+    [defaults setDouble:value forKey:key];
+  else
+    [defaults setFloat:(float)value forKey:key];
 }
 
-static void setDoubleForKey(REALobject self, REALstring key, double value) {
-  guardedVoid([&] {
-    NSUserDefaults *defaults = DefaultsOf(self);
-    if ([defaults respondsToSelector:@selector(setDouble:forKey:)])
-      [defaults setDouble:value forKey:NSStringOrNil(key)];
-    else
-      [defaults setFloat:(float)value forKey:NSStringOrNil(key)];
-  });
+static BOOL boolForKey(NSUserDefaults *defaults, NSString *key) { return [defaults boolForKey:key]; }
+
+static void setBoolForKey(NSUserDefaults *defaults, NSString *key, BOOL value) {
+  [defaults setBool:value forKey:key];
 }
 
-static bool boolForKey(REALobject self, REALstring key) {
-  return guarded<bool>(false, [&] { return (bool)[DefaultsOf(self) boolForKey:NSStringOrNil(key)]; });
+static NSString *stringForKey(NSUserDefaults *defaults, NSString *key) { return [defaults stringForKey:key]; }
+
+static NSData *dataForKey(NSUserDefaults *defaults, NSString *key) { return [defaults dataForKey:key]; }
+
+static id objectForKey(NSUserDefaults *defaults, NSString *key) { return [defaults objectForKey:key]; }
+
+static NSURL *fileForKey(NSUserDefaults *defaults, NSString *key) { return [defaults URLForKey:key]; }
+
+static void setFileForKey(NSUserDefaults *defaults, NSString *key, NSURL *value) {
+  [defaults setURL:value forKey:key];
 }
 
-static void setBoolForKey(REALobject self, REALstring key, uint8_t value) {
-  guardedVoid([&] { [DefaultsOf(self) setBool:(value ? YES : NO) forKey:NSStringOrNil(key)]; });
+static NSString *URLForKey(NSUserDefaults *defaults, NSString *key) {
+  return [[defaults URLForKey:key] absoluteString];
 }
 
-static REALstring stringForKey(REALobject self, REALstring key) {
-  return guarded<REALstring>(nullptr, [&] { return HostText([DefaultsOf(self) stringForKey:NSStringOrNil(key)]); });
+static void setURLForKey(NSUserDefaults *defaults, NSString *key, NSString *value) {
+  [defaults setURL:URLOfText(value) forKey:key];
 }
 
-static void setStringForKey(REALobject self, REALstring key, REALstring value) {
-  guardedVoid([&] { [DefaultsOf(self) setObject:NSStringOrNil(value) forKey:NSStringOrNil(key)]; });
+static StringList stringArrayForKey(NSUserDefaults *defaults, NSString *key) {
+  return {[defaults stringArrayForKey:key]};
 }
 
-static REALmemoryBlock dataForKey(REALobject self, REALstring key) {
-  return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
-    NSData *data = [DefaultsOf(self) dataForKey:NSStringOrNil(key)];
-    return data ? REALBuildMemoryblock([data bytes], (int64_t)[data length]) : nullptr;
-  });
+static void setStringArrayForKey(NSUserDefaults *defaults, NSString *key, StringList values) {
+  [defaults setObject:values.strings forKey:key];
 }
 
-static void setDataForKey(REALobject self, REALstring key, REALmemoryBlock value) {
-  guardedVoid([&] { [DefaultsOf(self) setObject:DataOf(value) forKey:NSStringOrNil(key)]; });
+static NSDictionary *dictionaryForKey(NSUserDefaults *defaults, NSString *key) {
+  return [defaults dictionaryForKey:key];
 }
 
-static REALvariant objectForKey(REALobject self, REALstring key) {
-  return guarded<REALvariant>(nullptr, [&] {
-    return [NSDictionary ZRV_NewVariantFromNSObject:[DefaultsOf(self) objectForKey:NSStringOrNil(key)]];
-  });
-}
+static VariantList arrayForKey(NSUserDefaults *defaults, NSString *key) { return {[defaults arrayForKey:key]}; }
 
-static void setObjectForKey(REALobject self, REALstring key, REALvariant value) {
-  guardedVoid([&] {
-    [DefaultsOf(self) setObject:[NSDictionary ZRV_GetVariantAsNSObject:value] forKey:NSStringOrNil(key)];
-  });
-}
-
-static REALfolderItem fileForKey(REALobject self, REALstring key) {
-  return guarded<REALfolderItem>(nullptr, [&] { return NSURLRBFile([DefaultsOf(self) URLForKey:NSStringOrNil(key)]); });
-}
-
-static void setFileForKey(REALobject self, REALstring key, REALfolderItem value) {
-  guardedVoid([&] {
-    NSURL *url = value ? [(NSURL *)CreateCFURLfromFolderItem(value) autorelease] : nil;
-    [DefaultsOf(self) setURL:url forKey:NSStringOrNil(key)];
-  });
-}
-
-static REALstring URLForKey(REALobject self, REALstring key) {
-  return guarded<REALstring>(nullptr, [&] {
-    return HostText([[DefaultsOf(self) URLForKey:NSStringOrNil(key)] absoluteString]);
-  });
-}
-
-static void setURLForKey(REALobject self, REALstring key, REALstring value) {
-  guardedVoid([&] { [DefaultsOf(self) setURL:NewNSURL(value) forKey:NSStringOrNil(key)]; });
-}
-
-static REALobject stringArrayForKey(REALobject self, REALstring key) {
-  return GuardedFilledArray(kREALArrayOfString, [&](REALobject array) {
-    FillStringArray((REALarrayString)array, [DefaultsOf(self) stringArrayForKey:NSStringOrNil(key)]);
-  });
-}
-
-static void setStringArrayForKey(REALobject self, REALstring key, REALarrayString values) {
-  guardedVoid([&] { [DefaultsOf(self) setObject:CreateNSStringArray(values) forKey:NSStringOrNil(key)]; });
-}
-
-static REALobject dictionaryForKey(REALobject self, REALstring key) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[DefaultsOf(self) dictionaryForKey:NSStringOrNil(key)]];
-  });
-}
-
-static void setDictionaryForKey(REALobject self, REALstring key, REALobject value) {
-  guardedVoid([&] {
-    [DefaultsOf(self) setObject:[NSDictionary ZRV_NewNSDictionary:value] forKey:NSStringOrNil(key)];
-  });
-}
-
-static REALobject arrayForKey(REALobject self, REALstring key) {
-  return GuardedFilledArray(kREALArrayOfObject, [&](REALobject array) {
-    [NSDictionary ZRV_FillVariantArray:(REALarrayObject)array
-                               toArray:[DefaultsOf(self) arrayForKey:NSStringOrNil(key)]];
-  });
-}
-
-static void setArrayForKey(REALobject self, REALstring key, REALarrayObject values) {
-  guardedVoid([&] {
-    NSArray *array = [NSDictionary ZRV_CreateVariantArray:values ReturnNilOnZeroCount:NO];
-    [DefaultsOf(self) setObject:array forKey:NSStringOrNil(key)];
-  });
+static void setArrayForKey(NSUserDefaults *defaults, NSString *key, VariantList values) {
+  [defaults setObject:values.objects forKey:key];
 }
 
 // ---------------------------------------------------------------- registration, forced values, domains
 
-static void registerDefaults(REALobject self, REALobject dictionary) {
-  guardedVoid([&] { [DefaultsOf(self) registerDefaults:[NSDictionary ZRV_NewNSDictionary:dictionary]]; });
+static void registerDefaults(NSUserDefaults *defaults, NSDictionary *dictionary) {
+  [defaults registerDefaults:dictionary];
 }
 
-static REALobject dictionaryRepresentation(REALobject self) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[DefaultsOf(self) dictionaryRepresentation]];
-  });
+static NSDictionary *dictionaryRepresentation(NSUserDefaults *defaults) {
+  return [defaults dictionaryRepresentation];
 }
 
-static bool objectIsForcedForKey(REALobject self, REALstring key) {
-  return guarded<bool>(false, [&] { return (bool)[DefaultsOf(self) objectIsForcedForKey:NSStringOrNil(key)]; });
+static BOOL objectIsForcedForKey(NSUserDefaults *defaults, NSString *key) {
+  return [defaults objectIsForcedForKey:key];
 }
 
-static bool objectIsForcedForKey2(REALobject self, REALstring key, REALstring domain) {
-  return guarded<bool>(false, [&] {
-    return (bool)[DefaultsOf(self) objectIsForcedForKey:NSStringOrNil(key) inDomain:NSStringOrNil(domain)];
-  });
+static BOOL objectIsForcedForKey2(NSUserDefaults *defaults, NSString *key, NSString *domain) {
+  return [defaults objectIsForcedForKey:key inDomain:domain];
 }
 
-static void setPersistentDomain(REALobject self, REALobject domain, REALstring name) {
-  guardedVoid([&] {
-    [DefaultsOf(self) setPersistentDomain:[NSDictionary ZRV_NewNSDictionary:domain] forName:NSStringOrNil(name)];
-  });
+static void setPersistentDomain(NSUserDefaults *defaults, NSDictionary *domain, NSString *name) {
+  [defaults setPersistentDomain:domain forName:name];
 }
 
-static void setVolatileDomain(REALobject self, REALobject domain, REALstring name) {
-  guardedVoid([&] {
-    [DefaultsOf(self) setVolatileDomain:[NSDictionary ZRV_NewNSDictionary:domain] forName:NSStringOrNil(name)];
-  });
+static void setVolatileDomain(NSUserDefaults *defaults, NSDictionary *domain, NSString *name) {
+  [defaults setVolatileDomain:domain forName:name];
 }
 
-static REALobject persistentDomainNames(REALobject self) {
-  return GuardedFilledArray(kREALArrayOfString, [&](REALobject array) {
-    FillStringArray((REALarrayString)array, [DefaultsOf(self) persistentDomainNames]);
-  });
+static StringList persistentDomainNames(NSUserDefaults *defaults) { return {[defaults persistentDomainNames]}; }
+
+static NSDictionary *persistentDomainForName(NSUserDefaults *defaults, NSString *name) {
+  return [defaults persistentDomainForName:name];
 }
 
-static REALobject persistentDomainForName(REALobject self, REALstring name) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[DefaultsOf(self) persistentDomainForName:NSStringOrNil(name)]];
-  });
-}
+static StringList volatileDomainNames(NSUserDefaults *defaults) { return {[defaults volatileDomainNames]}; }
 
-static REALobject volatileDomainNames(REALobject self) {
-  return GuardedFilledArray(kREALArrayOfString, [&](REALobject array) {
-    FillStringArray((REALarrayString)array, [DefaultsOf(self) volatileDomainNames]);
-  });
-}
-
-static REALobject volatileDomainForName(REALobject self, REALstring name) {
-  return guarded<REALobject>(nullptr, [&] {
-    return [NSDictionary ZRV_NSDictionaryRB:[DefaultsOf(self) volatileDomainForName:NSStringOrNil(name)]];
-  });
+static NSDictionary *volatileDomainForName(NSUserDefaults *defaults, NSString *name) {
+  return [defaults volatileDomainForName:name];
 }
 
 // ---------------------------------------------------------------- shared methods
 
-static REALstring getNSGlobalDomain(void) { return HostText(NSGlobalDomain); }
-static REALstring getNSArgumentDomain(void) { return HostText(NSArgumentDomain); }
-static REALstring getNSRegistrationDomain(void) { return HostText(NSRegistrationDomain); }
-static REALstring getNSUserDefaultsDidChangeNotification(void) {
-  return HostText(NSUserDefaultsDidChangeNotification);
-}
+static NSString *getNSGlobalDomain(void) { return NSGlobalDomain; }
+static NSString *getNSArgumentDomain(void) { return NSArgumentDomain; }
+static NSString *getNSRegistrationDomain(void) { return NSRegistrationDomain; }
+static NSString *getNSUserDefaultsDidChangeNotification(void) { return NSUserDefaultsDidChangeNotification; }
 
 static void resetStandardUserDefaults(void) {
-  guardedVoid([] {
-    CocoaInit();
-    [NSUserDefaults resetStandardUserDefaults];
-  });
+  CocoaInit();
+  [NSUserDefaults resetStandardUserDefaults];
 }
 
-static REALobject standardUserDefaults(void) {
-  return guarded<REALobject>(nullptr, [] {
-    CocoaInit();
-    return NewWrapperOfClassZRV("NSUserDefaultsZRV", [NSUserDefaults standardUserDefaults]);
-  });
+static NSUserDefaults *standardUserDefaults(void) {
+  CocoaInit();
+  return [NSUserDefaults standardUserDefaults];
 }
 
 static REALmethodDefinition NSUserDefaultsMethods[] = {
     RB_METHOD(Constructor, "Constructor"),
     RB_METHOD(ConstructorUser, "Constructor(username as string)"),
-    RB_METHOD(synchronize, "synchronize as boolean"),
-    RB_METHOD(removeObjectForKey, "removeObjectForKey(defaultName as string)"),
-    RB_METHOD(removeVolatileDomainForName, "removeVolatileDomainForName(domainName as string)"),
-    RB_METHOD(removePersistentDomainForName, "removePersistentDomainForName(domainName as string)"),
-    RB_METHOD(addSuiteNamed, "addSuiteNamed(suiteName as string)"),
-    RB_METHOD(removeSuiteNamed, "removeSuiteNamed(suiteName as string)"),
-    RB_ASSIGNABLE(integerForKey, setIntegerForKey, "integerForKey(key as string) as integer"),
-    RB_ASSIGNABLE(floatForKey, setFloatForKey, "floatForKey(key as string) as single"),
-    RB_ASSIGNABLE(doubleForKey, setDoubleForKey, "doubleForKey(key as string) as double"),
-    RB_ASSIGNABLE(boolForKey, setBoolForKey, "boolForKey(key as string) as boolean"),
-    RB_ASSIGNABLE(stringForKey, setStringForKey, "stringForKey(key as string) as string"),
-    RB_ASSIGNABLE(dataForKey, setDataForKey, "dataForKey(key as string) as memoryblock"),
-    RB_ASSIGNABLE(objectForKey, setObjectForKey, "variantForKey(key as string) as variant"),
-    RB_ASSIGNABLE(fileForKey, setFileForKey, "fileForKey(key as string) as folderitem"),
-    RB_ASSIGNABLE(URLForKey, setURLForKey, "URLForKey(key as string) as string"),
-    RB_METHOD(stringArrayForKey, "stringArrayForKey(key as string) as string()"),
-    RB_ASSIGNABLE(dictionaryForKey, setDictionaryForKey, "dictionaryForKey(key as string) as dictionary"),
-    RB_METHOD(arrayForKey, "arrayForKey(key as string) as variant()"),
-    RB_METHOD(setIntegerForKey, "setIntegerValue(key as string, value as integer)"),
-    RB_METHOD(setFloatForKey, "setFloatValue(key as string, value as single)"),
-    RB_METHOD(setDoubleForKey, "setDoubleValue(key as string, value as double)"),
-    RB_METHOD(setBoolForKey, "setBoolValue(key as string, value as boolean)"),
-    RB_METHOD(setStringForKey, "setStringValue(key as string, value as string)"),
-    RB_METHOD(setDataForKey, "setDataValue(key as string, value as memoryblock)"),
-    RB_METHOD(setObjectForKey, "setVariantValue(key as string, value as variant)"),
-    RB_METHOD(setFileForKey, "setFileValue(key as string, value as folderitem)"),
-    RB_METHOD(setURLForKey, "setURLValue(key as string, value as string)"),
-    RB_METHOD(setStringArrayForKey, "setStringArrayValue(key as string, values() as string)"),
-    RB_METHOD(setDictionaryForKey, "setDictionaryValue(key as string, value as dictionary)"),
-    RB_METHOD(setArrayForKey, "setArrayValue(key as string, values() as variant)"),
-    RB_METHOD(registerDefaults, "registerDefaults(dic as dictionary)"),
-    RB_METHOD(dictionaryRepresentation, "dictionaryRepresentation as dictionary"),
-    RB_METHOD(objectIsForcedForKey, "objectIsForcedForKey(key as string) as boolean"),
-    RB_METHOD(objectIsForcedForKey2, "objectIsForcedForKey(key as string, domain as string) as boolean"),
-    RB_METHOD(setPersistentDomain, "setPersistentDomain(domain as dictionary, domainName as string)"),
-    RB_METHOD(setVolatileDomain, "setVolatileDomain(domain as dictionary, domainName as string)"),
-    RB_METHOD(persistentDomainNames, "persistentDomainNames as string()"),
-    RB_METHOD(persistentDomainForName, "persistentDomainForName(domainName as string) as dictionary"),
-    RB_METHOD(volatileDomainNames, "volatileDomainNames as string()"),
-    RB_METHOD(volatileDomainForName, "volatileDomainForName(domainName as string) as dictionary"),
+    RB_METHOD(Member<synchronize>, "synchronize as boolean"),
+    RB_METHOD(Member<removeObjectForKey>, "removeObjectForKey(defaultName as string)"),
+    RB_METHOD(Member<removeVolatileDomainForName>, "removeVolatileDomainForName(domainName as string)"),
+    RB_METHOD(Member<removePersistentDomainForName>, "removePersistentDomainForName(domainName as string)"),
+    RB_METHOD(Member<addSuiteNamed>, "addSuiteNamed(suiteName as string)"),
+    RB_METHOD(Member<removeSuiteNamed>, "removeSuiteNamed(suiteName as string)"),
+    RB_ASSIGNABLE(Member<integerForKey>, Member<setIntegerForKey>, "integerForKey(key as string) as integer"),
+    RB_ASSIGNABLE(Member<floatForKey>, Member<setFloatForKey>, "floatForKey(key as string) as single"),
+    RB_ASSIGNABLE(Member<doubleForKey>, Member<setDoubleForKey>, "doubleForKey(key as string) as double"),
+    RB_ASSIGNABLE(Member<boolForKey>, Member<setBoolForKey>, "boolForKey(key as string) as boolean"),
+    RB_ASSIGNABLE(Member<stringForKey>, Member<setObjectForKey<NSString *>>, "stringForKey(key as string) as string"),
+    RB_ASSIGNABLE(Member<dataForKey>, Member<setObjectForKey<NSData *>>, "dataForKey(key as string) as memoryblock"),
+    RB_ASSIGNABLE(Member<objectForKey>, Member<setObjectForKey<id>>, "variantForKey(key as string) as variant"),
+    RB_ASSIGNABLE(Member<fileForKey>, Member<setFileForKey>, "fileForKey(key as string) as folderitem"),
+    RB_ASSIGNABLE(Member<URLForKey>, Member<setURLForKey>, "URLForKey(key as string) as string"),
+    RB_METHOD(Member<stringArrayForKey>, "stringArrayForKey(key as string) as string()"),
+    RB_ASSIGNABLE(Member<dictionaryForKey>, Member<setObjectForKey<NSDictionary *>>, "dictionaryForKey(key as string) as dictionary"),
+    RB_METHOD(Member<arrayForKey>, "arrayForKey(key as string) as variant()"),
+    RB_METHOD(Member<setIntegerForKey>, "setIntegerValue(key as string, value as integer)"),
+    RB_METHOD(Member<setFloatForKey>, "setFloatValue(key as string, value as single)"),
+    RB_METHOD(Member<setDoubleForKey>, "setDoubleValue(key as string, value as double)"),
+    RB_METHOD(Member<setBoolForKey>, "setBoolValue(key as string, value as boolean)"),
+    RB_METHOD(Member<setObjectForKey<NSString *>>, "setStringValue(key as string, value as string)"),
+    RB_METHOD(Member<setObjectForKey<NSData *>>, "setDataValue(key as string, value as memoryblock)"),
+    RB_METHOD(Member<setObjectForKey<id>>, "setVariantValue(key as string, value as variant)"),
+    RB_METHOD(Member<setFileForKey>, "setFileValue(key as string, value as folderitem)"),
+    RB_METHOD(Member<setURLForKey>, "setURLValue(key as string, value as string)"),
+    RB_METHOD(Member<setStringArrayForKey>, "setStringArrayValue(key as string, values() as string)"),
+    RB_METHOD(Member<setObjectForKey<NSDictionary *>>, "setDictionaryValue(key as string, value as dictionary)"),
+    RB_METHOD(Member<setArrayForKey>, "setArrayValue(key as string, values() as variant)"),
+    RB_METHOD(Member<registerDefaults>, "registerDefaults(dic as dictionary)"),
+    RB_METHOD(Member<dictionaryRepresentation>, "dictionaryRepresentation as dictionary"),
+    RB_METHOD(Member<objectIsForcedForKey>, "objectIsForcedForKey(key as string) as boolean"),
+    RB_METHOD(Member<objectIsForcedForKey2>, "objectIsForcedForKey(key as string, domain as string) as boolean"),
+    RB_METHOD(Member<setPersistentDomain>, "setPersistentDomain(domain as dictionary, domainName as string)"),
+    RB_METHOD(Member<setVolatileDomain>, "setVolatileDomain(domain as dictionary, domainName as string)"),
+    RB_METHOD(Member<persistentDomainNames>, "persistentDomainNames as string()"),
+    RB_METHOD(Member<persistentDomainForName>, "persistentDomainForName(domainName as string) as dictionary"),
+    RB_METHOD(Member<volatileDomainNames>, "volatileDomainNames as string()"),
+    RB_METHOD(Member<volatileDomainForName>, "volatileDomainForName(domainName as string) as dictionary"),
 };
 
 static REALmethodDefinition NSUserDefaultsSharedMethods[] = {
-    RB_METHOD(getNSGlobalDomain, "NSGlobalDomain as string"),
-    RB_METHOD(getNSArgumentDomain, "NSArgumentDomain as string"),
-    RB_METHOD(getNSRegistrationDomain, "NSRegistrationDomain as string"),
-    RB_METHOD(getNSUserDefaultsDidChangeNotification, "NSUserDefaultsDidChangeNotification as string"),
-    RB_METHOD(resetStandardUserDefaults, "resetStandardUserDefaults"),
-    RB_METHOD(standardUserDefaults, "standardUserDefaults as NSUserDefaultsZRV"),
+    RB_METHOD(Shared<getNSGlobalDomain>, "NSGlobalDomain as string"),
+    RB_METHOD(Shared<getNSArgumentDomain>, "NSArgumentDomain as string"),
+    RB_METHOD(Shared<getNSRegistrationDomain>, "NSRegistrationDomain as string"),
+    RB_METHOD(Shared<getNSUserDefaultsDidChangeNotification>, "NSUserDefaultsDidChangeNotification as string"),
+    RB_METHOD(Shared<resetStandardUserDefaults>, "resetStandardUserDefaults"),
+    RB_METHOD(Shared<standardUserDefaults>, "standardUserDefaults as NSUserDefaultsZRV"),
 };
 
 REALclassDefinition NSUserDefaultsZRVClass =
-    RB_CLASS("NSUserDefaultsZRV", nullptr, 8, 0x4, NSUserDefaultsConstructor, NSUserDefaultsDestructor,
-             RB_NONE, RB_TABLE(NSUserDefaultsMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSUserDefaultsSharedMethods));
+    RB_CLASS_RECORD("NSUserDefaultsZRV", RB_DATA(WrapperFields), .constructor = NSUserDefaultsConstructor,
+                    .destructor = NSUserDefaultsDestructor, RB_METHODS(NSUserDefaultsMethods),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSUserDefaultsSharedMethods));

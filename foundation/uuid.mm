@@ -42,8 +42,7 @@ static void Constructor(REALobject self) {
 
 static void ConstructorString(REALobject self, REALstring text) {
   guardedVoid([&] {
-    NSString *string = [(NSString *)RBString2CFString(text) autorelease];
-    ReplaceInstanceObject(self, [[NSUUID alloc] initWithUUIDString:string], false);
+    ReplaceInstanceObject(self, [[NSUUID alloc] initWithUUIDString:PlatformText(text)], false);
   });
 }
 
@@ -65,7 +64,7 @@ static NSUUID *UUID(void) { return [NSUUID UUID]; }
 static bool getAvailable(void) { return true; }
 
 static REALproperty NSUUIDProperties[] = {
-    HANDLE_PROPERTY(0x6),
+    HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("data", "MemoryBlock", data, nullptr),
     RB_PROPERTY("UUIDString", "String", Getter<UUIDString>, nullptr),
 };
@@ -85,6 +84,6 @@ static REALmethodDefinition NSUUIDSharedMethods[] = {
 };
 
 REALclassDefinition NSUUIDZRVClass =
-    RB_CLASS("NSUUIDZRV", nullptr, 8, 0x4, NSUUIDConstructor, NSUUIDDestructor,
-             RB_TABLE(NSUUIDProperties), RB_TABLE(NSUUIDMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSUUIDSharedMethods));
+    RB_CLASS_RECORD("NSUUIDZRV", RB_DATA(WrapperFields), .constructor = NSUUIDConstructor,
+                    .destructor = NSUUIDDestructor, RB_PROPERTIES(NSUUIDProperties), RB_METHODS(NSUUIDMethods),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSUUIDSharedMethods));

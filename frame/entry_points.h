@@ -4,7 +4,7 @@
 // through HOST_ENTRY(name), which yields a typed function pointer or null.
 #pragma once
 
-#include "real_plugin.h"
+#include "real_entry_points.h"
 
 #include <stdint.h>
 
@@ -20,61 +20,14 @@ extern const char *gpluginname;              // "Quorvel"
 // non-null answer. Null when there is no resolver or the host lacks the name.
 void *ResolveEntryPoint(void **slot, const char *name);
 
-// Accessor procedures handed out by the Plugin...ArrayProc entry points.
-typedef int64_t (*IntegerArrayGetFn)(REALarrayInteger array, int64_t index);
-typedef void (*IntegerArraySetFn)(REALarrayInteger array, int64_t value, int64_t index);
-typedef void (*IntegerArrayInsertFn)(REALarrayInteger array, int64_t index, int64_t value);
-typedef void (*StringArrayInsertFn)(REALarrayString array, int64_t index, REALstring value);
-typedef void (*ObjectArrayInsertFn)(REALarrayObject array, int64_t index, REALobject value);
-
-// name, result, parameters
-#define TESSIK_HOST_ENTRY_POINTS(X)                                                        \
-  X(REALGetRBVersion, double, (void))                                                      \
-  X(RegisterPluginVersion, void, (uint32_t version))                                       \
-  X(PluginRegisterClass, void, (REALclassDefinition * record))                             \
-  X(PluginNewInstance, REALobject, (const char *className))                                \
-  X(REALLockObject, void, (REALobject object))                                             \
-  X(REALUnlockObject, void, (REALobject object))                                           \
-  X(REALLockString, void, (REALstring string))                                             \
-  X(REALUnlockString, void, (REALstring string))                                           \
-  X(pluginObjectType, REALclassRef, (const char *className))                               \
-  X(RuntimeObjectIsa, int, (REALobject object, REALclassRef cls))                          \
-  X(REALSetPropValueString, int, (REALobject object, const char *name, REALstring value))  \
-  X(REALSetPropValueInteger, int, (REALobject object, const char *name, int64_t value))    \
-  X(REALGetPropValueString, int, (REALobject object, const char *name, REALstring *value)) \
-  X(RuntimeRaiseException, void, (REALobject exception))                                   \
-  X(PluginCallFunctionWithExceptionHandler, REALobject, (void (*fn)(void *), void *arg))   \
-  X(REALLoadGlobalMethod, void *, (const char *module, const char *declaration))           \
-  X(REALLoadObjectMethod, void *, (REALobject object, const char *declaration))            \
-  X(GetEventInstance, void *, (REALobject object, void *eventKey))                         \
-  X(REALBuildString, REALstring, (const void *bytes, int64_t length))                      \
-  X(REALBuildStringWithEncoding, REALstring, (const void *bytes, int64_t length, uint32_t encoding)) \
-  X(REALGetStringEncoding, uint32_t, (REALstring string))                                  \
-  X(REALSetStringEncoding, void, (REALstring string, uint32_t encoding))                   \
-  X(REALConvertString, REALstring, (REALstring string, uint32_t encoding))                 \
-  X(REALGetStringCFString, const void *, (REALstring string, int flags))                   \
-  X(StringGetCString, const char *, (REALstring string))                                   \
-  X(PluginGetStringData, int, (REALstring string, uint32_t encoding, REALstringData * data)) \
-  X(PluginDisposeStringData, void, (REALstringData * data))                                \
-  X(memoryBlockGetPtr, void *, (REALmemoryBlock block))                                    \
-  X(memoryBlockGetSize, int64_t, (REALmemoryBlock block))                                  \
-  X(RuntimeArrayCreateSingleDimBoundedArray, REALobject, (int32_t elementKind, int64_t upperBound)) \
-  X(RuntimeUBound, int64_t, (REALobject array))                                            \
-  X(RuntimeDirectReadStringArray, REALstring, (REALarrayString array, int64_t index))      \
-  X(PluginIntegerArrayGetProc, IntegerArrayGetFn, (REALarrayInteger array))                \
-  X(PluginIntegerArraySetProc, IntegerArraySetFn, (REALarrayInteger array))                \
-  X(PluginIntegerArrayInsertProc, IntegerArrayInsertFn, (REALarrayInteger array))          \
-  X(PluginStringArrayInsertProc, StringArrayInsertFn, (REALarrayString array))             \
-  X(PluginObjectArrayInsertProc, ObjectArrayInsertFn, (REALarrayObject array))
-
+// One cached lookup per entry point of the host's table (real_entry_points.h).
 namespace entry {
-#define TESSIK_DECLARE_ENTRY(name, result, params)                         \
-  using name##_fn = result(*) params;                                      \
-  inline name##_fn name() {                                                \
-    static void *slot;                                                     \
-    return reinterpret_cast<name##_fn>(ResolveEntryPoint(&slot, #name));   \
+#define TESSIK_DECLARE_ENTRY(name, result, params)                                   \
+  inline REAL_ENTRY_TYPE(name) name() {                                              \
+    static void *slot;                                                               \
+    return reinterpret_cast<REAL_ENTRY_TYPE(name)>(ResolveEntryPoint(&slot, #name)); \
   }
-TESSIK_HOST_ENTRY_POINTS(TESSIK_DECLARE_ENTRY)
+REAL_HOST_ENTRY_POINTS(TESSIK_DECLARE_ENTRY)
 #undef TESSIK_DECLARE_ENTRY
 }  // namespace entry
 

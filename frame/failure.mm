@@ -1,10 +1,9 @@
 // Raising host exceptions and the debug log.
 #include "frame/failure.h"
 
-#include "convert/strings.h"
 #include "frame/core_part.h"
 #include "frame/entry_points.h"
-#include "frame/objects.h"
+#include "frame/host_strings.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -27,42 +26,46 @@ void LogMessageX(const char *format, ...) {
 }
 }
 
-// Sets the exception's Message (and ErrorNumber when given), raises it and
-// drops the creation reference.
-static void RaiseWithMessage(REALobject exception, REALstring message, std::optional<int64_t> errorNumber) {
-  if (auto setString = HOST_ENTRY(REALSetPropValueString)) setString(exception, "Message", message);
+// Raises the host exception.
+static void Raise(const HostObject<> &exception) {
+  if (auto raise = HOST_ENTRY(RuntimeRaiseException)) raise(exception.get());
+}
+
+// Sets the exception's Message (and ErrorNumber when given) and raises it.
+static void RaiseWithMessage(const HostObject<> &exception, REALstring message,
+                             std::optional<int64_t> errorNumber) {
+  if (auto setString = HOST_ENTRY(REALSetPropValueString)) setString(exception.get(), "Message", message);
   if (errorNumber)
     if (auto setInteger = HOST_ENTRY(REALSetPropValueInteger))
-      setInteger(exception, "ErrorNumber", *errorNumber);
-  if (auto raise = HOST_ENTRY(RuntimeRaiseException)) raise(exception);
-  UnlockObjectZRV(exception);
+      setInteger(exception.get(), "ErrorNumber", *errorNumber);
+  Raise(exception);
 }
 
 // A new host object of the class, or of "RuntimeException" when the host has none.
-static REALobject NewExceptionObject(const char *className) {
+static HostObject<> NewExceptionObject(const char *className) {
   REALobject exception = NewInstanceZRV(className);
-  return exception ? exception : NewInstanceZRV("RuntimeException");
+  return HostObject<>::adopt(exception ? exception : NewInstanceZRV("RuntimeException"));
 }
 
 void RaiseException(const char *className, const char *message, uint32_t encoding,
                     int64_t errorNumber) {
-  REALstring text = message ? REALBuildUnicodeString(message, strlen(message), encoding) : nullptr;
-  if (REALobject exception = NewExceptionObject(className))
-    RaiseWithMessage(exception, text, errorNumber);
-  UnlockStringZRV(text);
+  HostString text =
+      HostString::adopt(message ? REALBuildUnicodeString(message, strlen(message), encoding) : nullptr);
+  if (HostObject<> exception = NewExceptionObject(className))
+    RaiseWithMessage(exception, text.get(), errorNumber);
 }
 
 void RaiseOutOfBoundsException(int64_t value, int64_t count) {
   const size_t kSize = 205;
-  fmFreeMemoryLater buffer(calloc(kSize, 1));
-  if (!buffer.memory) {
+  ScopedMemory<char> buffer = ScopedMemory<char>::adopt(static_cast<char *>(calloc(kSize, 1)));
+  if (!buffer) {
     RaiseException("OutOfBoundsException", "Out of Bounds");
     return;
   }
-  snprintf(static_cast<char *>(buffer.memory), kSize,
+  snprintf(buffer.get(), kSize,
            "The parameter %s %s%s is too %s. Range is %lld to %lld, but value is %lld.", "index",
            "", "", value < 0 ? "small" : "big", 0LL, (long long)(count - 1), (long long)value);
-  RaiseException("OutOfBoundsException", static_cast<char *>(buffer.memory));
+  RaiseException("OutOfBoundsException", buffer.get());
 }
 
 struct RuntimeExceptionKind {
@@ -88,14 +91,13 @@ void RaiseRuntimeException(const std::exception &error) {
   const char *description = error.what();
   if (!description || !*description) description = nullptr;
   const size_t size = strlen(kind.opening) + (description ? strlen(description) : 0) + 3;
-  fmFreeMemoryLater message(calloc(size, 1));
-  if (!message.memory) {
+  ScopedMemory<char> message = ScopedMemory<char>::adopt(static_cast<char *>(calloc(size, 1)));
+  if (!message) {
     RaiseException(kind.className, kind.opening);
     return;
   }
-  snprintf(static_cast<char *>(message.memory), size, description ? "%s: %s" : "%s.",
-           kind.opening, description);
-  RaiseException(kind.className, static_cast<char *>(message.memory));
+  snprintf(message.get(), size, description ? "%s: %s" : "%s.", kind.opening, description);
+  RaiseException(kind.className, message.get());
 }
 
 void RaiseCurrentCxxException() {
@@ -113,16 +115,14 @@ extern "C" void RaiseNSExceptionZRV(NSException *exception) {
   DEBUG_LINE(" %p", "RaiseNSExceptions", exception);
   NSLog(@"A %@: %@, Info: %@\n", [exception name], [exception reason], [exception userInfo]);
   if ([NSException respondsToSelector:@selector(NewNSExceptionZRV:)]) {
-    if (REALobject hostException = [NSException NewNSExceptionZRV:exception]) {
-      if (auto raise = HOST_ENTRY(RuntimeRaiseException)) raise(hostException);
-      UnlockObjectZRV(hostException);
-    }
-  } else if (REALobject hostException = NewExceptionObject("NSExceptionZRV")) {
+    if (HostObject<> hostException = HostObject<>::adopt([NSException NewNSExceptionZRV:exception]))
+      Raise(hostException);
+  } else if (HostObject<> hostException = NewExceptionObject("NSExceptionZRV")) {
     NSString *text = [NSString stringWithFormat:@"A Cocoa %@ was not handled: %@",
                                                 [exception name], [exception reason]];
-    REALstring message = text ? CFString2RBString((CFStringRef)text) : nullptr;
-    RaiseWithMessage(hostException, message, std::nullopt);
-    UnlockStringZRV(message);
+    const char *utf8 = [text UTF8String];
+    HostString message = HostString::adopt(utf8 ? REALBuildUnicodeString(utf8, strlen(utf8), kREALEncodingUTF8) : nullptr);
+    RaiseWithMessage(hostException, message.get(), std::nullopt);
   }
   DEBUG_LINE(" %p", "RaiseNSExceptions ends", exception);
 }

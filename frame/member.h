@@ -8,9 +8,10 @@
 // The first parameter of an instance member is the wrapped platform object;
 // a host object whose field is nil (its constructor never ran) answers the
 // neutral result without sending anything. The other parameters and the
-// result go through one caster per type (HostValue below). Members with steps
-// of their own (debug lines, special failures) keep a hand-written body on
-// the same guard.
+// result go through one caster per type (HostValue below). The neutral
+// result, also after a failure, is zero, false or null, and an empty array
+// for array results. Members with steps of their own (debug lines, special
+// failures, -1 neutral values) keep a hand-written body on the same guard.
 //
 //   Member<fn>          method or assignable getter/setter: (self, args...)
 //   Getter<fn>          property getter: (self, param)
@@ -56,24 +57,19 @@ struct URLText {  // a URL, a String on the host side (a POSIX path or URL text)
 template <class T, class Enable = void>
 struct HostValue;
 
-// Booleans: any non-zero host value is YES.
-template <>
-struct HostValue<bool> {
+// Booleans, BOOL among them: any non-zero host value is YES.
+template <class T>
+constexpr bool kIsBoolean = std::is_same_v<T, bool> || std::is_same_v<T, BOOL>;
+template <class T>
+struct HostValue<T, std::enable_if_t<kIsBoolean<T>>> {
   using Host = bool;
-  static bool FromHost(bool value) { return value; }
-  static bool ToHost(bool value) { return value; }
-};
-template <>
-struct HostValue<signed char> {  // BOOL where it is a character type
-  using Host = bool;
-  static signed char FromHost(bool value) { return value ? 1 : 0; }
-  static bool ToHost(signed char value) { return value != 0; }
+  static T FromHost(bool value) { return value ? T(1) : T(0); }
+  static bool ToHost(T value) { return value != 0; }
 };
 
 // Integers of every width: Integer on the host, passed at the platform's width.
 template <class T>
-struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                     !std::is_same_v<T, signed char>>> {
+struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !kIsBoolean<T>>> {
   using Host = int64_t;
   static T FromHost(int64_t value) { return static_cast<T>(value); }
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
@@ -95,21 +91,18 @@ struct HostValue<NSString *> {
   static REALstring ToHost(NSString *text) { return HostText(text); }
 };
 
-// Bytes: a MemoryBlock, viewed in place for the call; results are copied.
-struct DataArgument {
-  rbData bytes;
-  explicit DataArgument(REALmemoryBlock block) : bytes(block) {}
-  operator NSData *() const {
-    if (!bytes.memoryBlock) return nil;
-    return [NSData dataWithBytesNoCopy:const_cast<void *>(bytes.data)
-                                length:NSUInteger(bytes.length)
-                          freeWhenDone:NO];
-  }
+template <>
+struct HostValue<URLText> {
+  using Host = REALstring;
+  static URLText FromHost(REALstring text) { return {URLOfText(NSStringOrNil(text))}; }
+  static REALstring ToHost(URLText value) { return HostText([value.url absoluteString]); }
 };
+
+// Bytes: a MemoryBlock as a copy of its bytes; an empty or nil block is nil.
 template <>
 struct HostValue<NSData *> {
   using Host = REALmemoryBlock;
-  static DataArgument FromHost(REALmemoryBlock block) { return DataArgument(block); }
+  static NSData *FromHost(REALmemoryBlock block) { return DataOfMemoryBlock(block); }
   static REALmemoryBlock ToHost(NSData *data) {
     return data ? REALBuildMemoryblock([data bytes], int64_t([data length])) : nullptr;
   }
@@ -123,12 +116,6 @@ struct HostValue<NSURL *> {
     return folder ? [(NSURL *)CreateCFURLfromFolderItem(folder) autorelease] : nil;
   }
   static REALfolderItem ToHost(NSURL *url) { return url ? NSURLRBFile(url) : nullptr; }
-};
-template <>
-struct HostValue<URLText> {
-  using Host = REALstring;
-  static URLText FromHost(REALstring text) { return {NewNSURL(text)}; }
-  static REALstring ToHost(URLText value) { return HostText([value.url absoluteString]); }
 };
 template <>
 struct HostValue<FolderPath> {
@@ -154,33 +141,31 @@ struct HostValue<id> {  // a Variant
   static id FromHost(REALvariant value) { return [NSDictionary ZRV_GetVariantAsNSObject:value]; }
   static REALvariant ToHost(id object) { return [NSDictionary ZRV_NewVariantFromNSObject:object]; }
 };
+// Array results are never nil: an empty array stands for nil, and is the
+// neutral result of a member that failed or whose object holds nothing.
 template <>
 struct HostValue<StringList> {
   using Host = REALarrayString;
-  static StringList FromHost(REALarrayString array) { return {CreateNSStringArray(array)}; }
+  static StringList FromHost(REALarrayString array) { return {StringsOfHostArray(array)}; }
   static REALarrayString ToHost(StringList list) {
-    auto array = (REALarrayString)NewEmptyHostArray(kREALArrayOfString);
+    REALarrayString array = Neutral();
     if (array) FillStringArray(array, list.strings);
     return array;
   }
+  static REALarrayString Neutral() { return (REALarrayString)NewEmptyHostArray(kREALArrayOfString); }
 };
 template <>
 struct HostValue<VariantList> {
   using Host = REALarrayObject;
   static VariantList FromHost(REALarrayObject array) {
-    return {[NSDictionary ZRV_CreateVariantArray:array ReturnNilOnZeroCount:NO]};
+    return {[NSDictionary ZRV_CreateVariantArray:(REALobject)array ReturnNilOnZeroCount:NO]};
   }
   static REALarrayObject ToHost(VariantList list) {
-    auto array = (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject);
-    if (array) [NSDictionary ZRV_FillVariantArray:array toArray:list.objects];
+    REALarrayObject array = Neutral();
+    if (array) [NSDictionary ZRV_FillVariantArray:(REALobject)array toArray:list.objects];
     return array;
   }
-};
-
-// No result.
-template <>
-struct HostValue<void> {
-  using Host = void;
+  static REALarrayObject Neutral() { return (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject); }
 };
 
 // Host handles pass through unchanged.
@@ -216,45 +201,47 @@ struct HostValue<NSRange> {
   using Host = REALobject;
   static NSRange FromHost(REALobject range) {
     if (!range) return NSMakeRange(0, 0);
-    const int64_t *fields = reinterpret_cast<const int64_t *>(FirstFieldOf(range));
-    return NSMakeRange(NSUInteger(fields[0]), NSUInteger(fields[1]));
+    const NSRangeZRVData *fields = FieldsOf<NSRangeZRVData>(range);
+    return NSMakeRange(NSUInteger(fields->location), NSUInteger(fields->length));
   }
   static REALobject ToHost(NSRange value) {
     REALobject range = NewInstanceZRV("NSRangeZRV");
     if (!range) return nullptr;
-    int64_t *fields = reinterpret_cast<int64_t *>(FirstFieldOf(range));
-    fields[0] = int64_t(value.location);
-    fields[1] = int64_t(value.length);
+    *FieldsOf<NSRangeZRVData>(range) = {int64_t(value.location), int64_t(value.length)};
     return range;
   }
+};
+
+// Members without a result.
+template <>
+struct HostValue<void> {
+  using Host = void;
 };
 
 template <class T>
 using HostOf = typename HostValue<std::decay_t<T>>::Host;
 
-// The host's neutral value of a result type.
+// The host's neutral result of a platform type: the caster's Neutral() where
+// it has one (arrays), otherwise zero, false or null.
 template <class R>
-constexpr R NeutralOf() {
-  return R{};
+HostOf<R> NeutralOf() {
+  using Caster = HostValue<std::decay_t<R>>;
+  if constexpr (requires { Caster::Neutral(); }) return Caster::Neutral();
+  else return HostOf<R>{};
 }
 
 // Calls fn with the converted arguments and converts its result, inside the
-// guard; answers the neutral value after a failure.
+// guard; answers the neutral result after a failure.
 template <class R, class... A, class... H>
-HostOf<R> CallConverted(R (*fn)(A...), H... args) {
+auto CallConverted(R (*fn)(A...), H... args) {
   if constexpr (std::is_void_v<R>) {
     guardedVoid([&] { fn(HostValue<std::decay_t<A>>::FromHost(args)...); });
   } else {
-    return guarded<HostOf<R>>(NeutralOf<HostOf<R>>(), [&] {
-      return HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...));
-    });
+    HostOf<R> result{};
+    if (!guardedVoid([&] { result = HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...)); }))
+      return NeutralOf<R>();
+    return result;
   }
-}
-
-// The platform object of an instance member's host object; nil answers neutral.
-template <class P>
-P SelfObject(REALobject self) {
-  return self ? (P)WrappedObject(self) : nil;
 }
 
 template <auto fn>
@@ -263,23 +250,24 @@ struct MemberAdapter;
 template <class R, class P, class... A, R (*fn)(P, A...)>
 struct MemberAdapter<fn> {
   using Result = HostOf<R>;
-  static Result Bound(P object, HostOf<A>... args) {
+  static Result Method(REALobject self, HostOf<A>... args) {
+    // A nil field (the constructor never ran) answers neutral, sending nothing.
+    P object = self ? (P)WrappedObject(self) : nil;
+    if (!object) {
+      if constexpr (std::is_void_v<R>) return;
+      else return NeutralOf<R>();
+    }
     if constexpr (std::is_void_v<R>) {
       guardedVoid([&] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });
     } else {
-      return guarded<HostOf<R>>(NeutralOf<HostOf<R>>(), [&] {
-        return HostValue<std::decay_t<R>>::ToHost(
-            fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
-      });
+      HostOf<R> result{};
+      if (!guardedVoid([&] {
+            result = HostValue<std::decay_t<R>>::ToHost(
+                fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
+          }))
+        return NeutralOf<R>();
+      return result;
     }
-  }
-  static Result Method(REALobject self, HostOf<A>... args) {
-    P object = SelfObject<P>(self);
-    if (!object) {
-      if constexpr (std::is_void_v<R>) return;
-      else return NeutralOf<HostOf<R>>();
-    }
-    return Bound(object, args...);
   }
   static Result Getter(REALobject self, intptr_t) { return Method(self); }
   static void Setter(REALobject self, intptr_t, HostOf<A>... value) { Method(self, value...); }

@@ -20,13 +20,21 @@ extern CFMutableDictionaryRef instances;
 extern unsigned char CocoaInited;
 extern unsigned char ExceptionsInitialized;
 
-// The value a CoreFoundation wrapper of the family holds at offset 16.
-constexpr uint64_t kCFWrapperMarker = 0x52424346;
 constexpr size_t kInstanceDataOffset = 48;
+
+// The instance data of a wrapper class: one retained platform object.
+struct WrapperFields {
+  void *object;
+};
 
 // The first instance field of a host object; readable and writable.
 inline void **FirstFieldOf(REALobject object) {
   return reinterpret_cast<void **>(reinterpret_cast<char *>(object) + kInstanceDataOffset);
+}
+// The instance data of a host object as the struct of its class's fields.
+template <class Fields>
+Fields *FieldsOf(REALobject object) {
+  return reinterpret_cast<Fields *>(reinterpret_cast<char *>(object) + kInstanceDataOffset);
 }
 
 // Runs once per process: fetches the instance dictionary and prepares the
@@ -43,13 +51,13 @@ void StandardDestructorZRV(REALobject self);
   static void platformName##Constructor(REALobject self) { StandardConstructorZRV(self); } \
   static void platformName##Destructor(REALobject self) { StandardDestructorZRV(self); }
 
-// Hidden members (flags 0x84): a do-nothing "Constructor" and
-// "_exception as NSExceptionZRV", which answers nil.
+// Hidden members: a do-nothing "Constructor" and "_exception as
+// NSExceptionZRV", which answers nil.
 void DummyConstructor(REALobject self);
 REALobject HiddenExceptionMember(REALobject self);
-#define HIDDEN_CONSTRUCTOR_METHOD RB_METHOD_FLAGS(DummyConstructor, "Constructor", 0x84)
+#define HIDDEN_CONSTRUCTOR_METHOD RB_METHOD_FLAGS(DummyConstructor, "Constructor", kRBFlagsHidden)
 #define HIDDEN_EXCEPTION_METHOD \
-  RB_METHOD_FLAGS(HiddenExceptionMember, "_exception as NSExceptionZRV", 0x84)
+  RB_METHOD_FLAGS(HiddenExceptionMember, "_exception as NSExceptionZRV", kRBFlagsHidden)
 
 // The constructor check: answers true when the first field is still empty;
 // otherwise raises "UnsupportedOperationException" and answers false.
@@ -106,6 +114,7 @@ TESSIK_WRAPPER_FACTORY(NSInputStream, NewNSInputStreamZRV, "NSInputStreamZRV")
 TESSIK_WRAPPER_FACTORY(NSOutputStream, NewNSOutputStreamZRV, "NSOutputStreamZRV")
 TESSIK_WRAPPER_FACTORY(NSUUID, NewNSUUIDZRV, "NSUUIDZRV")
 TESSIK_WRAPPER_FACTORY(NSSound, NewNSSoundZRV, "NSSoundZRV")
+TESSIK_WRAPPER_FACTORY(NSUserDefaults, NewNSUserDefaultsZRV, "NSUserDefaultsZRV")
 
 // Wraps an index set in the host class of its nearest platform class that
 // has one (NSMutableIndexSetZRV, NSIndexSetZRV, ...); nil for nil or a
@@ -153,43 +162,3 @@ REALobject NewCFObjectWithClassNameZRV(CFTypeRef object, const char *hostClassNa
   inline REALobject name(type object) { return NewCFObjectWithClassNameZRV(object, hostClass); }
 TESSIK_CF_FACTORIES(TESSIK_DECLARE_CF_FACTORY)
 #undef TESSIK_DECLARE_CF_FACTORY
-
-// Scope guards: release on scope exit, also while an exception passes.
-
-// Unlocks the host object and string held in the variables, then nulls them.
-class rbFreeLater {
- public:
-  rbFreeLater(REALobject *object, REALstring *string) : object_(object), string_(string) {}
-  ~rbFreeLater();
-  rbFreeLater(const rbFreeLater &) = delete;
-  rbFreeLater &operator=(const rbFreeLater &) = delete;
- private:
-  REALobject *object_;
-  REALstring *string_;
-};
-
-// CFRelease of the held object, if any.
-class fmCFReleaseLater {
- public:
-  explicit fmCFReleaseLater(CFTypeRef object) : object(object) {}
-  ~fmCFReleaseLater() {
-    if (object) CFRelease(object);
-    object = nullptr;
-  }
-  fmCFReleaseLater(const fmCFReleaseLater &) = delete;
-  fmCFReleaseLater &operator=(const fmCFReleaseLater &) = delete;
-  CFTypeRef object;
-};
-
-// free of the held memory, if any.
-class fmFreeMemoryLater {
- public:
-  explicit fmFreeMemoryLater(void *memory) : memory(memory) {}
-  ~fmFreeMemoryLater() {
-    free(memory);
-    memory = nullptr;
-  }
-  fmFreeMemoryLater(const fmFreeMemoryLater &) = delete;
-  fmFreeMemoryLater &operator=(const fmFreeMemoryLater &) = delete;
-  void *memory;
-};

@@ -129,15 +129,13 @@ REALobject NewNSIndexSetZRV(NSIndexSet *platformObject) {
 REALobject NewCFObjectWithClassNameZRV(CFTypeRef object, const char *hostClassName) {
   // CFRetain of null would crash: nothing to wrap.
   if (!object) return nullptr;
-  REALobject wrapper = NewInstanceZRV(hostClassName);
-  if (!wrapper) wrapper = NewInstanceZRV("CFObjectZRV");
+  HostObject<> wrapper = HostObject<>::adopt(NewInstanceZRV(hostClassName));
+  if (!wrapper) wrapper = HostObject<>::adopt(NewInstanceZRV("CFObjectZRV"));
   if (!wrapper) return nullptr;
-  if (reinterpret_cast<uint64_t *>(FirstFieldOf(wrapper))[2] != kCFWrapperMarker) {
-    UnlockObjectZRV(wrapper);
-    return nullptr;
-  }
-  *FirstFieldOf(wrapper) = const_cast<void *>(CFRetain(object));
-  return wrapper;
+  auto *data = FieldsOf<CFObjectZRVData>(wrapper.get());
+  if (data->marker != QUORVEL_CF_WRAPPER_MARKER) return nullptr;
+  data->object = CFRetain(object);
+  return wrapper.release();
 }
 
 void StandardConstructorZRV(REALobject) {
@@ -175,14 +173,3 @@ bool ConstructorCheckZRV(REALobject self) {
 void DummyConstructor(REALobject) {}
 
 REALobject HiddenExceptionMember(REALobject) { return nullptr; }
-
-rbFreeLater::~rbFreeLater() {
-  if (object_ && *object_) {
-    UnlockObjectZRV(*object_);
-    *object_ = nullptr;
-  }
-  if (string_ && *string_) {
-    UnlockStringZRV(*string_);
-    *string_ = nullptr;
-  }
-}

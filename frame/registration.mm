@@ -2,6 +2,7 @@
 #include "frame/registration.h"
 
 #include "frame/entry_points.h"
+#include "real_records.h"
 
 #include <math.h>
 
@@ -78,12 +79,12 @@ static uint32_t RecordVersionForHost(double v) {
 
 uint32_t AdjustFlagsForHost(uint32_t flags) {
   const double v = rbversion_rbversion;
-  // Rule A: the 0x308 family of flags is newer than 2020.02.
-  if (v < 2020.02 && (flags & 0x708) == 0x308) flags = (flags & ~0x70cu) | 0x4;
+  // Rule A: kRBFlagsSince2020 and kRBFlagsPropertySince2020 are newer than 2020.02.
+  if (v < 2020.02 && (flags & 0x708) == kRBFlagsSince2020) flags = (flags & ~0x70cu) | kRBFlagsMember;
   // Rule B.
   if (flags & 0x40000) {
     flags &= ~0x40000u;
-    if (v >= 2010.029) flags |= 0x4;
+    if (v >= 2010.029) flags |= kRBFlagsMember;
   }
   return flags;
 }

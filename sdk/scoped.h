@@ -6,13 +6,23 @@
 //
 // adopt() takes over a reference the caller owns (what a Create or New
 // function hands out); retain() takes a reference of its own to a borrowed
-// value; release() hands the reference on and empties the owner.
-// Traits without Retain (malloc'd memory) can only adopt.
+// value; release() hands the reference on and empties the owner. A copy
+// takes a reference of its own. Traits without Retain (malloc'd memory) can
+// only adopt and move.
+//
+// The plug-in, the family's C++ code and the host use it: HostString and
+// HostObject (frame/entry_points.h), xhost::Obj and xhost::Str (the host's
+// handles), ScopedCF, ScopedNS and ScopedMemory below.
 #pragma once
 
 #ifdef __cplusplus
 
 #include <stdlib.h>
+
+#include <utility>
+
+template <class Traits>
+concept RetainableTraits = requires(typename Traits::Type value) { Traits::Retain(value); };
 
 template <class Traits>
 class Scoped {
@@ -35,8 +45,18 @@ class Scoped {
     reset(other.release());
     return *this;
   }
-  Scoped(const Scoped &) = delete;
-  Scoped &operator=(const Scoped &) = delete;
+  Scoped(const Scoped &other)
+    requires RetainableTraits<Traits>
+      : value_(other.value_) {
+    if (value_) Traits::Retain(value_);
+  }
+  Scoped &operator=(const Scoped &other)
+    requires RetainableTraits<Traits>
+  {
+    Scoped copy(other);
+    std::swap(value_, copy.value_);
+    return *this;
+  }
   ~Scoped() { reset(); }
 
   Type get() const { return value_; }

@@ -1,6 +1,8 @@
 // plughost list: every class the plug-ins register, as a developer meets it
-// in the IDE, after checking the records.
+// in the IDE (or, with --records, as the records hold it), after checking
+// the records.
 #include "commands.h"
+#include "reference.h"
 
 #include "xhost/host.h"
 
@@ -19,8 +21,6 @@ std::string hex(uint32_t v) {
   return s.str();
 }
 
-std::string file_name(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
-
 // One member line: declaration, flags and what the host does with it.
 std::string member_line(const Member &m) {
   std::string line = "    " + m.text + "    flags " + hex(m.flags);
@@ -35,8 +35,8 @@ std::string member_line(const Member &m) {
   return line;
 }
 
-void print_class(const ClassInfo &c, std::ostream &out) {
-  out << "class " << c.name << "    (" << file_name(c.plugin) << ")\n";
+void print_record(const ClassInfo &c, std::ostream &out) {
+  out << "class " << c.name << "    (" << reference::plugin_file(c) << ")\n";
   // A record whose superclass is not registered still shows the name it gives.
   const char *named = c.record && c.record->superName ? c.record->superName : nullptr;
   out << "  superclass: " << (c.super ? c.super->name : named ? std::string(named) + " (not registered)" : "none")
@@ -63,22 +63,43 @@ void print_class(const ClassInfo &c, std::ostream &out) {
   }
   out << "\n";
 }
+
+// The IDE form, with a comment naming the plug-in before its first class.
+void print_classes(const xhost::Host &host, std::ostream &out) {
+  std::string plugin;
+  for (const ClassInfo *c : reference::plugin_classes(host)) {
+    if (c->plugin != plugin) {
+      plugin = c->plugin;
+      out << "// " << reference::plugin_file(*c) << "\n\n";
+    }
+    out << reference::class_text(reference::describe(host, *c)) << "\n";
+  }
+}
 }  // namespace
 
 int list_command(const std::vector<std::string> &args) {
-  if (args.empty()) {
-    std::fprintf(stderr, "usage: plughost list PLUGIN.so ...\n");
+  bool records = false;
+  std::vector<std::string> plugins;
+  for (auto &a : args) {
+    if (a == "--records") records = true;
+    else plugins.push_back(a);
+  }
+  if (plugins.empty()) {
+    std::fprintf(stderr, "usage: plughost list [--records] PLUGIN.so ...\n");
     return 64;
   }
   xhost::Host &host = xhost::Host::start();
   try {
-    for (auto &path : args) host.load(path);
+    for (auto &path : plugins) host.load(path);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "plughost: %s\n", e.what());
     return 2;
   }
-  for (const ClassInfo *c : host.classes())
-    if (!c->builtin && c->record) print_class(*c, std::cout);
+  if (records) {
+    for (const ClassInfo *c : reference::plugin_classes(host)) print_record(*c, std::cout);
+  } else {
+    print_classes(host, std::cout);
+  }
   std::cout.flush();
   for (auto &e : host.record_errors()) std::fprintf(stderr, "plughost: broken record: %s\n", e.c_str());
   return host.record_errors().empty() ? 0 : 1;

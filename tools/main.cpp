@@ -1,5 +1,6 @@
 // plughost: loads REAL plug-ins into the host runtime.
-//   plughost list A.so B.so ...     print the classes they register
+//   plughost list [--records] A.so B.so ...   print the classes they register
+//   plughost doc OUTDIR             write the HTML reference of the family and Tessik
 //   plughost run [--plugin A.so]... [--verbose] [--check-leaks] script.xs [-- args]
 //                                   run a script (with the script runner)
 #include "commands.h"
@@ -28,7 +29,8 @@ std::string lib_dir() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: plughost list PLUGIN.so ...\n"
+               "usage: plughost list [--records] PLUGIN.so ...\n"
+               "       plughost doc OUTDIR [--examples DIR] [--plugin PLUGIN.so ...]\n"
 #ifdef XHOST_HAVE_XSCRIPT
                "       plughost run [--plugin PLUGIN.so]... [--verbose] [--check-leaks] SCRIPT [-- ARG...]\n"
 #endif
@@ -43,9 +45,9 @@ int main(int argc, char **argv) {
   std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "list") return list_command(args);
+  if (command == "doc") return doc_command(args, lib_dir());
 #ifdef XHOST_HAVE_XSCRIPT
   if (command == "run") return xscript::run_command(args, lib_dir());
 #endif
-  (void)lib_dir;
   return usage();
 }

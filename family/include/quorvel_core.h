@@ -4,7 +4,8 @@
  * loaded before the parts that lean on it.
  *
  * Other parts reach the core only by sending the messages declared below;
- * this header is the written contract, they need not include it.
+ * this header is the contract, declared once: the other parts include it for
+ * the declarations and the family class layouts, and link nothing of the core.
  *
  * ---------------------------------------------------------------- ownership
  *
@@ -105,8 +106,8 @@ typedef struct NSRectZRVData { double x, y, width, height; } NSRectZRVData;
 @interface NSDictionary (QuorvelCore)
 + (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary;
 + (NSDictionary *)ZRV_NewNSDictionary:(REALobject)dictionary;
-+ (REALobject)ZRV_NewVariantFromNSObject:(id)object;
-+ (id)ZRV_GetVariantAsNSObject:(REALobject)variant;
++ (REALvariant)ZRV_NewVariantFromNSObject:(id)object;
++ (id)ZRV_GetVariantAsNSObject:(REALvariant)variant;
 + (void)ZRV_FillVariantArray:(REALobject)hostArray toArray:(NSArray *)array;
 + (NSArray *)ZRV_CreateVariantArray:(REALobject)hostArray ReturnNilOnZeroCount:(BOOL)nilOnZero;
 @end

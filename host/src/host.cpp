@@ -68,57 +68,10 @@ HostException::HostException(Obj e, std::string cls, std::string msg, int64_t nu
 
 // ------------------------------------------------------------ owned handles
 
-Obj Obj::adopt(REALobject o) {
-  Obj r;
-  r.p_ = o;
-  return r;
-}
-Obj Obj::retain(REALobject o) {
-  if (o) impl().lock(o);
-  return adopt(o);
-}
-Obj::Obj(const Obj &other) : p_(other.p_) {
-  if (p_) impl().lock(p_);
-}
-Obj::Obj(Obj &&other) noexcept : p_(other.p_) { other.p_ = nullptr; }
-Obj &Obj::operator=(Obj other) {
-  std::swap(p_, other.p_);
-  return *this;
-}
-Obj::~Obj() {
-  if (p_) impl().unlock(p_);
-}
-REALobject Obj::release() {
-  REALobject r = p_;
-  p_ = nullptr;
-  return r;
-}
-
-Str Str::adopt(REALstring s) {
-  Str r;
-  r.p_ = s;
-  return r;
-}
-Str Str::retain(REALstring s) {
-  if (s) impl().lock(s);
-  return adopt(s);
-}
-Str::Str(const Str &other) : p_(other.p_) {
-  if (p_) impl().lock(p_);
-}
-Str::Str(Str &&other) noexcept : p_(other.p_) { other.p_ = nullptr; }
-Str &Str::operator=(Str other) {
-  std::swap(p_, other.p_);
-  return *this;
-}
-Str::~Str() {
-  if (p_) impl().unlock(p_);
-}
-REALstring Str::release() {
-  REALstring r = p_;
-  p_ = nullptr;
-  return r;
-}
+void ObjTraits::Retain(REALobject o) { impl().lock(o); }
+void ObjTraits::Release(REALobject o) { impl().unlock(o); }
+void StrTraits::Retain(REALstring s) { impl().lock(s); }
+void StrTraits::Release(REALstring s) { impl().unlock(s); }
 
 // ---------------------------------------------------------------- the host
 

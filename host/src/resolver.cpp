@@ -2,6 +2,8 @@
 // the settings answer null.
 #include "internal.h"
 
+#include "real_entry_points.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -12,30 +14,30 @@ extern const std::pair<const char *, void *> kBuiltinEntries[];
 namespace {
 using Value = Host::Value;
 
-double get_version() { return impl().settings.version; }
+double REALGetRBVersion() { return impl().settings.version; }
 
-void register_plugin_version(uint32_t version) {
+void RegisterPluginVersion(uint32_t version) {
   impl().announced_version = version;
   impl().loading_version = version;
 }
 
-void register_class(REALclassDefinition *rec) { impl().register_record(rec); }
+void PluginRegisterClass(REALclassDefinition *rec) { impl().register_record(rec); }
 
-REALobject new_instance(const char *name) {
+REALobject PluginNewInstance(const char *name) {
   const ClassInfo *c = name ? Host::get().find_class(name) : nullptr;
   return c ? impl().new_object(c) : nullptr;
 }
 
-void lock_object(REALobject o) { impl().lock(o); }
-void unlock_object(REALobject o) { impl().unlock(o); }
-void lock_string(REALstring s) { impl().lock(s); }
-void unlock_string(REALstring s) { impl().unlock(s); }
+void REALLockObject(REALobject o) { impl().lock(o); }
+void REALUnlockObject(REALobject o) { impl().unlock(o); }
+void REALLockString(REALstring s) { impl().lock(s); }
+void REALUnlockString(REALstring s) { impl().unlock(s); }
 
-REALclassRef object_type(const char *name) {
+REALclassRef pluginObjectType(const char *name) {
   return name ? const_cast<ClassInfo *>(Host::get().find_class(name)) : nullptr;
 }
 
-int object_isa(REALobject o, REALclassRef ref) {
+int RuntimeObjectIsa(REALobject o, REALclassRef ref) {
   for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
     if (c == ref) return 1;
   return 0;
@@ -67,7 +69,7 @@ int property_access(Fn fn) {
   return 0;
 }
 
-int set_prop_string(REALobject o, const char *name, REALstring s) {
+int REALSetPropValueString(REALobject o, const char *name, REALstring s) {
   const Member *m = property_of(o, name);
   if (!m) return 0;
   Value v;
@@ -77,7 +79,7 @@ int set_prop_string(REALobject o, const char *name, REALstring s) {
   return property_access([&] { Host::get().set_member(*m, &self, std::move(v)); });
 }
 
-int set_prop_integer(REALobject o, const char *name, int64_t i) {
+int REALSetPropValueInteger(REALobject o, const char *name, int64_t i) {
   const Member *m = property_of(o, name);
   if (!m) return 0;
   Value v;
@@ -87,7 +89,7 @@ int set_prop_integer(REALobject o, const char *name, int64_t i) {
   return property_access([&] { Host::get().set_member(*m, &self, std::move(v)); });
 }
 
-int get_prop_string(REALobject o, const char *name, REALstring *out) {
+int REALGetPropValueString(REALobject o, const char *name, REALstring *out) {
   if (out) *out = nullptr;
   const Member *m = property_of(o, name);
   if (!m || !out || type_info(m->decl.result).kind != TypeKind::String) return 0;
@@ -95,9 +97,9 @@ int get_prop_string(REALobject o, const char *name, REALstring *out) {
   return property_access([&] { *out = Host::get().get_member(*m, &self).s.release(); });
 }
 
-void raise_exception(REALobject e) { impl().raise(e); }
+void RuntimeRaiseException(REALobject e) { impl().raise(e); }
 
-REALobject call_with_handler(void (*fn)(void *), void *arg) {
+REALobject PluginCallFunctionWithExceptionHandler(void (*fn)(void *), void *arg) {
   if (!fn) return nullptr;
   REALobject outer = impl().take_pending();
   try {
@@ -110,13 +112,13 @@ REALobject call_with_handler(void (*fn)(void *), void *arg) {
   return raised;
 }
 
-void *load_global_method(const char *, const char *declaration) {
+void *REALLoadGlobalMethod(const char *, const char *declaration) {
   if (!declaration || impl().hidden(declaration)) return nullptr;
   const GlobalMethod *g = impl().global_method(declaration);
   return g ? g->function : nullptr;
 }
 
-void *load_object_method(REALobject o, const char *declaration) {
+void *REALLoadObjectMethod(REALobject o, const char *declaration) {
   const ClassInfo *c = impl().class_of(o);
   if (!c || !declaration || impl().hidden(declaration)) return nullptr;
   std::string wanted = normal_declaration(declaration);
@@ -126,43 +128,43 @@ void *load_object_method(REALobject o, const char *declaration) {
   return nullptr;
 }
 
-void *get_event_instance(REALobject o, void *key) { return impl().event_handler(o, key); }
+void *GetEventInstance(REALobject o, void *key) { return impl().event_handler(o, key); }
 
-REALstring build_string(const void *bytes, int64_t length) {
+REALstring REALBuildString(const void *bytes, int64_t length) {
   return impl().new_string(bytes, length > 0 ? size_t(length) : 0, kREALEncodingNone);
 }
 
-REALstring build_string_with_encoding(const void *bytes, int64_t length, uint32_t encoding) {
+REALstring REALBuildStringWithEncoding(const void *bytes, int64_t length, uint32_t encoding) {
   return impl().new_string(bytes, length > 0 ? size_t(length) : 0, encoding);
 }
 
-uint32_t get_string_encoding(REALstring s) { return Host::get().encoding(s); }
+uint32_t REALGetStringEncoding(REALstring s) { return Host::get().encoding(s); }
 
-void set_string_encoding(REALstring s, uint32_t encoding) {
+void REALSetStringEncoding(REALstring s, uint32_t encoding) {
   if (impl().valid(s)) record(s)->encoding = encoding;
 }
 
-REALstring convert_string(REALstring s, uint32_t encoding) {
+REALstring REALConvertString(REALstring s, uint32_t encoding) {
   if (!s) return nullptr;
   auto bytes = impl().convert(s, encoding);
   return bytes ? impl().new_string(bytes->data(), bytes->size(), encoding) : nullptr;
 }
 
-void *get_string_cfstring(REALstring s, int) {
+const void *REALGetStringCFString(REALstring s, int) {
   if (!s) return platform_string(std::string(), kREALEncodingUTF8);
   const StringRec *r = impl().live_record(s, "REALGetStringCFString");
   if (r && known_encoding(r->encoding)) return platform_string(r->bytes, r->encoding);
   return nullptr;
 }
 
-const char *string_get_cstring(REALstring s) {
+const char *StringGetCString(REALstring s) {
   const StringRec *r = s ? impl().live_record(s, "StringGetCString") : nullptr;
   return r ? r->bytes.c_str() : nullptr;
 }
 
 constexpr uint64_t kStringDataTag = 0x41544144474e5453ull;
 
-int get_string_data(REALstring s, uint32_t encoding, REALstringData *out) {
+int PluginGetStringData(REALstring s, uint32_t encoding, REALstringData *out) {
   if (!out) return 0;
   std::memset(out, 0, sizeof *out);
   auto bytes = impl().convert(s, encoding);
@@ -178,42 +180,19 @@ int get_string_data(REALstring s, uint32_t encoding, REALstringData *out) {
   return 1;
 }
 
-void dispose_string_data(REALstringData *d) {
+void PluginDisposeStringData(REALstringData *d) {
   if (!d) return;
   if (d->hostPrivate[1] == kStringDataTag) std::free(reinterpret_cast<void *>(d->hostPrivate[0]));
   std::memset(d, 0, sizeof *d);
 }
 
-#define ENTRY(name, fn) {name, reinterpret_cast<void *>(&fn)}
-const std::pair<const char *, void *> kEntries[] = {
-    ENTRY("REALGetRBVersion", get_version),
-    ENTRY("RegisterPluginVersion", register_plugin_version),
-    ENTRY("PluginRegisterClass", register_class),
-    ENTRY("PluginNewInstance", new_instance),
-    ENTRY("REALLockObject", lock_object),
-    ENTRY("REALUnlockObject", unlock_object),
-    ENTRY("REALLockString", lock_string),
-    ENTRY("REALUnlockString", unlock_string),
-    ENTRY("pluginObjectType", object_type),
-    ENTRY("RuntimeObjectIsa", object_isa),
-    ENTRY("REALSetPropValueString", set_prop_string),
-    ENTRY("REALSetPropValueInteger", set_prop_integer),
-    ENTRY("REALGetPropValueString", get_prop_string),
-    ENTRY("RuntimeRaiseException", raise_exception),
-    ENTRY("PluginCallFunctionWithExceptionHandler", call_with_handler),
-    ENTRY("REALLoadGlobalMethod", load_global_method),
-    ENTRY("REALLoadObjectMethod", load_object_method),
-    ENTRY("GetEventInstance", get_event_instance),
-    ENTRY("REALBuildString", build_string),
-    ENTRY("REALBuildStringWithEncoding", build_string_with_encoding),
-    ENTRY("REALGetStringEncoding", get_string_encoding),
-    ENTRY("REALSetStringEncoding", set_string_encoding),
-    ENTRY("REALConvertString", convert_string),
-    ENTRY("REALGetStringCFString", get_string_cfstring),
-    ENTRY("StringGetCString", string_get_cstring),
-    ENTRY("PluginGetStringData", get_string_data),
-    ENTRY("PluginDisposeStringData", dispose_string_data),
-};
+// The answer to each entry point of the host's table (real_entry_points.h)
+// is the function of the entry point's name above; one of another type does
+// not compile.
+#define HOST_ANSWER(name, result, params) \
+  {#name, reinterpret_cast<void *>(static_cast<REAL_ENTRY_TYPE(name)>(&name))},
+const std::pair<const char *, void *> kEntries[] = {REAL_CORE_ENTRY_POINTS(HOST_ANSWER)};
+#undef HOST_ANSWER
 }  // namespace
 
 bool Host::Impl::hidden(std::string_view name_or_declaration) const {

@@ -111,7 +111,7 @@ bool known_encoding(uint32_t encoding) {
 }
 
 unsigned long platform_encoding(uint32_t encoding) {
-  const Encoding *e = find_encoding(encoding == kREALEncodingNone ? kREALEncodingMacRoman : encoding);
+  const Encoding *e = find_encoding(encoding == kREALEncodingNone ? uint32_t{kREALEncodingMacRoman} : encoding);
   return e ? e->platform : 0;
 }
 
@@ -218,7 +218,7 @@ std::string Host::bytes(REALstring s) const {
 
 uint32_t Host::encoding(REALstring s) const {
   const StringRec *r = s ? impl_->live_record(s, "read") : nullptr;
-  return r ? r->encoding : kREALEncodingUTF8;
+  return r ? r->encoding : uint32_t{kREALEncodingUTF8};
 }
 
 }  // namespace xhost

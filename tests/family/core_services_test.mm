@@ -272,9 +272,7 @@ TEST_F(CoreServices, HostValuesBecomePlatformObjects) {
   EXPECT_EQ(object_of(host().variant_boolean(true)), [NSNumber numberWithBool:YES]);
   EXPECT_EQ(object_of(host().variant_boolean(false)), [NSNumber numberWithBool:NO]);
 
-  Obj block = host().memoryblock(3);
-  std::memcpy(entry<void *(*)(REALobject)>("memoryBlockGetPtr")(block.get()), "abc", 3);
-  EXPECT_TRUE([object_of(in_variant(block)) isEqual:[NSData dataWithBytes:"abc" length:3]]);
+  EXPECT_TRUE([object_of(in_variant(block("abc"))) isEqual:[NSData dataWithBytes:"abc" length:3]]);
 }
 
 TEST_F(CoreServices, HostDictionariesBecomeNSDictionaries) {

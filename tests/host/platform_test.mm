@@ -13,6 +13,7 @@
 
 @implementation RunLoopProbe
 - (void)fire:(id)unused {
+  (void)unused;
   fired++;
 }
 @end

@@ -1,5 +1,7 @@
 #include "plugin_test.h"
 
+#include <string.h>
+
 namespace xhost_test {
 
 xhost::Settings hiding(const std::set<std::string> &names, xhost::Settings base) {
@@ -25,6 +27,56 @@ std::string leaks_since(const xhost::Host &host, const std::map<std::string, int
     if (count > (it == objects_before.end() ? 0 : it->second)) leaked = true;
   }
   return leaked ? host.leak_report() : "";
+}
+
+// The host's entry point of that name, typed by the host's table.
+#define HOST_VALUE_ENTRY(name) reinterpret_cast<REAL_ENTRY_TYPE(name)>(host().resolver()(#name))
+
+xhost::Obj PluginTest::block(const std::string &bytes) {
+  xhost::Obj made = host().memoryblock(bytes.size());
+  if (!bytes.empty()) memcpy(block_data(made), bytes.data(), bytes.size());
+  return made;
+}
+
+void *PluginTest::block_data(const xhost::Obj &block) {
+  return HOST_VALUE_ENTRY(memoryBlockGetPtr)(reinterpret_cast<REALmemoryBlock>(block.get()));
+}
+
+int32_t PluginTest::variant_type(const xhost::Obj &variant) { return HOST_VALUE_ENTRY(XHVariantType)(variant.get()); }
+
+int64_t PluginTest::variant_integer(const xhost::Obj &variant) {
+  return HOST_VALUE_ENTRY(XHVariantInteger)(variant.get());
+}
+
+double PluginTest::variant_double(const xhost::Obj &variant) { return HOST_VALUE_ENTRY(XHVariantDouble)(variant.get()); }
+
+bool PluginTest::variant_boolean(const xhost::Obj &variant) {
+  return HOST_VALUE_ENTRY(XHVariantBoolean)(variant.get()) != 0;
+}
+
+std::string PluginTest::variant_string(const xhost::Obj &variant) {
+  return host().utf8(xhost::Str::adopt(HOST_VALUE_ENTRY(XHVariantString)(variant.get())));
+}
+
+xhost::Obj PluginTest::variant_object(const xhost::Obj &variant) {
+  return xhost::Obj::adopt(HOST_VALUE_ENTRY(XHVariantObject)(variant.get()));
+}
+
+int64_t PluginTest::dictionary_count(const xhost::Obj &dictionary) {
+  return HOST_VALUE_ENTRY(XHDictionaryCount)(dictionary.get());
+}
+
+xhost::Obj PluginTest::dictionary_value(const xhost::Obj &dictionary, const std::string &key) {
+  xhost::Obj k = host().variant_string(key);
+  return xhost::Obj::adopt(HOST_VALUE_ENTRY(XHDictionaryValue)(dictionary.get(), k.get()));
+}
+
+void PluginTest::dictionary_set(const xhost::Obj &dictionary, const xhost::Obj &key, const xhost::Obj &value) {
+  HOST_VALUE_ENTRY(XHDictionarySetValue)(dictionary.get(), key.get(), value.get());
+}
+
+void PluginTest::dictionary_set(const xhost::Obj &dictionary, const std::string &key, const xhost::Obj &value) {
+  dictionary_set(dictionary, host().variant_string(key), value);
 }
 
 void PluginTest::SetUp() {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "xhost/host.h"
+#include "real_entry_points.h"
 
 #include <optional>
 
@@ -49,6 +50,23 @@ class PluginTest : public ::testing::Test {
   F entry(const char *name) {
     return reinterpret_cast<F>(host().resolver()(name));
   }
+
+  // Host values through the entry points a plug-in uses (real_entry_points.h).
+  // A MemoryBlock holding exactly these bytes, and the bytes of one.
+  xhost::Obj block(const std::string &bytes);
+  void *block_data(const xhost::Obj &block);
+  int32_t variant_type(const xhost::Obj &variant);
+  int64_t variant_integer(const xhost::Obj &variant);
+  double variant_double(const xhost::Obj &variant);
+  bool variant_boolean(const xhost::Obj &variant);
+  // The text of a String Variant; "" for Nil.
+  std::string variant_string(const xhost::Obj &variant);
+  xhost::Obj variant_object(const xhost::Obj &variant);
+  int64_t dictionary_count(const xhost::Obj &dictionary);
+  // The value for a String key, or a null Obj when missing.
+  xhost::Obj dictionary_value(const xhost::Obj &dictionary, const std::string &key);
+  void dictionary_set(const xhost::Obj &dictionary, const xhost::Obj &key, const xhost::Obj &value);
+  void dictionary_set(const xhost::Obj &dictionary, const std::string &key, const xhost::Obj &value);
 
  private:
   xhost::Host *host_ = nullptr;

@@ -5,6 +5,7 @@
 #include "temp_folder.h"
 
 #import <Foundation/Foundation.h>
+#import "TessikPlatform/NSBundle+Tessik.h"
 
 #include <unistd.h>
 
@@ -88,13 +89,7 @@ class BundleTest : public xhost_test::PluginTest {
 
   // The String value of a Dictionary entry ("" when missing).
   std::string DictionaryString(const Obj &dictionary, const std::string &key) {
-    Obj value = DictionaryValue(dictionary, key);
-    return host().utf8(Str::adopt(entry<REALstring (*)(REALobject)>("XHVariantString")(value.get())));
-  }
-
-  Obj DictionaryValue(const Obj &dictionary, const std::string &key) {
-    Obj k = host().variant_string(key);
-    return Obj::adopt(entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue")(dictionary.get(), k.get()));
+    return variant_string(dictionary_value(dictionary, key));
   }
 
   int64_t Handle(const Obj &o) { return host().get<int64_t>(o, "Handle"); }
@@ -182,8 +177,8 @@ TEST_F(BundleTest, InformationDictionariesThroughTheCorePart) {
   EXPECT_EQ(host().class_of(info.get()), "Dictionary");
   EXPECT_EQ(DictionaryString(info, "CFBundleIdentifier"), kIdentifier);
   EXPECT_EQ(DictionaryString(info, "CFBundleName"), "Sample");
-  Obj count = DictionaryValue(info, "SampleCount");
-  EXPECT_EQ(entry<int64_t (*)(REALobject)>("XHVariantInteger")(count.get()), 3);
+  Obj count = dictionary_value(info, "SampleCount");
+  EXPECT_EQ(variant_integer(count), 3);
 
   Obj localized = host().call<Obj>(bundle, "localizedInfoDictionary");
   ASSERT_TRUE(localized);
@@ -358,6 +353,29 @@ TEST_F(BundleTest, SharedConstructorsAnswerNilForNoBundle) {
   EXPECT_FALSE(h.call_shared<Obj>("NSBundleZRV", "bundleWithPath(path as string) as NSBundleZRV", ""));
   EXPECT_FALSE(h.call_shared<Obj>("NSBundleZRV", "bundleWithPath(path as folderitem) as NSBundleZRV", nullptr));
   EXPECT_FALSE(h.call_shared<Obj>("NSBundleZRV", "bundleWithIdentifier", "com.example.nothing"));
+}
+
+// An object whose constructor never ran holds no bundle: every member answers
+// its neutral value, arrays come back empty.
+TEST_F(BundleTest, AnObjectNeverConstructedAnswersNeutralValues) {
+  Obj bundle = host().new_object("NSBundleZRV");
+  for (const char *member : {"bundleIdentifier", "bundlePath", "resourcePath", "executablePath",
+                             "privateFrameworksPath", "sharedFrameworksPath", "sharedSupportPath",
+                             "builtInPlugInsPath", "developmentLocalization"})
+    EXPECT_EQ(host().call<std::string>(bundle, member), "") << member;
+  EXPECT_EQ(host().call<std::string>(bundle, "localizedStringForKey", "greeting", "fallback", ""), "");
+  for (const char *member : {"bundleFolder", "resourceFolder", "executableFile", "privateFrameworksFolder",
+                             "sharedFrameworksFolder", "sharedSupportFolder", "builtInPlugInsFolder",
+                             "infoDictionary", "localizedInfoDictionary"})
+    EXPECT_FALSE(host().call<Obj>(bundle, member)) << member;
+  EXPECT_FALSE(host().call<Obj>(bundle, "pathForResource(name as string, extension as string) as folderitem",
+                                "readme", "txt"));
+  for (const char *member : {"load", "isLoaded", "unload"}) EXPECT_FALSE(host().call<bool>(bundle, member)) << member;
+  for (const char *member : {"executableArchitectures", "localizations", "preferredLocalizations"}) {
+    Obj array = host().call<Obj>(bundle, member);
+    ASSERT_TRUE(array) << member;
+    EXPECT_EQ(host().ubound(array), -1) << member;
+  }
 }
 
 class BundleWithoutCoreTest : public BundleTest {

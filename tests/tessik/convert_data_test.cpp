@@ -34,7 +34,7 @@ TEST_F(MemoryBlocks, NoBytesGiveNullWithoutException) {
 TEST_F(MemoryBlocks, ViewOfABlockIsItsOwnData) {
   Obj b = block(std::string(100, 'x'));
   EXPECT_EQ(probe<int64_t>("ViewLength", b), 100);
-  EXPECT_EQ(probe<int64_t>("ViewAddress", b), int64_t(intptr_t(blockData(b))));
+  EXPECT_EQ(probe<int64_t>("ViewAddress", b), int64_t(intptr_t(block_data(b))));
   EXPECT_EQ(probe<int64_t>("ViewLength", Obj()), 0);
   EXPECT_EQ(probe<int64_t>("ViewAddress", Obj()), 0);
 }

@@ -31,16 +31,6 @@ class ProbeTest : public xhost_test::PluginTest {
   }
   std::string utf8(const Str &s) { return host().utf8(s); }
 
-  // A MemoryBlock holding exactly these bytes.
-  Obj block(const std::string &bytes) {
-    Obj b = host().memoryblock(bytes.size());
-    if (!bytes.empty()) std::memcpy(blockData(b), bytes.data(), bytes.size());
-    return b;
-  }
-  void *blockData(const Obj &b) {
-    auto getPtr = entry<void *(*)(REALmemoryBlock)>("memoryBlockGetPtr");
-    return getPtr(reinterpret_cast<REALmemoryBlock>(b.get()));
-  }
 };
 
 inline bool logged(const xhost::LogCapture &log, const std::string &line) {

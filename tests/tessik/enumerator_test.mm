@@ -38,21 +38,7 @@ class EnumeratorTest : public xhost_test::PluginTest {
 
   Obj Walk() { return host().construct(kWalk, "Constructor(path as string)", root_); }
 
-  // The text of a String Variant; "" for Nil.
-  std::string VariantText(const Obj &variant) {
-    return host().utf8(Str::adopt(entry<REALstring (*)(REALobject)>("XHVariantString")(variant.get())));
-  }
-
-  int64_t VariantInteger(const Obj &variant) {
-    return entry<int64_t (*)(REALobject)>("XHVariantInteger")(variant.get());
-  }
-
-  Obj DictionaryValue(const Obj &dictionary, const std::string &key) {
-    Obj k = host().variant_string(key);
-    return Obj::adopt(entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue")(dictionary.get(), k.get()));
-  }
-
-  std::string NextObject(const Obj &walk) { return VariantText(host().call<Obj>(walk, "nextObject")); }
+  std::string NextObject(const Obj &walk) { return variant_string(host().call<Obj>(walk, "nextObject")); }
 
   // The next entry through nextFile, relative to the root; "" at the end.
   std::string NextFile(const Obj &walk) {
@@ -101,16 +87,16 @@ TEST_F(EnumeratorTest, LevelAndAttributesFollowTheEntry) {
     Obj attributes = host().call<Obj>(walk, "fileAttributes");
     ASSERT_TRUE(attributes) << entry;
     auto file = kFiles.find(entry);
-    EXPECT_EQ(VariantText(DictionaryValue(attributes, typeKey)), file == kFiles.end() ? directoryType : regularType)
+    EXPECT_EQ(variant_string(dictionary_value(attributes, typeKey)), file == kFiles.end() ? directoryType : regularType)
         << entry;
     if (file != kFiles.end()) {
-      Obj size = DictionaryValue(attributes, sizeKey);
-      EXPECT_EQ(VariantInteger(size), int64_t(file->second.size()))
+      Obj size = dictionary_value(attributes, sizeKey);
+      EXPECT_EQ(variant_integer(size), int64_t(file->second.size()))
           << entry;
     }
     Obj folder = host().call<Obj>(walk, "directoryAttributes");
     ASSERT_TRUE(folder) << entry;
-    EXPECT_EQ(VariantText(DictionaryValue(folder, typeKey)), directoryType) << entry;
+    EXPECT_EQ(variant_string(dictionary_value(folder, typeKey)), directoryType) << entry;
   }
   EXPECT_EQ(count, kEntries.size());
 }
@@ -132,7 +118,7 @@ TEST_F(EnumeratorTest, AllObjectsAnswersTheRestAsVariants) {
   Obj rest = host().call<Obj>(walk, "allObjects");
   ASSERT_TRUE(rest);
   std::set<std::string> entries = {first};
-  for (const Obj &variant : host().objects_of(rest)) entries.insert(VariantText(variant));
+  for (const Obj &variant : host().objects_of(rest)) entries.insert(variant_string(variant));
   EXPECT_EQ(host().ubound(rest), int64_t(kEntries.size()) - 2);
   EXPECT_EQ(entries.size(), kEntries.size());
   EXPECT_EQ(host().ubound(host().call<Obj>(walk, "allObjects")), -1);
@@ -192,12 +178,12 @@ TEST_F(EnumeratorTest, EnumeratorOverAnArray) {
   Obj list = host().new_object("NSEnumeratorZRV");
   host().set(list, "Handle", (int64_t)(intptr_t)[[values objectEnumerator] retain]);
   Obj first = host().call<Obj>(list, "nextObject");
-  EXPECT_EQ(VariantText(first), "one");
+  EXPECT_EQ(variant_string(first), "one");
   Obj rest = host().call<Obj>(list, "allObjects");
   std::vector<Obj> variants = host().objects_of(rest);
   ASSERT_EQ(variants.size(), 2u);
-  EXPECT_EQ(VariantInteger(variants[0]), 2);
-  EXPECT_EQ(VariantText(variants[1]), "three");
+  EXPECT_EQ(variant_integer(variants[0]), 2);
+  EXPECT_EQ(variant_string(variants[1]), "three");
   EXPECT_FALSE(host().call<Obj>(list, "nextObject"));
 }
 
@@ -267,6 +253,26 @@ TEST_F(EnumeratorTest, AttributeKeysAreThePlatformConstants) {
   EXPECT_EQ(shared, std::size(keys));
   for (auto &[name, constant] : keys)
     EXPECT_EQ(host().call_shared<std::string>(kWalk, name), [constant UTF8String]) << name;
+}
+
+// An object whose constructor never ran walks nothing: every member answers
+// its neutral value.
+TEST_F(EnumeratorTest, AnObjectNeverConstructedAnswersNeutralValues) {
+  for (const char *cls : {"NSEnumeratorZRV", kWalk}) {
+    SCOPED_TRACE(cls);
+    Obj list = host().new_object(cls);
+    EXPECT_FALSE(host().call<Obj>(list, "nextObject"));
+    Obj rest = host().call<Obj>(list, "allObjects");
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(host().ubound(rest), -1);
+  }
+  Obj walk = host().new_object(kWalk);
+  EXPECT_EQ(host().call<std::string>(walk, "Path"), "");
+  EXPECT_FALSE(host().call<Obj>(walk, "nextFile"));
+  EXPECT_EQ(host().call<int64_t>(walk, "level"), 0);
+  EXPECT_FALSE(host().call<Obj>(walk, "fileAttributes"));
+  EXPECT_FALSE(host().call<Obj>(walk, "directoryAttributes"));
+  host().call(walk, "skipDescendents");
 }
 
 }  // namespace

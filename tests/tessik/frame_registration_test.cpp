@@ -223,7 +223,7 @@ std::string RunCommand(const std::string &command) {
 TEST(ListingCommand, ShowsTheClassesInTheirPlacesOnEveryRun) {
   const std::string plugin = XHOST_TESSIK_PLUGIN;
   const std::string tool = plugin.substr(0, plugin.rfind("/lib/")) + "/bin/plughost";
-  const std::string command = tool + " list " XHOST_QUORVELCORE_PLUGIN " " + plugin + " 2>&1";
+  const std::string command = tool + " list --records " XHOST_QUORVELCORE_PLUGIN " " + plugin + " 2>&1";
   const std::string first = RunCommand(command);
   const size_t coder = first.find("class NSCoderZRV "), archiver = first.find("class NSKeyedArchiverZRV "),
                uuid = first.find("class NSUUIDZRV ");

@@ -149,8 +149,12 @@ TEST_F(KVOTest, OptionsDecideWhatArrives) {
     [thermometer setDegrees:2];
     ASSERT_EQ(gHeard.size(), c.eventsAtAdd + 1) << "options " << c.options;
     // What was asked for is there (the platform here may add the other).
-    if (c.hasNew) EXPECT_EQ(gHeard.back().newValue, "2") << "options " << c.options;
-    if (c.hasOld) EXPECT_EQ(gHeard.back().oldValue, "1") << "options " << c.options;
+    if (c.hasNew) {
+      EXPECT_EQ(gHeard.back().newValue, "2") << "options " << c.options;
+    }
+    if (c.hasOld) {
+      EXPECT_EQ(gHeard.back().oldValue, "1") << "options " << c.options;
+    }
   }
 }
 

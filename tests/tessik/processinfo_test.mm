@@ -75,8 +75,8 @@ class ProcessInfoTest : public xhost_test::PluginTest {
   void count_activities() {
     Pool pool;
     Class cls = process_class();
-    class_replaceMethod(cls, @selector(beginActivityWithOptions:reason:), (IMP)CountingBegin, "@@:Q@");
-    class_replaceMethod(cls, @selector(endActivity:), (IMP)CountingEnd, "v@:@");
+    class_replaceMethod(cls, @selector(beginActivityWithOptions:reason:), (IMP)(void (*)(void))CountingBegin, "@@:Q@");
+    class_replaceMethod(cls, @selector(endActivity:), (IMP)(void (*)(void))CountingEnd, "v@:@");
   }
   std::string range_message(int64_t index, NSUInteger count) {
     return "A Cocoa NSRangeException was not handled: Index " + std::to_string((uint64_t)index) +
@@ -167,12 +167,9 @@ TEST_F(ProcessInfoTest, FactsAnswerWhatThePlatformSays) {
 
   Obj environment = host().get<Obj>(p, "environment");
   ASSERT_TRUE(environment);
-  auto value_of = reinterpret_cast<REALobject (*)(REALobject, REALobject)>(host().resolver()("XHDictionaryValue"));
-  auto string_of = reinterpret_cast<REALstring (*)(REALobject)>(host().resolver()("XHVariantString"));
-  Obj key = host().variant_string("GNUSTEP_CONFIG_FILE");
-  Obj value = Obj::adopt(value_of(environment.get(), key.get()));
+  Obj value = dictionary_value(environment, "GNUSTEP_CONFIG_FILE");
   ASSERT_TRUE(value);
-  EXPECT_EQ(host().utf8(Str::adopt(string_of(value.get()))), getenv("GNUSTEP_CONFIG_FILE"));
+  EXPECT_EQ(variant_string(value), getenv("GNUSTEP_CONFIG_FILE"));
 
   NSArray *arguments = [platform arguments];
   EXPECT_EQ(host().get<int64_t>(p, "argumentsCount"), (int64_t)[arguments count]);
@@ -220,12 +217,24 @@ TEST_F(ProcessInfoTest, NewerFactsAreMinusOneOrFalseWhenNotAnswered) {
   EXPECT_EQ(host().get<std::string>(empty, "hostName"), "");
 }
 
+// Numbers of an object that holds no process object are 0, floating-point
+// ones included (a floating-point result of a message to nil is garbage here).
+TEST_F(ProcessInfoTest, NumbersOfAnObjectNeverConstructedAreZero) {
+  Obj empty = host().new_object("NSProcessInfoZRV");
+  EXPECT_EQ(host().get<double>(empty, "systemUptime"), 0.0);
+  for (const char *property : {"processIdentifier", "operatingSystem", "activeProcessorCount", "processorCount",
+                               "physicalMemory"})
+    EXPECT_EQ(host().get<int64_t>(empty, property), 0) << property;
+  EXPECT_FALSE(host().get<bool>(empty, "automaticTerminationSupportEnabled"));
+  EXPECT_FALSE(host().get<Obj>(empty, "environment"));
+}
+
 TEST_F(ProcessInfoTest, NewerFactsPassThroughWhenAnswered) {
   Pool pool;
   Class cls = process_class();
-  class_addMethod(cls, @selector(thermalState), (IMP)AnsweredThermalState, "q@:");
-  class_addMethod(cls, @selector(operatingSystemVersion), (IMP)AnsweredVersion, "{?=qqq}@:");
-  class_addMethod(cls, @selector(isLowPowerModeEnabled), (IMP)AnsweredYes, "c@:");
+  class_addMethod(cls, @selector(thermalState), (IMP)(void (*)(void))AnsweredThermalState, "q@:");
+  class_addMethod(cls, @selector(operatingSystemVersion), (IMP)(void (*)(void))AnsweredVersion, "{?=qqq}@:");
+  class_addMethod(cls, @selector(isLowPowerModeEnabled), (IMP)(void (*)(void))AnsweredYes, "c@:");
   Obj p = info();
   EXPECT_EQ(host().get<int64_t>(p, "thermalState"), 2);
   EXPECT_EQ(host().get<int64_t>(p, "operationSystemVersionMajor"), 14);
@@ -363,7 +372,7 @@ TEST_F(ProcessInfoTest, AnActivityThePlatformRefusesIsGivenBack) {
   Obj p = info();
   {
     Pool pool;
-    class_replaceMethod(process_class(), @selector(beginActivityWithOptions:reason:), (IMP)RaisingBegin, "@@:Q@");
+    class_replaceMethod(process_class(), @selector(beginActivityWithOptions:reason:), (IMP)(void (*)(void))RaisingBegin, "@@:Q@");
   }
   EXPECT_HOST_EXCEPTION(host().call<Obj>(p, kBegin, kUserInitiated, "Working"), "NSExceptionZRV",
                         "A Cocoa NSInternalInconsistencyException was not handled: no activities");

@@ -34,28 +34,6 @@ class UserDefaultsTest : public xhost_test::PluginTest {
   // The platform object a host object wraps.
   void *wrapped(const Obj &o) { return *static_cast<void **>(host().instance_data(o.get(), "NSUserDefaultsZRV")); }
 
-  Obj block(const std::string &bytes) {
-    Obj block = host().memoryblock(bytes.size());
-    auto pointer = entry<void *(*)(REALmemoryBlock)>("memoryBlockGetPtr");
-    if (!bytes.empty()) memcpy(pointer(reinterpret_cast<REALmemoryBlock>(block.get())), bytes.data(), bytes.size());
-    return block;
-  }
-
-  int32_t variant_type(const Obj &v) { return entry<int32_t (*)(REALobject)>("XHVariantType")(v.get()); }
-  int64_t variant_integer(const Obj &v) { return entry<int64_t (*)(REALobject)>("XHVariantInteger")(v.get()); }
-  std::string variant_string(const Obj &v) {
-    return host().utf8(Str::adopt(entry<REALstring (*)(REALobject)>("XHVariantString")(v.get())));
-  }
-  int64_t dictionary_count(const Obj &d) { return entry<int64_t (*)(REALobject)>("XHDictionaryCount")(d.get()); }
-  // The value for a String key; a null Obj when missing.
-  Obj dictionary_value(const Obj &d, const char *key) {
-    Obj k = host().variant_string(key);
-    return Obj::adopt(entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue")(d.get(), k.get()));
-  }
-  void dictionary_set(const Obj &d, const char *key, const Obj &value) {
-    Obj k = host().variant_string(key);
-    entry<void (*)(REALobject, REALobject, REALobject)>("XHDictionarySetValue")(d.get(), k.get(), value.get());
-  }
   Obj dictionary_of(std::initializer_list<std::pair<const char *, Obj>> pairs) {
     Obj d = host().dictionary();
     for (auto &pair : pairs) dictionary_set(d, pair.first, pair.second);
@@ -295,7 +273,7 @@ TEST_F(UserDefaultsTest, DoublesFallBackToSinglesWhereThePlatformLacksThem) {
   EXPECT_EQ(host().call<double>(d, "doubleForKey", "narrow.before"), 0.1);
   // The same object, for a while of a class that answers neither doubleForKey: nor setDouble:forKey:.
   Class narrow = objc_allocateClassPair([NSUserDefaults class], "TessikDefaultsWithoutDoubles", 0);
-  class_addMethod(narrow, @selector(respondsToSelector:), (IMP)RespondsExceptToDoubles, "c@::");
+  class_addMethod(narrow, @selector(respondsToSelector:), (IMP)(void (*)(void))RespondsExceptToDoubles, "c@::");
   objc_registerClassPair(narrow);
   id platform = (id)wrapped(d);
   Class original = object_getClass(platform);
@@ -389,7 +367,9 @@ TEST_F(UserDefaultsTest, StandardUserDefaultsSharesItsHostObject) {
   Obj after_reset = standard();
   ASSERT_TRUE(after_reset);
   EXPECT_EQ(wrapped(after_reset), (void *)[NSUserDefaults standardUserDefaults]);
-  if (wrapped(after_reset) != wrapped(first)) EXPECT_NE(after_reset.get(), first.get());
+  if (wrapped(after_reset) != wrapped(first)) {
+    EXPECT_NE(after_reset.get(), first.get());
+  }
 }
 
 TEST_F(UserDefaultsTest, ConstructorsRefuseASecondCall) {
@@ -412,6 +392,17 @@ TEST_F(UserDefaultsTest, AnUnconstructedObjectAnswersEmptyValues) {
   EXPECT_FALSE(host().call<bool>(d, "synchronize"));
   EXPECT_EQ(host().ubound(host().call<Obj>(d, "persistentDomainNames")), -1);
   host().call(d, "setIntegerValue", "any", int64_t(1));
+}
+
+// Floating-point results of an object that holds no defaults are 0 (a
+// floating-point result of a message to nil is garbage here).
+TEST_F(UserDefaultsTest, FloatsOfAnUnconstructedObjectAreZero) {
+  Obj d = host().new_object("NSUserDefaultsZRV");
+  EXPECT_EQ(host().call<float>(d, "floatForKey", "any"), 0.0f);
+  EXPECT_EQ(host().call<double>(d, "doubleForKey", "any"), 0.0);
+  Obj strings = host().call<Obj>(d, "stringArrayForKey", "any");
+  ASSERT_TRUE(strings);
+  EXPECT_EQ(host().ubound(strings), -1);
 }
 
 // Writes values, synchronizes, and has a fresh process of this test binary read them.

@@ -26,13 +26,6 @@ class UUIDTest : public xhost_test::PluginTest {
   Obj parsed(const char *text) {
     return host().construct("NSUUIDZRV", "Constructor(UUID as String)", text);
   }
-  // A MemoryBlock holding the bytes.
-  Obj block(const std::string &bytes) {
-    Obj block = host().memoryblock(bytes.size());
-    auto pointer = reinterpret_cast<void *(*)(REALmemoryBlock)>(host().resolver()("memoryBlockGetPtr"));
-    if (!bytes.empty()) memcpy(pointer(reinterpret_cast<REALmemoryBlock>(block.get())), bytes.data(), bytes.size());
-    return block;
-  }
   std::string text(const Obj &uuid) { return host().get<std::string>(uuid, "UUIDString"); }
   std::string bytes(const Obj &uuid) {
     Obj data = host().get<Obj>(uuid, "data");

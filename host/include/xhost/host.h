@@ -59,6 +59,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "scoped.h"
 
 #include <cstdint>
 #include <functional>
@@ -148,38 +149,21 @@ struct ClassInfo {
 
 class Host;
 
-// Owns one host reference. Copying adds one; destruction drops one.
-class Obj {
- public:
-  Obj() = default;
-  static Obj adopt(REALobject o);   // takes over a reference the caller owns
-  static Obj retain(REALobject o);  // adds a reference
-  Obj(const Obj &);
-  Obj(Obj &&) noexcept;
-  Obj &operator=(Obj);
-  ~Obj();
-  REALobject get() const { return p_; }
-  REALobject release();             // hands the reference back to the caller
-  explicit operator bool() const { return p_ != nullptr; }
- private:
-  REALobject p_ = nullptr;
+// The host's own handles, scoped owners of one reference each, counted by
+// the host of this process: adopt() takes over a reference the caller owns,
+// retain() adds one, release() hands it back; copies add one of their own.
+struct ObjTraits {
+  using Type = REALobject;
+  static void Retain(REALobject o);
+  static void Release(REALobject o);
 };
-
-class Str {
- public:
-  Str() = default;
-  static Str adopt(REALstring s);
-  static Str retain(REALstring s);
-  Str(const Str &);
-  Str(Str &&) noexcept;
-  Str &operator=(Str);
-  ~Str();
-  REALstring get() const { return p_; }
-  REALstring release();
-  explicit operator bool() const { return p_ != nullptr; }
- private:
-  REALstring p_ = nullptr;
+struct StrTraits {
+  using Type = REALstring;
+  static void Retain(REALstring s);
+  static void Release(REALstring s);
 };
+using Obj = Scoped<ObjTraits>;
+using Str = Scoped<StrTraits>;
 
 // A host exception delivered to the caller of a plug-in function.
 struct HostException : std::runtime_error {

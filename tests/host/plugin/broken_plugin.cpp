@@ -3,6 +3,9 @@
 // instance data, a declaration that does not parse.
 #include "real_plugin.h"
 
+// The records spell out only the fields each fault needs; the rest stay zero.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <initializer_list>
 
 namespace {

@@ -23,18 +23,16 @@ namespace {
 
 REALstring RoundTrip(REALstring s) {
   return guarded<REALstring>(nullptr, [&] {
-    CFStringRef text = RBString2CFString(s);
-    fmCFReleaseLater release(text);
-    return CFString2RBString(text);
+    ScopedCF<CFStringRef> text = ScopedCF<CFStringRef>::adopt(RBString2CFString(s));
+    return CFString2RBString(text.get());
   });
 }
 
 // UTF-16 units of the platform string; -1 when there is none.
 int64_t PlatformLength(REALstring s) {
   return guarded<int64_t>(-1, [&] {
-    CFStringRef text = RBString2CFString(s);
-    fmCFReleaseLater release(text);
-    return text ? (int64_t)CFStringGetLength(text) : -1;
+    ScopedCF<CFStringRef> text = ScopedCF<CFStringRef>::adopt(RBString2CFString(s));
+    return text ? (int64_t)CFStringGetLength(text.get()) : -1;
   });
 }
 
@@ -84,10 +82,9 @@ REALstring BuildString(REALmemoryBlock m, int64_t length, int64_t encoding) {
 REALstring StringOfUnits(REALmemoryBlock m) {
   return guarded<REALstring>(nullptr, [&] {
     rbData units(m);
-    CFStringRef text = CFStringCreateWithCharacters(kCFAllocatorDefault, (const UniChar *)units.data,
-                                                    units.length / 2);
-    fmCFReleaseLater release(text);
-    return CFString2RBString(text);
+    ScopedCF<CFStringRef> text = ScopedCF<CFStringRef>::adopt(
+        CFStringCreateWithCharacters(kCFAllocatorDefault, (const UniChar *)units.data, units.length / 2));
+    return CFString2RBString(text.get());
   });
 }
 
@@ -123,34 +120,31 @@ int64_t StringViewLength(REALstring s) {
 REALstring URLText(CFURLRef url) { return url ? CFString2RBString(CFURLGetString(url)) : nullptr; }
 
 REALstring URLOfText(REALstring s) {
-  return guarded<REALstring>(nullptr, [&] { return URLText((CFURLRef)NewNSURL(s)); });
+  return guarded<REALstring>(nullptr, [&] { return URLText((CFURLRef)URLOfText(NSStringOrNil(s))); });
 }
 
 REALfolderItem FolderItemFromText(REALstring s) {
-  return guarded<REALfolderItem>(nullptr, [&] { return NSURLRBFile(NewNSURL(s)); });
+  return guarded<REALfolderItem>(nullptr, [&] { return NSURLRBFile(URLOfText(NSStringOrNil(s))); });
 }
 
 // The FolderItem of URL text, relative to a base URL when one is given.
 REALfolderItem FolderItemFromURL(REALstring url, REALstring base) {
   return guarded<REALfolderItem>(nullptr, [&] {
-    CFStringRef baseText = RBString2CFString(base);
-    fmCFReleaseLater releaseBaseText(baseText);
-    CFURLRef baseURL = baseText ? CFURLCreateWithString(kCFAllocatorDefault, baseText, nullptr) : nullptr;
-    fmCFReleaseLater releaseBase(baseURL);
-    CFStringRef text = RBString2CFString(url);
-    fmCFReleaseLater releaseText(text);
-    CFURLRef made = text ? CFURLCreateWithString(kCFAllocatorDefault, text, baseURL) : nullptr;
-    fmCFReleaseLater releaseMade(made);
-    return made ? CFURL2RBFile(made) : nullptr;
+    auto baseText = ScopedCF<CFStringRef>::adopt(RBString2CFString(base));
+    auto baseURL = ScopedCF<CFURLRef>::adopt(
+        baseText ? CFURLCreateWithString(kCFAllocatorDefault, baseText.get(), nullptr) : nullptr);
+    auto text = ScopedCF<CFStringRef>::adopt(RBString2CFString(url));
+    auto made = ScopedCF<CFURLRef>::adopt(
+        text ? CFURLCreateWithString(kCFAllocatorDefault, text.get(), baseURL.get()) : nullptr);
+    return made ? CFURL2RBFile(made.get()) : nullptr;
   });
 }
 
 REALstring URLOfFolderItem(REALfolderItem f) {
   return guarded<REALstring>(nullptr, [&] {
     if (!f) return (REALstring) nullptr;
-    CFURLRef url = CreateCFURLfromFolderItem(f);
-    fmCFReleaseLater release(url);
-    return URLText(url);
+    auto url = ScopedCF<CFURLRef>::adopt(CreateCFURLfromFolderItem(f));
+    return URLText(url.get());
   });
 }
 
@@ -160,7 +154,7 @@ REALfolderItem FolderItemFromPath(REALstring path, int64_t mode) { return rbGetT
 
 REALarrayString StringArray(REALarrayString a) {
   return guarded<REALarrayString>(nullptr, [&] {
-    NSMutableArray *strings = CreateNSStringArray(a);
+    NSMutableArray *strings = StringsOfHostArray(a);
     if (!strings) return (REALarrayString) nullptr;
     REALarrayString result = (REALarrayString)NewEmptyHostArray(kREALArrayOfString);
     FillStringArray(result, strings);
@@ -170,7 +164,7 @@ REALarrayString StringArray(REALarrayString a) {
 
 int64_t StringArrayCount(REALarrayString a) {
   return guarded<int64_t>(-1, [&] {
-    NSMutableArray *strings = CreateNSStringArray(a);
+    NSMutableArray *strings = StringsOfHostArray(a);
     return strings ? (int64_t)[strings count] : -1;
   });
 }
@@ -193,11 +187,17 @@ int64_t IntegerAt(REALarrayInteger a, int64_t index) { return ReadIntegerArrayEl
 int64_t ReadStringElements(REALarrayString a) {
   int64_t upperBound = HOST_ENTRY(RuntimeUBound)((REALobject)a), read = 0;
   for (int64_t i = 0; i <= upperBound; i++) {
-    REALstring element = ReadStringArrayElement(a, i);
-    read += element != nullptr;
-    UnlockStringZRV(element);
+    HostString element = HostString::adopt(ReadStringArrayElement(a, i));
+    read += bool(element);
   }
   return read;
+}
+
+// Reads every element by the chosen path; answers their sum.
+int64_t ReadIntegerElements(REALarrayInteger a) {
+  int64_t upperBound = HOST_ENTRY(RuntimeUBound)((REALobject)a), sum = 0;
+  for (int64_t i = 0; i <= upperBound; i++) sum += ReadIntegerArrayElement(a, i);
+  return sum;
 }
 
 // The benchmark compares both paths in one process.
@@ -216,9 +216,8 @@ REALstring HostStringOfPlatform(int64_t handle) { return CFString2RBString((CFSt
 int64_t UTF8CopyOfPlatform(int64_t handle) {
   CFStringRef text = (CFStringRef)(intptr_t)handle;
   CFIndex capacity = CFStringGetLength(text) * 6 + 1;
-  char *buffer = (char *)calloc(capacity, 1);
-  fmFreeMemoryLater freeBuffer(buffer);
-  return CFStringGetCString(text, buffer, capacity, kCFStringEncodingUTF8) ? (int64_t)strlen(buffer) : -1;
+  auto buffer = ScopedMemory<char>::adopt((char *)calloc(capacity, 1));
+  return CFStringGetCString(text, buffer.get(), capacity, kCFStringEncodingUTF8) ? (int64_t)strlen(buffer.get()) : -1;
 }
 
 REALmethodDefinition TessikProbeSharedMethods[] = {
@@ -249,6 +248,7 @@ REALmethodDefinition TessikProbeSharedMethods[] = {
     RB_METHOD(MainBundleTwice, "MainBundleTwice() as NSBundleZRV()"),
     RB_METHOD(IntegerAt, "IntegerAt(a() as Integer, index as Integer) as Integer"),
     RB_METHOD(ReadStringElements, "ReadStringElements(a() as String) as Integer"),
+    RB_METHOD(ReadIntegerElements, "ReadIntegerElements(a() as Integer) as Integer"),
     RB_METHOD(UseDirectArrayReads, "UseDirectArrayReads(direct as Boolean)"),
     RB_METHOD(NewPlatformString, "NewPlatformString(s as String) as Integer"),
     RB_METHOD(ReleasePlatformString, "ReleasePlatformString(handle as Integer)"),

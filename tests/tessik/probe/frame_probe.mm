@@ -53,7 +53,7 @@ static REALclassDefinition FrameProbeFlagsClass =
 // ---- Host classes for the index-set class walk and the CF marker test.
 
 STANDARD_LIFECYCLE(FrameProbeIndexSet)
-static REALproperty IndexSetProperties[] = {HANDLE_PROPERTY(0x6)};
+static REALproperty IndexSetProperties[] = {HANDLE_PROPERTY(kRBFlagsProperty)};
 static REALclassDefinition FrameProbeIndexSetZRVClass =
     RB_CLASS("FrameProbeIndexSetZRV", nullptr, 32, 0x4, FrameProbeIndexSetConstructor,
              FrameProbeIndexSetDestructor, RB_TABLE(IndexSetProperties), RB_NONE, RB_NONE,
@@ -180,16 +180,16 @@ static int64_t CFNumberOf(REALobject object) {
   return object ? [(NSNumber *)WrappedObject(object) longLongValue] : -1;
 }
 
-// Unwinds through the three scope guards; answers the retain count of the
-// platform string afterwards (1: the guard released its own reference).
+// Unwinds through scoped owners of every kind; answers the retain count of
+// the platform string afterwards (1: the owners released their references).
 static int64_t ScopeGuardsUnwind(void) {
   NSString *probe = [[NSString alloc] initWithFormat:@"%d", 12345];
   try {
-    REALstring string = REALBuildUnicodeString("guarded", 7, 0x08000100);
-    REALobject object = NewInstanceZRV("NSUUIDZRV");
-    rbFreeLater hostReferences(&object, &string);
-    fmCFReleaseLater platformReference(CFRetain((CFTypeRef)probe));
-    fmFreeMemoryLater memory(malloc(64));
+    HostString string = HostString::adopt(REALBuildUnicodeString("guarded", 7, 0x08000100));
+    HostObject<> object = HostObject<>::adopt(NewInstanceZRV("NSUUIDZRV"));
+    ScopedCF<> platformReference = ScopedCF<>::adopt(CFRetain((CFTypeRef)probe));
+    ScopedNS<NSString *> platformObject = ScopedNS<NSString *>::retain(probe);
+    ScopedMemory<> memory = ScopedMemory<>::adopt(malloc(64));
     throw std::runtime_error("unwind");
   } catch (const std::runtime_error &) {
   }

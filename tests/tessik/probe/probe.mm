@@ -3,8 +3,10 @@
 
 void RegisterFrameProbeClasses(void);
 void RegisterConvertProbe(void);
+void RegisterAdapterProbe(void);
 
 extern "C" void TessikRegisterProbeClasses(void) {
   RegisterFrameProbeClasses();
   RegisterConvertProbe();
+  RegisterAdapterProbe();
 }

@@ -1,0 +1,70 @@
+// Start-up of plughost: whole-process time of `plughost run` on a one-line
+// script against a bare GNUstep program that prints one line. Both run many
+// times, interleaved so that a busy machine slows both alike; the figure is
+// the ratio of the medians, and beside it the ratio of the fastest runs,
+// which a busy machine disturbs least.
+//   tessik_startup_bench [RUNS]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// Milliseconds from spawn to exit, output discarded; negative on failure.
+double run_once(const std::vector<std::string> &argv) {
+  std::vector<char *> args;
+  for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 100;
+  std::string script = "/tmp/tessik-startup-" + std::to_string(getpid()) + ".xs";
+  std::ofstream(script) << "Print \"hello\"\n";
+  std::vector<std::string> plughost{TESSIK_PLUGHOST, "run", script}, baseline{TESSIK_BASELINE};
+  std::vector<double> tool, bare;
+  for (int i = 0; i < runs + 3; ++i) {
+    double t = run_once(plughost), b = run_once(baseline);
+    if (t < 0 || b < 0) {
+      std::fprintf(stderr, "tessik_startup_bench: %s failed\n", t < 0 ? "plughost run" : "the baseline");
+      std::remove(script.c_str());
+      return 1;
+    }
+    if (i >= 3) tool.push_back(t), bare.push_back(b);  // the first runs warm the caches
+  }
+  std::remove(script.c_str());
+  double t = median(tool), b = median(bare);
+  double tf = *std::min_element(tool.begin(), tool.end()), bf = *std::min_element(bare.begin(), bare.end());
+  std::printf("start-up, median of %d runs: plughost run of a one-line script %.1f ms, "
+              "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f)\n",
+              runs, t, b, t / b, tf, bf, tf / bf);
+  return 0;
+}

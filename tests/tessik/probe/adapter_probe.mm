@@ -1,0 +1,40 @@
+// UUIDProbeZRV: NSUUIDZRV with members written by hand beside the same
+// members through the adapter (frame/member.h), so that the benchmark
+// compares their cost. The hand-written bodies are what a member looked like
+// before the adapter: the guard, the wrapped object, the conversion.
+#include "convert/member_values.h"
+#include "frame/member.h"
+#include "frame/records.h"
+#include "frame/registration.h"
+
+#import <Foundation/Foundation.h>
+
+namespace {
+
+NSUUID *UUIDOf(REALobject object) { return (NSUUID *)WrappedObject(object); }
+
+bool isEqualByHand(REALobject self, REALobject other) {
+  return guarded<bool>(false, [&] { return (bool)[UUIDOf(self) isEqual:UUIDOf(other)]; });
+}
+
+REALstring UUIDStringByHand(REALobject self) {
+  return guarded<REALstring>(nullptr, [&] { return HostText([UUIDOf(self) UUIDString]); });
+}
+
+bool isEqualThroughAdapter(NSUUID *uuid, NSUUID *other) { return [uuid isEqual:other]; }
+
+NSString *UUIDStringThroughAdapter(NSUUID *uuid) { return [uuid UUIDString]; }
+
+REALmethodDefinition UUIDProbeMethods[] = {
+    RB_METHOD(isEqualByHand, "isEqualByHand(other as NSUUIDZRV) as boolean"),
+    RB_METHOD(Member<isEqualThroughAdapter>, "isEqualThroughAdapter(other as NSUUIDZRV) as boolean"),
+    RB_METHOD(UUIDStringByHand, "UUIDStringByHand as String"),
+    RB_METHOD(Member<UUIDStringThroughAdapter>, "UUIDStringThroughAdapter as String"),
+};
+
+REALclassDefinition UUIDProbeZRVClass = RB_CLASS_RECORD(
+    "UUIDProbeZRV", .superName = "NSUUIDZRV", RB_METHODS(UUIDProbeMethods), .mFlags = kRBFlagsMember);
+
+}  // namespace
+
+void RegisterAdapterProbe(void) { MyREALRegisterClass(&UUIDProbeZRVClass); }
