@@ -380,15 +380,25 @@ KeyForm key_form(REALobject key) {
   return k;
 }
 
-// Fields in order: kind, integer, double, boolean, string.
-REALobject xh_variant_string(REALstring s) {
-  return new_variant(kREALVariantString, Value{Value::String, 0, 0, false, Str::retain(s)});
+// The tagged value a Variant holds.
+Value tagged(Value::Kind kind, int64_t i = 0, double d = 0, bool b = false, Str s = Str()) {
+  Value v;
+  v.kind = kind;
+  v.i = i;
+  v.d = d;
+  v.b = b;
+  v.s = std::move(s);
+  return v;
 }
-REALobject xh_variant_integer(int64_t i) { return new_variant(kREALVariantInt64, Value{Value::Integer, i}); }
-REALobject xh_variant_double(double d) { return new_variant(kREALVariantDouble, Value{Value::Double, 0, d}); }
-REALobject xh_variant_boolean(int b) { return new_variant(kREALVariantBoolean, Value{Value::Boolean, 0, 0, b != 0}); }
+
+REALobject xh_variant_string(REALstring s) {
+  return new_variant(kREALVariantString, tagged(Value::String, 0, 0, false, Str::retain(s)));
+}
+REALobject xh_variant_integer(int64_t i) { return new_variant(kREALVariantInt64, tagged(Value::Integer, i)); }
+REALobject xh_variant_double(double d) { return new_variant(kREALVariantDouble, tagged(Value::Double, 0, d)); }
+REALobject xh_variant_boolean(int b) { return new_variant(kREALVariantBoolean, tagged(Value::Boolean, 0, 0, b != 0)); }
 // A Date keeps its seconds since 1970 as a double.
-REALobject xh_variant_date(double seconds) { return new_variant(kREALVariantDate, Value{Value::Double, 0, seconds}); }
+REALobject xh_variant_date(double seconds) { return new_variant(kREALVariantDate, tagged(Value::Double, 0, seconds)); }
 REALobject xh_variant_object(REALobject o) {
   if (is_class(o, "Variant")) {
     impl().lock(o);

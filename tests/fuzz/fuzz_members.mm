@@ -260,8 +260,10 @@ int main(int argc, char **argv) {
   host.load(QUORVELCORE_PATH);
   host.load(TESSIK_PATH);
   if (target().makers.empty()) {
-    std::printf("%s: %s is not registered, or no member of it that takes a MemoryBlock is left to fuzz; skipped\n", FUZZ_NAME,
-                FUZZ_CLASS);
+    // In the shape of a skipped test case, so the test summary shows why.
+    std::printf("%s: Skipped\n%s is not registered, or none of its members that take a MemoryBlock is left to "
+                "fuzz (known_faults.txt)\n[  SKIPPED ] %s\n",
+                FUZZ_NAME, FUZZ_CLASS, FUZZ_NAME);
     return 77;
   }
   fuzz::Harness h;
