@@ -124,6 +124,16 @@ std::vector<KnownFault> &known_faults() {
   return faults;
 }
 
+// "leave out <Class>.<declaration> | why": a member whose fault ends the
+// process under the sanitizers is not called at all until its mend.
+const KnownFault *left_out(const Member &m) {
+  static const std::string kLeaveOut = "leave out ";
+  std::string name = (m.owner ? m.owner->name : "") + "." + m.text;
+  for (auto &k : known_faults())
+    if (k.start.compare(0, kLeaveOut.size(), kLeaveOut) == 0 && k.start.substr(kLeaveOut.size()) == name) return &k;
+  return nullptr;
+}
+
 const KnownFault *known_fault(const std::string &fault) {
   for (auto &k : known_faults())
     if (fault.compare(0, k.start.size(), k.start) == 0) return &k;
@@ -616,6 +626,10 @@ std::vector<Obj> Sweep::constructed(const ClassInfo &cls) {
 }
 
 void Sweep::sweep_member(const Member &m, const std::vector<Obj> &objects) {
+  if (const KnownFault *k = left_out(m)) {
+    std::printf("sweep: %s: %s\n", k->start.c_str(), k->reason.c_str());
+    return;
+  }
   ++members;
   const std::string owner = m.owner ? m.owner->name : "?";
   bool is_method = m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod;
