@@ -22,6 +22,21 @@ T &data(REALobject o, size_t offset = 0) {
   return *reinterpret_cast<T *>(reinterpret_cast<char *>(o) + sizeof(ObjectHeader) + offset);
 }
 
+const char kDictionaryName[] = "Dictionary";
+const char kVariantName[] = "Variant";
+
+// Of a live Dictionary or Variant (or a subclass), kDictionaryName or
+// kVariantName; else null. One handle check, for the hot paths.
+const char *builtin_name(REALobject o) {
+  static const ClassInfo *const kDictionary = &Host::get().cls(kDictionaryName);
+  static const ClassInfo *const kVariant = &Host::get().cls(kVariantName);
+  for (const ClassInfo *c = impl().class_of(o); c; c = c->super) {
+    if (c == kDictionary) return kDictionaryName;
+    if (c == kVariant) return kVariantName;
+  }
+  return nullptr;
+}
+
 // Whether o is a live object of the built-in class `name` or a subclass of it.
 bool is_class(REALobject o, const char *name) {
   for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
@@ -330,14 +345,64 @@ struct KeyForm {
   }
 };
 
-struct KeyFormHash {
-  size_t operator()(const KeyForm &k) const { return k.hash; }
-};
-
 std::string utf8_of(REALstring s) { return s ? Host::get().utf8(s) : std::string(); }
+
+void finish(KeyForm &k);
+
+// A Variant of a string, number or Boolean read straight from its data: the
+// form of nearly every key, made with one handle check.
+bool plain_variant_form(REALobject key, KeyForm &k) {
+  if (builtin_name(key) != kVariantName) return false;
+  const VariantData &d = *data<VariantData *>(key);
+  switch (d.type) {
+    case kREALVariantString: {
+      const StringRec *r = d.value.s ? impl().live_record(d.value.s.get(), "read") : nullptr;
+      if (r && r->encoding != kREALEncodingUTF8 && r->encoding != kREALEncodingASCII) return false;
+      k.kind = KeyForm::String;
+      if (r) k.text = r->bytes;
+      for (auto &c : k.text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      break;
+    }
+    case kREALVariantInt64:
+      k.kind = KeyForm::Number;
+      k.number = static_cast<double>(d.value.i) + 0.0;
+      break;
+    case kREALVariantDouble:
+      k.kind = KeyForm::Number;
+      k.number = d.value.d + 0.0;
+      break;
+    case kREALVariantBoolean:
+      k.kind = KeyForm::Boolean;
+      k.number = d.value.b ? 1 : 0;
+      break;
+    default: return false;
+  }
+  finish(k);
+  return true;
+}
+
+// The hash of the compared form.
+void finish(KeyForm &k) {
+  size_t h = std::hash<int>()(k.kind) * 0x9e3779b97f4a7c15ull;
+  switch (k.kind) {
+    case KeyForm::Number:
+    case KeyForm::Boolean: h ^= std::hash<double>()(k.number); break;
+    case KeyForm::String:
+    case KeyForm::Date: h ^= std::hash<std::string>()(k.text); break;
+    case KeyForm::Object: h ^= std::hash<const void *>()(k.object) + size_t(k.type); break;
+    case KeyForm::Nil: break;
+  }
+  // Mixed, so that the low bits an index uses depend on all of them.
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 27;
+  k.hash = h;
+}
 
 KeyForm key_form(REALobject key) {
   KeyForm k;
+  if (plain_variant_form(key, k)) return k;
   int32_t type = variant_type(key);
   switch (type) {
     case kREALVariantNil: break;
@@ -351,13 +416,18 @@ KeyForm key_form(REALobject key) {
       k.kind = KeyForm::Boolean;
       k.number = variant_boolean(key) ? 1 : 0;
       break;
-    case kREALVariantString:
-    case kREALVariantDate: {
-      k.kind = type == kREALVariantString ? KeyForm::String : KeyForm::Date;
+    case kREALVariantString: {
+      k.kind = KeyForm::String;
       Str text = Str::adopt(variant_string(key));
       k.text = utf8_of(text.get());
-      if (k.kind == KeyForm::String)
-        for (auto &c : k.text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (auto &c : k.text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      break;
+    }
+    case kREALVariantDate: {
+      k.kind = KeyForm::Date;
+      Str text = Str::adopt(variant_string(key));
+      k.text = utf8_of(text.get());
       break;
     }
     default: {
@@ -367,16 +437,7 @@ KeyForm key_form(REALobject key) {
       k.object = o.get();
     }
   }
-  size_t h = std::hash<int>()(k.kind) * 0x9e3779b97f4a7c15ull;
-  switch (k.kind) {
-    case KeyForm::Number:
-    case KeyForm::Boolean: h ^= std::hash<double>()(k.number); break;
-    case KeyForm::String:
-    case KeyForm::Date: h ^= std::hash<std::string>()(k.text); break;
-    case KeyForm::Object: h ^= std::hash<const void *>()(k.object) + size_t(k.type); break;
-    case KeyForm::Nil: break;
-  }
-  k.hash = h;
+  finish(k);
   return k;
 }
 
@@ -428,21 +489,72 @@ REALobject variant_object_member(REALobject self, intptr_t) { return variant_obj
 // removing is constant time too.
 struct DictionaryEntry {
   Obj key, value;
+  KeyForm form;  // of the key, as it compares
   bool removed = false;
 };
 
+// The entries in insertion order and an open-addressing index over them:
+// slots hold an entry's position + 1, 0 when empty, kRemovedSlot where an
+// entry was removed.
 struct DictionaryData {
+  static constexpr uint32_t kRemovedSlot = UINT32_MAX;
+  static constexpr size_t kNone = SIZE_MAX;
   std::vector<DictionaryEntry> entries;
-  std::unordered_map<KeyForm, size_t, KeyFormHash> index;  // key form -> entry
-  size_t gaps = 0;
+  std::vector<uint32_t> slots;  // a power of two in size, at most half used
+  size_t slots_used = 0;        // not empty, removed ones included
+  size_t gaps = 0;              // removed entries still in `entries`
   // Set once a key or value may lead back to a Dictionary: only then can the
   // dictionary be part of a cycle of references.
   bool may_cycle = false;
 
   size_t count() const { return entries.size() - gaps; }
+
+  // The slot that holds the form's entry, or else the empty slot where it would go.
+  size_t slot_of(const KeyForm &form) const {
+    size_t mask = slots.size() - 1;
+    for (size_t i = form.hash & mask;; i = (i + 1) & mask) {
+      uint32_t s = slots[i];
+      if (s == 0 || (s != kRemovedSlot && entries[s - 1].form == form)) return i;
+    }
+  }
+  size_t position_of(const KeyForm &form) const {
+    if (slots.empty()) return kNone;
+    uint32_t s = slots[slot_of(form)];
+    return s ? size_t(s - 1) : kNone;
+  }
   DictionaryEntry *find(REALobject key) {
-    auto it = index.find(key_form(key));
-    return it == index.end() ? nullptr : &entries[it->second];
+    size_t at = position_of(key_form(key));
+    return at == kNone ? nullptr : &entries[at];
+  }
+  void reindex(size_t wanted) {
+    size_t size = 16;
+    while (size < 2 * wanted) size *= 2;
+    slots.assign(size, 0);
+    slots_used = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (!entries[i].removed) {
+        slots[slot_of(entries[i].form)] = uint32_t(i + 1);
+        slots_used++;
+      }
+  }
+  void add(Obj key, Obj value, KeyForm form) {
+    if (2 * (slots_used + 1) > slots.size()) reindex(count() + 1);
+    entries.push_back({std::move(key), std::move(value), std::move(form)});
+    slots[slot_of(entries.back().form)] = uint32_t(entries.size());
+    slots_used++;
+  }
+  // Marks the entry removed and hands it to the caller, to be released once
+  // the dictionary is consistent again.
+  DictionaryEntry take(size_t position) {
+    size_t mask = slots.size() - 1;
+    size_t i = entries[position].form.hash & mask;
+    while (slots[i] != position + 1) i = (i + 1) & mask;
+    slots[i] = kRemovedSlot;
+    DictionaryEntry gone = std::move(entries[position]);
+    entries[position].removed = true;
+    gaps++;
+    if (gaps > entries.size() / 2) close_gaps();
+    return gone;
   }
   void close_gaps() {
     if (!gaps) return;
@@ -452,8 +564,13 @@ struct DictionaryData {
       if (!e.removed) kept.push_back(std::move(e));
     entries = std::move(kept);
     gaps = 0;
-    index.clear();
-    for (size_t i = 0; i < entries.size(); ++i) index.emplace(key_form(entries[i].key.get()), i);
+    reindex(entries.size());
+  }
+  void clear() {
+    entries.clear();
+    slots.clear();
+    slots_used = 0;
+    gaps = 0;
   }
 };
 
@@ -466,14 +583,15 @@ void dictionary_destructor(REALobject self) {
 }
 
 DictionaryData *dictionary_of(REALobject d) {
-  return is_class(d, "Dictionary") ? data<DictionaryData *>(d) : nullptr;
+  return builtin_name(d) == kDictionaryName ? data<DictionaryData *>(d) : nullptr;
 }
 
 // The Dictionary or Variant a key or value leads to directly, if any: the
 // objects through which a cycle of references can run.
 bool container(REALobject o) {
-  if (is_class(o, "Dictionary")) return true;
-  return is_class(o, "Variant") && data<VariantData *>(o)->value.kind == Value::Object;
+  const char *c = builtin_name(o);
+  if (c == kDictionaryName) return true;
+  return c == kVariantName && data<VariantData *>(o)->value.kind == Value::Object;
 }
 
 template <class F>
@@ -528,10 +646,9 @@ void collect_cycles(REALobject start) {
   for (REALobject o : group) {
     if (alive.count(o)) continue;
     if (DictionaryData *dd = dictionary_of(o)) {
-      for (auto &e : dd->entries) detached.push_back(std::move(e));
-      dd->entries.clear();
-      dd->index.clear();
-      dd->gaps = 0;
+      for (auto &e : dd->entries)
+        if (!e.removed) detached.push_back(std::move(e));
+      dd->clear();
     } else {
       detached_objects.push_back(std::move(data<VariantData *>(o)->value.o));
       data<VariantData *>(o)->value.kind = Value::Nil;
@@ -573,15 +690,14 @@ void xh_dictionary_set_value(REALobject d, REALobject key, REALobject value) {
   if (!dd) return;
   if (container(key) || container(value)) dd->may_cycle = true;
   KeyForm form = key_form(key);
-  auto it = dd->index.find(form);
-  if (it != dd->index.end()) {
+  size_t at = dd->position_of(form);
+  if (at != DictionaryData::kNone) {
     // The old value goes once the entry holds the new one.
-    Obj old = std::move(dd->entries[it->second].value);
-    dd->entries[it->second].value = Obj::retain(value);
+    Obj old = std::move(dd->entries[at].value);
+    dd->entries[at].value = Obj::retain(value);
     return;
   }
-  dd->entries.push_back({Obj::retain(key), Obj::retain(value)});
-  dd->index.emplace(std::move(form), dd->entries.size() - 1);
+  dd->add(Obj::retain(key), Obj::retain(value), std::move(form));
 }
 
 REALobject xh_new_dictionary() { return impl().new_object(&Host::get().cls("Dictionary")); }
@@ -604,13 +720,9 @@ REALobject dictionary_key(REALobject self, int64_t index) {
 }
 void dictionary_remove(REALobject self, REALobject key) {
   DictionaryData *dd = dictionary_of(self);
-  auto it = dd ? dd->index.find(key_form(key)) : decltype(dd->index.end()){};
-  if (!dd || it == dd->index.end()) return raise("KeyNotFoundException", "The key was not found in the Dictionary");
-  DictionaryEntry gone = std::move(dd->entries[it->second]);
-  dd->entries[it->second].removed = true;
-  dd->index.erase(it);
-  dd->gaps++;
-  if (dd->gaps > dd->entries.size() / 2) dd->close_gaps();
+  size_t at = dd ? dd->position_of(key_form(key)) : DictionaryData::kNone;
+  if (at == DictionaryData::kNone) return raise("KeyNotFoundException", "The key was not found in the Dictionary");
+  DictionaryEntry gone = dd->take(at);
 }
 
 // ----------------------------------------------------------------- arrays
