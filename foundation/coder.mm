@@ -148,9 +148,7 @@ static REALobject decodeCFTypeForKey(REALobject self, REALstring key) {
 // The object a Variant argument holds: hosts that box objects in Variants
 // answer "XHVariantObject"; elsewhere the argument is the object itself.
 static HostObject<> ObjectInVariant(REALobject value) {
-  static void *slot;
-  using VariantObjectFn = REALobject (*)(REALobject);
-  auto variantObject = reinterpret_cast<VariantObjectFn>(ResolveEntryPoint(&slot, "XHVariantObject"));
+  auto variantObject = HOST_ENTRY(XHVariantObject);
   if (!value || !variantObject) return HostObject<>::retain(value);
   return HostObject<>::adopt(variantObject(value));
 }

@@ -1,6 +1,7 @@
 // The host's own classes: exceptions, MemoryBlock, FolderItem, Dictionary,
 // Variant and arrays, their entry points, and the global methods.
 #include "internal.h"
+#include "entry_answer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,12 +81,12 @@ void memoryblock_constructor(REALobject self, int64_t bytes) {
 
 int64_t memoryblock_size(REALobject self, intptr_t) { return data<MemoryData>(self).size; }
 
-void *memoryblock_ptr_entry(REALmemoryBlock mb) {
+void *memoryBlockGetPtr(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
   return is_class(o, "MemoryBlock") ? data<MemoryData>(o).bytes : nullptr;
 }
 
-int64_t memoryblock_size_entry(REALmemoryBlock mb) {
+int64_t memoryBlockGetSize(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
   return is_class(o, "MemoryBlock") ? data<MemoryData>(o).size : 0;
 }
@@ -227,7 +228,7 @@ void variant_destructor(REALobject self) {
 int array_kind_of(REALobject o);
 
 // VarType of any handle: a Variant's own, or that of a bare object.
-int32_t variant_type(REALobject v) {
+int32_t XHVariantType(REALobject v) {
   if (!v || !impl().valid(v)) return kREALVariantNil;
   if (!is_class(v, "Variant")) {
     switch (array_kind_of(v)) {
@@ -238,7 +239,7 @@ int32_t variant_type(REALobject v) {
     }
   }
   VariantData *d = data<VariantData *>(v);
-  if (d->type == kREALVariantObject) return variant_type(d->value.o.get());
+  if (d->type == kREALVariantObject) return XHVariantType(d->value.o.get());
   return d->type;
 }
 
@@ -256,7 +257,7 @@ REALobject new_variant(int32_t type, Value value) {
   return v;
 }
 
-int64_t variant_integer(REALobject v) {
+int64_t XHVariantInteger(REALobject v) {
   if (v && impl().valid(v) && !is_class(v, "Variant")) return 0;
   const Value &x = *variant_value(v);
   switch (x.kind) {
@@ -268,7 +269,7 @@ int64_t variant_integer(REALobject v) {
   }
 }
 
-double variant_double(REALobject v) {
+double XHVariantDouble(REALobject v) {
   const Value &x = *variant_value(v);
   switch (x.kind) {
     case Value::Integer: return static_cast<double>(x.i);
@@ -291,7 +292,7 @@ bool variant_boolean(REALobject v) {
 }
 
 // One reference for the caller; null for Nil.
-REALstring variant_string(REALobject v) {
+REALstring XHVariantString(REALobject v) {
   const Value &x = *variant_value(v);
   char buffer[64];
   switch (x.kind) {
@@ -308,7 +309,7 @@ REALstring variant_string(REALobject v) {
 }
 
 // One reference for the caller; a bare object stands for itself.
-REALobject variant_object(REALobject v) {
+REALobject XHVariantObject(REALobject v) {
   if (v && impl().valid(v) && !is_class(v, "Variant")) {
     impl().lock(v);
     return v;
@@ -403,14 +404,14 @@ void finish(KeyForm &k) {
 KeyForm key_form(REALobject key) {
   KeyForm k;
   if (plain_variant_form(key, k)) return k;
-  int32_t type = variant_type(key);
+  int32_t type = XHVariantType(key);
   switch (type) {
     case kREALVariantNil: break;
     case kREALVariantInt32:
     case kREALVariantInt64:
     case kREALVariantDouble:
       k.kind = KeyForm::Number;
-      k.number = variant_double(key) + 0.0;  // -0 is 0
+      k.number = XHVariantDouble(key) + 0.0;  // -0 is 0
       break;
     case kREALVariantBoolean:
       k.kind = KeyForm::Boolean;
@@ -418,7 +419,7 @@ KeyForm key_form(REALobject key) {
       break;
     case kREALVariantString: {
       k.kind = KeyForm::String;
-      Str text = Str::adopt(variant_string(key));
+      Str text = Str::adopt(XHVariantString(key));
       k.text = utf8_of(text.get());
       for (auto &c : k.text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -426,14 +427,14 @@ KeyForm key_form(REALobject key) {
     }
     case kREALVariantDate: {
       k.kind = KeyForm::Date;
-      Str text = Str::adopt(variant_string(key));
+      Str text = Str::adopt(XHVariantString(key));
       k.text = utf8_of(text.get());
       break;
     }
     default: {
       k.kind = KeyForm::Object;
       k.type = type;
-      Obj o = Obj::adopt(variant_object(key));
+      Obj o = Obj::adopt(XHVariantObject(key));
       k.object = o.get();
     }
   }
@@ -452,15 +453,15 @@ Value tagged(Value::Kind kind, int64_t i = 0, double d = 0, bool b = false, Str 
   return v;
 }
 
-REALobject xh_variant_string(REALstring s) {
+REALobject XHNewVariantString(REALstring s) {
   return new_variant(kREALVariantString, tagged(Value::String, 0, 0, false, Str::retain(s)));
 }
-REALobject xh_variant_integer(int64_t i) { return new_variant(kREALVariantInt64, tagged(Value::Integer, i)); }
-REALobject xh_variant_double(double d) { return new_variant(kREALVariantDouble, tagged(Value::Double, 0, d)); }
-REALobject xh_variant_boolean(int b) { return new_variant(kREALVariantBoolean, tagged(Value::Boolean, 0, 0, b != 0)); }
+REALobject XHNewVariantInteger(int64_t i) { return new_variant(kREALVariantInt64, tagged(Value::Integer, i)); }
+REALobject XHNewVariantDouble(double d) { return new_variant(kREALVariantDouble, tagged(Value::Double, 0, d)); }
+REALobject XHNewVariantBoolean(int b) { return new_variant(kREALVariantBoolean, tagged(Value::Boolean, 0, 0, b != 0)); }
 // A Date keeps its seconds since 1970 as a double.
-REALobject xh_variant_date(double seconds) { return new_variant(kREALVariantDate, tagged(Value::Double, 0, seconds)); }
-REALobject xh_variant_object(REALobject o) {
+REALobject XHNewVariantDate(double seconds) { return new_variant(kREALVariantDate, tagged(Value::Double, 0, seconds)); }
+REALobject XHNewVariantObject(REALobject o) {
   if (is_class(o, "Variant")) {
     impl().lock(o);
     return o;
@@ -473,14 +474,14 @@ REALobject xh_variant_object(REALobject o) {
   return new_variant(o ? kREALVariantObject : kREALVariantNil, std::move(v));
 }
 
-int64_t variant_type_member(REALobject self, intptr_t) { return variant_type(self); }
-REALstring variant_string_member(REALobject self, intptr_t) { return variant_string(self); }
-int64_t variant_integer_member(REALobject self, intptr_t) { return variant_integer(self); }
-double variant_double_member(REALobject self, intptr_t) { return variant_double(self); }
+int64_t variant_type_member(REALobject self, intptr_t) { return XHVariantType(self); }
+REALstring variant_string_member(REALobject self, intptr_t) { return XHVariantString(self); }
+int64_t variant_integer_member(REALobject self, intptr_t) { return XHVariantInteger(self); }
+double variant_double_member(REALobject self, intptr_t) { return XHVariantDouble(self); }
 bool variant_boolean_member(REALobject self, intptr_t) { return variant_boolean(self); }
 // "XHVariantBoolean" answers an int, as its declaration for plug-ins says.
-int xh_variant_boolean_value(REALobject v) { return variant_boolean(v) ? 1 : 0; }
-REALobject variant_object_member(REALobject self, intptr_t) { return variant_object(self); }
+int XHVariantBoolean(REALobject v) { return variant_boolean(v) ? 1 : 0; }
+REALobject variant_object_member(REALobject self, intptr_t) { return XHVariantObject(self); }
 
 // ------------------------------------------------------------- Dictionary
 
@@ -667,25 +668,25 @@ void variant_released(REALobject self) {
   if (d && d->value.kind == Value::Object && container(d->value.o.get())) collect_cycles(self);
 }
 
-int64_t xh_dictionary_count(REALobject d) {
+int64_t XHDictionaryCount(REALobject d) {
   DictionaryData *dd = dictionary_of(d);
   return dd ? int64_t(dd->count()) : 0;
 }
 
-REALobject xh_dictionary_key(REALobject d, int64_t index) {
+REALobject XHDictionaryKey(REALobject d, int64_t index) {
   DictionaryData *dd = dictionary_of(d);
   if (!dd || index < 0 || index >= int64_t(dd->count())) return nullptr;
   dd->close_gaps();
   return Obj(dd->entries[size_t(index)].key).release();
 }
 
-REALobject xh_dictionary_value(REALobject d, REALobject key) {
+REALobject XHDictionaryValue(REALobject d, REALobject key) {
   DictionaryData *dd = dictionary_of(d);
   DictionaryEntry *e = dd ? dd->find(key) : nullptr;
   return e ? Obj(e->value).release() : nullptr;
 }
 
-void xh_dictionary_set_value(REALobject d, REALobject key, REALobject value) {
+void XHDictionarySetValue(REALobject d, REALobject key, REALobject value) {
   DictionaryData *dd = dictionary_of(d);
   if (!dd) return;
   if (container(key) || container(value)) dd->may_cycle = true;
@@ -700,9 +701,9 @@ void xh_dictionary_set_value(REALobject d, REALobject key, REALobject value) {
   dd->add(Obj::retain(key), Obj::retain(value), std::move(form));
 }
 
-REALobject xh_new_dictionary() { return impl().new_object(&Host::get().cls("Dictionary")); }
+REALobject XHNewDictionary() { return impl().new_object(&Host::get().cls("Dictionary")); }
 
-int64_t dictionary_count_member(REALobject self, intptr_t) { return xh_dictionary_count(self); }
+int64_t dictionary_count_member(REALobject self, intptr_t) { return XHDictionaryCount(self); }
 bool dictionary_has_key(REALobject self, REALobject key) {
   DictionaryData *dd = dictionary_of(self);
   return dd && dd->find(key);
@@ -714,9 +715,9 @@ REALobject dictionary_value(REALobject self, REALobject key) {
   return e ? Obj(e->value).release() : nullptr;
 }
 REALobject dictionary_key(REALobject self, int64_t index) {
-  if (index < 0 || index >= xh_dictionary_count(self))
+  if (index < 0 || index >= XHDictionaryCount(self))
     raise("OutOfBoundsException", "Dictionary index " + std::to_string(index) + " is out of range");
-  return xh_dictionary_key(self, index);
+  return XHDictionaryKey(self, index);
 }
 void dictionary_remove(REALobject self, REALobject key) {
   DictionaryData *dd = dictionary_of(self);
@@ -797,7 +798,7 @@ REALobject new_array(int kind, int64_t upper_bound) {
   return a;
 }
 
-REALobject array_create_entry(int32_t kind, int64_t upper_bound) {
+REALobject RuntimeArrayCreateSingleDimBoundedArray(int32_t kind, int64_t upper_bound) {
   REALobject a = new_array(kind, upper_bound);
   if (a) impl().arrays_created++;
   return a;
@@ -820,18 +821,24 @@ bool check_index(ArrayData *d, int64_t index, int64_t extra) {
   return false;
 }
 
-int64_t array_ubound(REALobject a) {
+int64_t RuntimeUBound(REALobject a) {
   ArrayData *d = checked_array(a, -1);
   return d ? int64_t(d->slots.size()) - 1 : -1;
 }
 
-int64_t integer_get(REALobject a, int64_t index) {
-  ArrayData *d = checked_array(a, kREALArrayOfInteger);
+// The handle of an array of some element type is the array object itself.
+template <class Handle>
+REALobject array_object(Handle a) {
+  return reinterpret_cast<REALobject>(a);
+}
+
+int64_t integer_get(REALarrayInteger a, int64_t index) {
+  ArrayData *d = checked_array(array_object(a), kREALArrayOfInteger);
   return d && check_index(d, index, 0) ? d->slots[size_t(index)] : 0;
 }
 
-void integer_set(REALobject a, int64_t value, int64_t index) {
-  ArrayData *d = checked_array(a, kREALArrayOfInteger);
+void integer_set(REALarrayInteger a, int64_t value, int64_t index) {
+  ArrayData *d = checked_array(array_object(a), kREALArrayOfInteger);
   if (d && check_index(d, index, 0)) d->slots[size_t(index)] = value;
 }
 
@@ -840,49 +847,66 @@ void insert_slot(REALobject a, ArrayData *d, int64_t index, int64_t value) {
   array_sync(a);
 }
 
-void integer_insert(REALobject a, int64_t index, int64_t value) {
-  ArrayData *d = checked_array(a, kREALArrayOfInteger);
-  if (d && check_index(d, index, 1)) insert_slot(a, d, index, value);
+void integer_insert(REALarrayInteger a, int64_t index, int64_t value) {
+  ArrayData *d = checked_array(array_object(a), kREALArrayOfInteger);
+  if (d && check_index(d, index, 1)) insert_slot(array_object(a), d, index, value);
 }
 
-void string_insert(REALobject a, int64_t index, REALstring s) {
-  ArrayData *d = checked_array(a, kREALArrayOfString);
+void string_insert(REALarrayString a, int64_t index, REALstring s) {
+  ArrayData *d = checked_array(array_object(a), kREALArrayOfString);
   if (!d || !check_index(d, index, 1)) return;
   impl().lock(s);
-  insert_slot(a, d, index, reinterpret_cast<int64_t>(s));
+  insert_slot(array_object(a), d, index, reinterpret_cast<int64_t>(s));
 }
 
-void object_insert(REALobject a, int64_t index, REALobject o) {
-  ArrayData *d = checked_array(a, kREALArrayOfObject);
+void object_insert(REALarrayObject a, int64_t index, REALobject o) {
+  ArrayData *d = checked_array(array_object(a), kREALArrayOfObject);
   if (!d || !check_index(d, index, 1)) return;
   impl().lock(o);
-  insert_slot(a, d, index, reinterpret_cast<int64_t>(o));
+  insert_slot(array_object(a), d, index, reinterpret_cast<int64_t>(o));
 }
 
-REALstring string_read(REALobject a, int64_t index) {
-  ArrayData *d = checked_array(a, kREALArrayOfString);
+REALstring RuntimeDirectReadStringArray(REALarrayString a, int64_t index) {
+  ArrayData *d = checked_array(array_object(a), kREALArrayOfString);
   if (!d || !check_index(d, index, 0)) return nullptr;
   auto s = reinterpret_cast<REALstring>(d->slots[size_t(index)]);
   impl().lock(s);
   return s;
 }
 
-REALobject object_read(REALobject a, int64_t index) {
-  ArrayData *d = checked_array(a, kREALArrayOfObject);
+REALstring XHArrayStringGet(REALarrayString a, int64_t index) { return RuntimeDirectReadStringArray(a, index); }
+
+REALobject XHArrayObjectGet(REALarrayObject a, int64_t index) {
+  ArrayData *d = checked_array(array_object(a), kREALArrayOfObject);
   if (!d || !check_index(d, index, 0)) return nullptr;
   auto o = reinterpret_cast<REALobject>(d->slots[size_t(index)]);
   impl().lock(o);
   return o;
 }
 
-void *integer_get_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfInteger ? (void *)&integer_get : nullptr; }
-void *integer_set_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfInteger ? (void *)&integer_set : nullptr; }
-void *integer_insert_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfInteger ? (void *)&integer_insert : nullptr; }
-void *string_insert_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfString ? (void *)&string_insert : nullptr; }
-void *object_insert_proc(REALobject a) { return array_kind_of(a) == kREALArrayOfObject ? (void *)&object_insert : nullptr; }
+// An accessor of the array's element type, or null for an array of another.
+template <class Fn>
+Fn accessor_if(REALobject a, int kind, Fn fn) {
+  return array_kind_of(a) == kind ? fn : nullptr;
+}
+IntegerArrayGetFn PluginIntegerArrayGetProc(REALarrayInteger a) {
+  return accessor_if(array_object(a), kREALArrayOfInteger, &integer_get);
+}
+IntegerArraySetFn PluginIntegerArraySetProc(REALarrayInteger a) {
+  return accessor_if(array_object(a), kREALArrayOfInteger, &integer_set);
+}
+IntegerArrayInsertFn PluginIntegerArrayInsertProc(REALarrayInteger a) {
+  return accessor_if(array_object(a), kREALArrayOfInteger, &integer_insert);
+}
+StringArrayInsertFn PluginStringArrayInsertProc(REALarrayString a) {
+  return accessor_if(array_object(a), kREALArrayOfString, &string_insert);
+}
+ObjectArrayInsertFn PluginObjectArrayInsertProc(REALarrayObject a) {
+  return accessor_if(array_object(a), kREALArrayOfObject, &object_insert);
+}
 
-int32_t xh_array_element_kind(REALobject a) { return array_kind_of(a); }
-const char *xh_object_class_name(REALobject o) {
+int32_t XHArrayElementKind(REALobject a) { return array_kind_of(a); }
+const char *XHObjectClassName(REALobject o) {
   const ClassInfo *c = impl().class_of(o);
   return c ? c->name.c_str() : nullptr;
 }
@@ -918,7 +942,7 @@ const BuiltinMember kFolderItemMembers[] = {
 const BuiltinMember kDictionaryMembers[] = {
     {MemberKind::Property, "Count As Integer", FN(dictionary_count_member), nullptr, 0},
     {MemberKind::Method, "HasKey(key As Variant) As Boolean", FN(dictionary_has_key), nullptr, 0},
-    {MemberKind::Method, "Value(key As Variant) As Variant", FN(dictionary_value), FN(xh_dictionary_set_value), 0},
+    {MemberKind::Method, "Value(key As Variant) As Variant", FN(dictionary_value), FN(XHDictionarySetValue), 0},
     {MemberKind::Method, "Key(index As Integer) As Variant", FN(dictionary_key), nullptr, 0},
     {MemberKind::Method, "Remove(key As Variant)", FN(dictionary_remove), nullptr, 0},
 };
@@ -967,38 +991,7 @@ const GlobalMethod kGlobalMethods[] = {
 // Entry points of the built-in classes; the resolver looks here after its own.
 extern const std::pair<const char *, void *> kBuiltinEntries[];
 const std::pair<const char *, void *> kBuiltinEntries[] = {
-    {"memoryBlockGetPtr", FN(memoryblock_ptr_entry)},
-    {"memoryBlockGetSize", FN(memoryblock_size_entry)},
-    {"RuntimeArrayCreateSingleDimBoundedArray", FN(array_create_entry)},
-    {"RuntimeUBound", FN(array_ubound)},
-    {"RuntimeDirectReadStringArray", FN(string_read)},
-    {"PluginIntegerArrayGetProc", FN(integer_get_proc)},
-    {"PluginIntegerArraySetProc", FN(integer_set_proc)},
-    {"PluginIntegerArrayInsertProc", FN(integer_insert_proc)},
-    {"PluginStringArrayInsertProc", FN(string_insert_proc)},
-    {"PluginObjectArrayInsertProc", FN(object_insert_proc)},
-    {"XHNewDictionary", FN(xh_new_dictionary)},
-    {"XHDictionaryCount", FN(xh_dictionary_count)},
-    {"XHDictionaryKey", FN(xh_dictionary_key)},
-    {"XHDictionaryValue", FN(xh_dictionary_value)},
-    {"XHDictionarySetValue", FN(xh_dictionary_set_value)},
-    {"XHNewVariantString", FN(xh_variant_string)},
-    {"XHNewVariantInteger", FN(xh_variant_integer)},
-    {"XHNewVariantDouble", FN(xh_variant_double)},
-    {"XHNewVariantBoolean", FN(xh_variant_boolean)},
-    {"XHNewVariantDate", FN(xh_variant_date)},
-    {"XHNewVariantObject", FN(xh_variant_object)},
-    {"XHVariantType", FN(variant_type)},
-    {"XHVariantInteger", FN(variant_integer)},
-    {"XHVariantDouble", FN(variant_double)},
-    {"XHVariantBoolean", FN(xh_variant_boolean_value)},
-    {"XHVariantString", FN(variant_string)},
-    {"XHVariantObject", FN(variant_object)},
-    {"XHObjectClassName", FN(xh_object_class_name)},
-    {"XHArrayObjectGet", FN(object_read)},
-    {"XHArrayStringGet", FN(string_read)},
-    {"XHArrayElementKind", FN(xh_array_element_kind)},
-    {nullptr, nullptr},
+    REAL_DATA_ENTRY_POINTS(HOST_ANSWER) REAL_FAMILY_ENTRY_POINTS(HOST_ANSWER){nullptr, nullptr},
 };
 
 void Host::Impl::register_builtins() {
@@ -1069,12 +1062,12 @@ std::string Host::native_path(const Obj &f) const {
 
 const std::vector<Host::FolderItemRequest> &Host::folderitem_requests() const { return impl_->folder_requests; }
 
-Obj Host::dictionary() { return Obj::adopt(xh_new_dictionary()); }
-Obj Host::variant_string(std::string_view text) { return Obj::adopt(xh_variant_string(str(text).get())); }
-Obj Host::variant_integer(int64_t i) { return Obj::adopt(xh_variant_integer(i)); }
-Obj Host::variant_double(double d) { return Obj::adopt(xh_variant_double(d)); }
-Obj Host::variant_boolean(bool b) { return Obj::adopt(xh_variant_boolean(b)); }
-Obj Host::variant_object(const Obj &o) { return Obj::adopt(xh_variant_object(o.get())); }
+Obj Host::dictionary() { return Obj::adopt(XHNewDictionary()); }
+Obj Host::variant_string(std::string_view text) { return Obj::adopt(XHNewVariantString(str(text).get())); }
+Obj Host::variant_integer(int64_t i) { return Obj::adopt(XHNewVariantInteger(i)); }
+Obj Host::variant_double(double d) { return Obj::adopt(XHNewVariantDouble(d)); }
+Obj Host::variant_boolean(bool b) { return Obj::adopt(XHNewVariantBoolean(b)); }
+Obj Host::variant_object(const Obj &o) { return Obj::adopt(XHNewVariantObject(o.get())); }
 
 Obj Host::new_array(int kind, int64_t upper_bound) {
   Obj a = Obj::adopt(xhost::new_array(kind, upper_bound));
@@ -1086,13 +1079,13 @@ Obj Host::string_array(const std::vector<std::string> &texts) {
   Obj a = new_array(kREALArrayOfString);
   // As in the Xojo runtime, an empty element is the null string handle.
   for (size_t i = 0; i < texts.size(); ++i)
-    string_insert(a.get(), int64_t(i), texts[i].empty() ? nullptr : str(texts[i]).get());
+    string_insert(reinterpret_cast<REALarrayString>(a.get()), int64_t(i), texts[i].empty() ? nullptr : str(texts[i]).get());
   return a;
 }
 
 Obj Host::integer_array(const std::vector<int64_t> &values) {
   Obj a = new_array(kREALArrayOfInteger);
-  for (size_t i = 0; i < values.size(); ++i) integer_insert(a.get(), int64_t(i), values[i]);
+  for (size_t i = 0; i < values.size(); ++i) integer_insert(reinterpret_cast<REALarrayInteger>(a.get()), int64_t(i), values[i]);
   return a;
 }
 

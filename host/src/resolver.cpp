@@ -2,7 +2,7 @@
 // the settings answer null.
 #include "internal.h"
 
-#include "real_entry_points.h"
+#include "entry_answer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -186,13 +186,7 @@ void PluginDisposeStringData(REALstringData *d) {
   std::memset(d, 0, sizeof *d);
 }
 
-// The answer to each entry point of the host's table (real_entry_points.h)
-// is the function of the entry point's name above; one of another type does
-// not compile.
-#define HOST_ANSWER(name, result, params) \
-  {#name, reinterpret_cast<void *>(static_cast<REAL_ENTRY_TYPE(name)>(&name))},
 const std::pair<const char *, void *> kEntries[] = {REAL_CORE_ENTRY_POINTS(HOST_ANSWER)};
-#undef HOST_ANSWER
 }  // namespace
 
 bool Host::Impl::hidden(std::string_view name_or_declaration) const {
