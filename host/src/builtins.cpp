@@ -23,26 +23,34 @@ T &data(REALobject o, size_t offset = 0) {
   return *reinterpret_cast<T *>(reinterpret_cast<char *>(o) + sizeof(ObjectHeader) + offset);
 }
 
-const char kDictionaryName[] = "Dictionary";
-const char kVariantName[] = "Variant";
-
-// Of a live Dictionary or Variant (or a subclass), kDictionaryName or
-// kVariantName; else null. One handle check, for the hot paths.
-const char *builtin_name(REALobject o) {
-  static const ClassInfo *const kDictionary = &Host::get().cls(kDictionaryName);
-  static const ClassInfo *const kVariant = &Host::get().cls(kVariantName);
-  for (const ClassInfo *c = impl().class_of(o); c; c = c->super) {
-    if (c == kDictionary) return kDictionaryName;
-    if (c == kVariant) return kVariantName;
-  }
-  return nullptr;
+// The built-in classes the hot paths check for, each found by name once
+// (the host lives as long as the process).
+struct BuiltinClasses {
+  const ClassInfo *memory_block, *folder_item, *dictionary, *variant, *string_array, *integer_array, *object_array;
+};
+const BuiltinClasses &builtin() {
+  static const BuiltinClasses kClasses = [] {
+    Host &h = Host::get();
+    return BuiltinClasses{&h.cls("MemoryBlock"), &h.cls("FolderItem"), &h.cls("Dictionary"), &h.cls("Variant"),
+                          &h.cls("String()"),    &h.cls("Integer()"),  &h.cls("Object()")};
+  }();
+  return kClasses;
 }
 
-// Whether o is a live object of the built-in class `name` or a subclass of it.
-bool is_class(REALobject o, const char *name) {
+// Whether o is a live object of the class or a subclass of it.
+bool is_class(REALobject o, const ClassInfo *cls) {
   for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
-    if (c->name == name) return true;
+    if (c == cls) return true;
   return false;
+}
+
+// Of a live Dictionary or Variant (or a subclass), its built-in class; else
+// null. One handle check, for the hot paths.
+const ClassInfo *builtin_container(REALobject o) {
+  const BuiltinClasses &b = builtin();
+  for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
+    if (c == b.dictionary || c == b.variant) return c;
+  return nullptr;
 }
 
 void raise(const char *cls, const std::string &msg) { impl().raise_new(cls, msg); }
@@ -83,12 +91,12 @@ int64_t memoryblock_size(REALobject self, intptr_t) { return data<MemoryData>(se
 
 void *memoryBlockGetPtr(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
-  return is_class(o, "MemoryBlock") ? data<MemoryData>(o).bytes : nullptr;
+  return is_class(o, builtin().memory_block) ? data<MemoryData>(o).bytes : nullptr;
 }
 
 int64_t memoryBlockGetSize(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
-  return is_class(o, "MemoryBlock") ? data<MemoryData>(o).size : 0;
+  return is_class(o, builtin().memory_block) ? data<MemoryData>(o).size : 0;
 }
 
 // ------------------------------------------------------------- FolderItem
@@ -202,7 +210,7 @@ REALobject get_true_folder_item(REALstring path, int64_t mode) {
   folderitem_request("global", path, mode);
   auto native = native_from(Host::get().utf8(path), mode);
   if (!native) return nullptr;
-  REALobject f = impl().new_object(&Host::get().cls("FolderItem"));
+  REALobject f = impl().new_object(builtin().folder_item);
   folderitem_set(f, *native);
   return f;
 }
@@ -230,7 +238,7 @@ int array_kind_of(REALobject o);
 // VarType of any handle: a Variant's own, or that of a bare object.
 int32_t XHVariantType(REALobject v) {
   if (!v || !impl().valid(v)) return kREALVariantNil;
-  if (!is_class(v, "Variant")) {
+  if (!is_class(v, builtin().variant)) {
     switch (array_kind_of(v)) {
       case kREALArrayOfString: return kREALVariantArray + kREALVariantString;
       case kREALArrayOfInteger: return kREALVariantArray + kREALVariantInt64;
@@ -245,12 +253,12 @@ int32_t XHVariantType(REALobject v) {
 
 const Value *variant_value(REALobject v) {
   static const Value kNil;
-  if (!is_class(v, "Variant")) return &kNil;
+  if (!is_class(v, builtin().variant)) return &kNil;
   return &data<VariantData *>(v)->value;
 }
 
 REALobject new_variant(int32_t type, Value value) {
-  REALobject v = impl().new_object(&Host::get().cls("Variant"));
+  REALobject v = impl().new_object(builtin().variant);
   VariantData *d = data<VariantData *>(v);
   d->type = type;
   d->value = std::move(value);
@@ -258,7 +266,7 @@ REALobject new_variant(int32_t type, Value value) {
 }
 
 int64_t XHVariantInteger(REALobject v) {
-  if (v && impl().valid(v) && !is_class(v, "Variant")) return 0;
+  if (v && impl().valid(v) && !is_class(v, builtin().variant)) return 0;
   const Value &x = *variant_value(v);
   switch (x.kind) {
     case Value::Integer: return x.i;
@@ -310,7 +318,7 @@ REALstring XHVariantString(REALobject v) {
 
 // One reference for the caller; a bare object stands for itself.
 REALobject XHVariantObject(REALobject v) {
-  if (v && impl().valid(v) && !is_class(v, "Variant")) {
+  if (v && impl().valid(v) && !is_class(v, builtin().variant)) {
     impl().lock(v);
     return v;
   }
@@ -353,7 +361,7 @@ void finish(KeyForm &k);
 // A Variant of a string, number or Boolean read straight from its data: the
 // form of nearly every key, made with one handle check.
 bool plain_variant_form(REALobject key, KeyForm &k) {
-  if (builtin_name(key) != kVariantName) return false;
+  if (builtin_container(key) != builtin().variant) return false;
   const VariantData &d = *data<VariantData *>(key);
   switch (d.type) {
     case kREALVariantString: {
@@ -462,7 +470,7 @@ REALobject XHNewVariantBoolean(int b) { return new_variant(kREALVariantBoolean, 
 // A Date keeps its seconds since 1970 as a double.
 REALobject XHNewVariantDate(double seconds) { return new_variant(kREALVariantDate, tagged(Value::Double, 0, seconds)); }
 REALobject XHNewVariantObject(REALobject o) {
-  if (is_class(o, "Variant")) {
+  if (is_class(o, builtin().variant)) {
     impl().lock(o);
     return o;
   }
@@ -584,15 +592,15 @@ void dictionary_destructor(REALobject self) {
 }
 
 DictionaryData *dictionary_of(REALobject d) {
-  return builtin_name(d) == kDictionaryName ? data<DictionaryData *>(d) : nullptr;
+  return builtin_container(d) == builtin().dictionary ? data<DictionaryData *>(d) : nullptr;
 }
 
 // The Dictionary or Variant a key or value leads to directly, if any: the
 // objects through which a cycle of references can run.
 bool container(REALobject o) {
-  const char *c = builtin_name(o);
-  if (c == kDictionaryName) return true;
-  return c == kVariantName && data<VariantData *>(o)->value.kind == Value::Object;
+  const ClassInfo *c = builtin_container(o);
+  if (c == builtin().dictionary) return true;
+  return c == builtin().variant && data<VariantData *>(o)->value.kind == Value::Object;
 }
 
 template <class F>
@@ -603,7 +611,7 @@ void for_each_reference(REALobject o, F &&f) {
         f(e.key.get());
         f(e.value.get());
       }
-  } else if (is_class(o, "Variant")) {
+  } else if (is_class(o, builtin().variant)) {
     f(data<VariantData *>(o)->value.o.get());
   }
 }
@@ -701,7 +709,7 @@ void XHDictionarySetValue(REALobject d, REALobject key, REALobject value) {
   dd->add(Obj::retain(key), Obj::retain(value), std::move(form));
 }
 
-REALobject XHNewDictionary() { return impl().new_object(&Host::get().cls("Dictionary")); }
+REALobject XHNewDictionary() { return impl().new_object(builtin().dictionary); }
 
 int64_t dictionary_count_member(REALobject self, intptr_t) { return XHDictionaryCount(self); }
 bool dictionary_has_key(REALobject self, REALobject key) {
@@ -736,11 +744,11 @@ struct ArrayData {
 };
 constexpr size_t kArrayObjectSize = 96;
 
-const char *array_class_name(int kind) {
+const ClassInfo *array_class(int kind) {
   switch (kind) {
-    case kREALArrayOfString: return "String()";
-    case kREALArrayOfObject: return "Object()";
-    case kREALArrayOfInteger: return "Integer()";
+    case kREALArrayOfString: return builtin().string_array;
+    case kREALArrayOfObject: return builtin().object_array;
+    case kREALArrayOfInteger: return builtin().integer_array;
   }
   return nullptr;
 }
@@ -748,9 +756,8 @@ const char *array_class_name(int kind) {
 ArrayData *array_of(REALobject a) {
   if (!impl().valid(a)) return nullptr;
   const ClassInfo *c = header(a)->cls;
-  for (int kind : {kREALArrayOfString, kREALArrayOfObject, kREALArrayOfInteger})
-    if (c->name == array_class_name(kind)) return data<ArrayData *>(a);
-  return nullptr;
+  const BuiltinClasses &b = builtin();
+  return c == b.string_array || c == b.object_array || c == b.integer_array ? data<ArrayData *>(a) : nullptr;
 }
 
 int array_kind_of(REALobject o) {
@@ -790,9 +797,9 @@ void array_destructor(REALobject self) {
 }
 
 REALobject new_array(int kind, int64_t upper_bound) {
-  const char *name = array_class_name(kind);
-  if (!name || upper_bound < -1) return nullptr;
-  REALobject a = impl().new_object(&Host::get().cls(name));
+  const ClassInfo *cls = array_class(kind);
+  if (!cls || upper_bound < -1) return nullptr;
+  REALobject a = impl().new_object(cls);
   data<ArrayData *>(a)->slots.assign(size_t(upper_bound + 1), 0);
   array_sync(a);
   return a;
@@ -1044,7 +1051,7 @@ Obj Host::memoryblock(size_t size) {
 }
 
 std::string Host::memoryblock_bytes(const Obj &mb) const {
-  if (!is_class(mb.get(), "MemoryBlock")) throw HostError("not a MemoryBlock");
+  if (!is_class(mb.get(), builtin().memory_block)) throw HostError("not a MemoryBlock");
   const MemoryData &m = data<MemoryData>(mb.get());
   return m.bytes ? std::string(reinterpret_cast<const char *>(m.bytes), size_t(m.size)) : std::string();
 }
@@ -1056,7 +1063,7 @@ Obj Host::folderitem(const std::string &native_path) {
 }
 
 std::string Host::native_path(const Obj &f) const {
-  if (!is_class(f.get(), "FolderItem")) throw HostError("not a FolderItem");
+  if (!is_class(f.get(), builtin().folder_item)) throw HostError("not a FolderItem");
   return folder_path(f.get());
 }
 
