@@ -291,7 +291,14 @@ Value ffi_invoke(const Member &m, void *fn, Call &call, const TypeInfo &result) 
   for (auto &s : call.slots) call.args.push_back(&s);
   Slot out;
   std::memset(&out, 0, sizeof out);
-  Host::get().invoke([&] { ffi_call(&cif, FFI_FN(fn), &out, call.args.data()); });
+  try {
+    Host::get().invoke([&] { ffi_call(&cif, FFI_FN(fn), &out, call.args.data()); });
+  } catch (const HostException &) {
+    // The member returned and raised: what it answered is still the
+    // caller's, and goes with the result's owner.
+    from_native(result, out, true);
+    throw;
+  }
   return from_native(result, out, true);
 }
 

@@ -209,4 +209,13 @@ TEST_F(Builtins, DictionariesInACycleAreFreedWhenNothingElseHoldsThem) {
   EXPECT_EQ(host().live_objects().count("Dictionary"), 0u) << host().leak_report();
 }
 
+// A member that answers an array and raises as well: the exception reaches
+// the caller and the array is released, as a real host releases it.
+TEST_F(Builtins, ResultOfAMemberThatAlsoRaisedIsReleased) {
+  EXPECT_HOST_EXCEPTION(host().call_shared<xhost::Obj>("TPHost", "WordsThenFail", "one two"),
+                        "UnsupportedOperationException", "answered and raised");
+  EXPECT_EQ(host().live_objects().count("String()"), 0u) << host().leak_report();
+  EXPECT_FALSE(host().take_pending_exception());
+}
+
 }  // namespace

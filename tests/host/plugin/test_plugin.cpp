@@ -270,6 +270,13 @@ REALobject Words(REALstring s) {
   return a;
 }
 
+// Answers the words and raises as well, as a member that fails late does.
+REALobject WordsThenFail(REALstring s) {
+  REALobject words = Words(s);
+  raise("UnsupportedOperationException", "answered and raised");
+  return words;
+}
+
 bool IsA(REALobject o, REALstring cls) {
   REALclassRef ref = entry<REALclassRef (*)(const char *)>("pluginObjectType")(utf8(cls).c_str());
   return ref && entry<int (*)(REALobject, REALclassRef)>("RuntimeObjectIsa")(o, ref);
@@ -320,6 +327,7 @@ REALmethodDefinition TPHostSharedMethods[] = {
     {(void *)JoinStrings, nullptr, "JoinStrings(a as String()) as String", 0x4, {}},
     {(void *)Squares, nullptr, "Squares(n as Integer) as Integer()", 0x4, {}},
     {(void *)Words, nullptr, "Words(s as String) as String()", 0x4, {}},
+    {(void *)WordsThenFail, nullptr, "WordsThenFail(s as String) as String()", 0x4, {}},
     {(void *)IsA, nullptr, "IsA(o as Object, cls as String) as Boolean", 0x4, {}},
     {(void *)CatchRaise, nullptr, "CatchRaise(message as String) as String", 0x4, {}},
     {(void *)ExtraUnlock, nullptr, "ExtraUnlock(o as Object)", 0x4, {}},
