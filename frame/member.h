@@ -247,6 +247,8 @@ struct ArgumentType<T> {
 };
 template <class T>
 using ArgumentOf = typename ArgumentType<T>::type;
+static_assert(!std::is_same_v<ArgumentOf<uint8_t>, bool> && !std::is_same_v<ArgumentOf<int8_t>, bool>,
+              "no integer width is read as a C++ bool");
 
 // The host's neutral result of a platform type: the caster's Neutral() where
 // it has one (arrays), otherwise zero, false or null.
