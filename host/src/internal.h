@@ -39,10 +39,14 @@ constexpr uint64_t kDeadString = 0x44525354534f4858ull;
 inline ObjectHeader *header(REALobject o) { return reinterpret_cast<ObjectHeader *>(o); }
 inline StringRec *record(REALstring s) { return reinterpret_cast<StringRec *>(s); }
 
-// Case-insensitive ordering for class and member names.
+// Case-insensitive ordering for class and member names; transparent, so that
+// a lookup by string_view or C string makes no copy.
 struct NameLess {
-  bool operator()(const std::string &a, const std::string &b) const;
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
 };
+// Names are ASCII: letters fold to lower case, every other byte stays.
+inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string lower(std::string_view s);
 bool same_name(std::string_view a, std::string_view b);
 // Whitespace collapsed and dropped next to punctuation, lower case: the form
@@ -76,6 +80,7 @@ size_t data_offset_after(const ClassInfo *super);
 struct EventKey {
   const ClassInfo *owner;
   std::string name;
+  std::string folded;  // lower(name): the key of ClassInfo::handlers
 };
 
 struct GlobalMethod {
