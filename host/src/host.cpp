@@ -501,7 +501,9 @@ void Host::Impl::destroy(REALobject o) {
     try {
       if (dtor && dtor->function)
         run_plugin([&] { reinterpret_cast<void (*)(REALobject)>(dtor->function)(o); });
-      if (record_dtor) run_plugin([&] { record_dtor(o); });
+      // The host's own destructors run no plug-in code: no pool or guard.
+      if (record_dtor && c->builtin) record_dtor(o);
+      else if (record_dtor) run_plugin([&] { record_dtor(o); });
     } catch (const std::exception &e) {
       reference_error("destruction of " + cls->name + ": " + e.what());
     }
