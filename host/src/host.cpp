@@ -451,13 +451,22 @@ REALobject Host::Impl::new_object(const ClassInfo *cls) {
     dead_handles.erase(o);
     object_counts[cls->name]++;
   }
-  std::vector<const ClassInfo *> chain;
-  for (const ClassInfo *c = cls; c; c = c->super) chain.push_back(c);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    auto ctor = hooks.at(*it).constructor;
-    if (ctor) run_plugin([&] { ctor(o); });
-  }
+  construct(cls, o);
   return o;
+}
+
+// The record constructors of the class chain, superclass first.
+void Host::Impl::construct(const ClassInfo *c, REALobject o) {
+  if (!c) return;
+  construct(c->super, o);
+  run_hook(c, hooks.at(c).constructor, o);
+}
+
+void Host::Impl::run_hook(const ClassInfo *c, void (*hook)(REALobject), REALobject o) {
+  if (!hook) return;
+  // The host's own hooks run no plug-in code: no pool or guard.
+  if (c->builtin) hook(o);
+  else run_plugin([&] { hook(o); });
 }
 
 void Host::Impl::lock(REALobject o) {
@@ -501,9 +510,7 @@ void Host::Impl::destroy(REALobject o) {
     try {
       if (dtor && dtor->function)
         run_plugin([&] { reinterpret_cast<void (*)(REALobject)>(dtor->function)(o); });
-      // The host's own destructors run no plug-in code: no pool or guard.
-      if (record_dtor && c->builtin) record_dtor(o);
-      else if (record_dtor) run_plugin([&] { record_dtor(o); });
+      run_hook(c, record_dtor, o);
     } catch (const std::exception &e) {
       reference_error("destruction of " + cls->name + ": " + e.what());
     }

@@ -125,6 +125,9 @@ struct Host::Impl {
 
   // ---- objects (host.cpp)
   REALobject new_object(const ClassInfo *cls);
+  void construct(const ClassInfo *cls, REALobject o);
+  // A record constructor or destructor of class c on o.
+  void run_hook(const ClassInfo *c, void (*hook)(REALobject), REALobject o);
   void lock(REALobject o);
   void unlock(REALobject o);
   bool valid(REALobject o) const;
