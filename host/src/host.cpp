@@ -23,14 +23,13 @@ std::string text_of(const char *p) { return p ? p : ""; }
 
 // ------------------------------------------------------------------ names
 
-bool NameLess::operator()(std::string_view a, std::string_view b) const {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(fold(a[i])), y = static_cast<unsigned char>(fold(b[i]));
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
+size_t NameHash::operator()(std::string_view name) const {
+  size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+  for (char c : name) h = (h ^ static_cast<unsigned char>(fold(c))) * 1099511628211ull;
+  return h;
 }
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const { return same_name(a, b); }
 
 std::string lower(std::string_view s) {
   std::string r(s);

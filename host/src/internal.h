@@ -39,9 +39,13 @@ constexpr uint64_t kDeadString = 0x44525354534f4858ull;
 inline ObjectHeader *header(REALobject o) { return reinterpret_cast<ObjectHeader *>(o); }
 inline StringRec *record(REALstring s) { return reinterpret_cast<StringRec *>(s); }
 
-// Case-insensitive ordering for class and member names; transparent, so that
-// a lookup by string_view or C string makes no copy.
-struct NameLess {
+// Case-insensitive hashing and equality for class names; transparent, so
+// that a lookup by string_view or C string makes no copy.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const;
+};
+struct NameEqual {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const;
 };
@@ -95,7 +99,7 @@ struct Host::Impl {
 
   std::deque<ClassInfo> classes;
   std::vector<ClassInfo *> order;
-  std::map<std::string, ClassInfo *, NameLess> by_name;
+  std::unordered_map<std::string, ClassInfo *, NameHash, NameEqual> by_name;
   std::unordered_map<const ClassInfo *, ClassHooks> hooks;
   std::vector<std::string> record_errors;
   uint32_t announced_version = 0;
