@@ -17,8 +17,13 @@ static struct {
   id null, yes, no;
 } gKinds;
 
+// Filled on first use; two threads that fill it at once store the same
+// values, and the flag is published last.
+static int gKindsFilled;
+
 static void LoadKinds(void) {
-  if (gKinds.string) return;
+  if (__atomic_load_n(&gKindsFilled, __ATOMIC_ACQUIRE)) return;
+  gKinds.string = [NSString class];
   gKinds.number = [NSNumber class];
   gKinds.date = [NSDate class];
   gKinds.data = [NSData class];
@@ -29,7 +34,7 @@ static void LoadKinds(void) {
   gKinds.null = [NSNull null];
   gKinds.yes = [NSNumber numberWithBool:YES];
   gKinds.no = [NSNumber numberWithBool:NO];
-  gKinds.string = [NSString class];  // last: marks the table filled
+  __atomic_store_n(&gKindsFilled, 1, __ATOMIC_RELEASE);
 }
 
 // ------------------------------------------------------ platform -> host
