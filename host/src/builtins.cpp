@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 namespace xhost {
 
@@ -21,7 +22,27 @@ T &data(REALobject o, size_t offset = 0) {
   return *reinterpret_cast<T *>(reinterpret_cast<char *>(o) + sizeof(ObjectHeader) + offset);
 }
 
-bool is_class(REALobject o, const char *name) { return impl().valid(o) && Host::get().is_a(o, name); }
+const char kDictionaryName[] = "Dictionary";
+const char kVariantName[] = "Variant";
+
+// Of a live Dictionary or Variant (or a subclass), kDictionaryName or
+// kVariantName; else null. One handle check, for the hot paths.
+const char *builtin_name(REALobject o) {
+  static const ClassInfo *const kDictionary = &Host::get().cls(kDictionaryName);
+  static const ClassInfo *const kVariant = &Host::get().cls(kVariantName);
+  for (const ClassInfo *c = impl().class_of(o); c; c = c->super) {
+    if (c == kDictionary) return kDictionaryName;
+    if (c == kVariant) return kVariantName;
+  }
+  return nullptr;
+}
+
+// Whether o is a live object of the built-in class `name` or a subclass of it.
+bool is_class(REALobject o, const char *name) {
+  for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
+    if (c->name == name) return true;
+  return false;
+}
 
 void raise(const char *cls, const std::string &msg) { impl().raise_new(cls, msg); }
 
@@ -298,42 +319,147 @@ REALobject variant_object(REALobject v) {
   return x.o.get();
 }
 
-bool variant_equal(REALobject a, REALobject b) {
-  int32_t ta = variant_type(a), tb = variant_type(b);
-  auto numeric = [](int32_t t) {
-    return t == kREALVariantInt32 || t == kREALVariantInt64 || t == kREALVariantDouble;
-  };
-  if (numeric(ta) && numeric(tb)) return variant_double(a) == variant_double(b);
-  if (ta != tb) return false;
-  switch (ta) {
-    case kREALVariantNil: return true;
-    case kREALVariantBoolean: return variant_boolean(a) == variant_boolean(b);
-    case kREALVariantString: {
-      // String keys compare without regard to case, as in a Xojo Dictionary
-      // (ASCII letters are folded; other characters compare as they are).
-      Str sa = Str::adopt(variant_string(a)), sb = Str::adopt(variant_string(b));
-      return same_name(Host::get().utf8(sa), Host::get().utf8(sb));
+// A Dictionary key in the form in which keys compare and hash: numbers by
+// value whatever their type, Booleans, Dates by their text, strings without
+// regard to case (as in a Xojo Dictionary: ASCII letters are folded, other
+// characters compare as they are), other objects by identity.
+struct KeyForm {
+  enum Kind { Nil, Number, Boolean, String, Date, Object } kind = Nil;
+  int32_t type = kREALVariantNil;  // Object: the variant type (object or array kind)
+  double number = 0;
+  std::string text;
+  const void *object = nullptr;
+  size_t hash = 0;
+
+  bool operator==(const KeyForm &o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+      case Nil: return true;
+      case Number:
+      case Boolean: return number == o.number;
+      case String:
+      case Date: return text == o.text;
+      case Object: return type == o.type && object == o.object;
     }
-    case kREALVariantDate: {
-      Str sa = Str::adopt(variant_string(a)), sb = Str::adopt(variant_string(b));
-      return Host::get().utf8(sa) == Host::get().utf8(sb);
-    }
-    default: {
-      Obj oa = Obj::adopt(variant_object(a)), ob = Obj::adopt(variant_object(b));
-      return oa.get() == ob.get();
-    }
+    return false;
   }
+};
+
+std::string utf8_of(REALstring s) { return s ? Host::get().utf8(s) : std::string(); }
+
+void finish(KeyForm &k);
+
+// A Variant of a string, number or Boolean read straight from its data: the
+// form of nearly every key, made with one handle check.
+bool plain_variant_form(REALobject key, KeyForm &k) {
+  if (builtin_name(key) != kVariantName) return false;
+  const VariantData &d = *data<VariantData *>(key);
+  switch (d.type) {
+    case kREALVariantString: {
+      const StringRec *r = d.value.s ? impl().live_record(d.value.s.get(), "read") : nullptr;
+      if (r && r->encoding != kREALEncodingUTF8 && r->encoding != kREALEncodingASCII) return false;
+      k.kind = KeyForm::String;
+      if (r) k.text = r->bytes;
+      for (auto &c : k.text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      break;
+    }
+    case kREALVariantInt64:
+      k.kind = KeyForm::Number;
+      k.number = static_cast<double>(d.value.i) + 0.0;
+      break;
+    case kREALVariantDouble:
+      k.kind = KeyForm::Number;
+      k.number = d.value.d + 0.0;
+      break;
+    case kREALVariantBoolean:
+      k.kind = KeyForm::Boolean;
+      k.number = d.value.b ? 1 : 0;
+      break;
+    default: return false;
+  }
+  finish(k);
+  return true;
 }
 
-// Fields in order: kind, integer, double, boolean, string.
-REALobject xh_variant_string(REALstring s) {
-  return new_variant(kREALVariantString, Value{Value::String, 0, 0, false, Str::retain(s)});
+// The hash of the compared form.
+void finish(KeyForm &k) {
+  size_t h = std::hash<int>()(k.kind) * 0x9e3779b97f4a7c15ull;
+  switch (k.kind) {
+    case KeyForm::Number:
+    case KeyForm::Boolean: h ^= std::hash<double>()(k.number); break;
+    case KeyForm::String:
+    case KeyForm::Date: h ^= std::hash<std::string>()(k.text); break;
+    case KeyForm::Object: h ^= std::hash<const void *>()(k.object) + size_t(k.type); break;
+    case KeyForm::Nil: break;
+  }
+  // Mixed, so that the low bits an index uses depend on all of them.
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 27;
+  k.hash = h;
 }
-REALobject xh_variant_integer(int64_t i) { return new_variant(kREALVariantInt64, Value{Value::Integer, i}); }
-REALobject xh_variant_double(double d) { return new_variant(kREALVariantDouble, Value{Value::Double, 0, d}); }
-REALobject xh_variant_boolean(int b) { return new_variant(kREALVariantBoolean, Value{Value::Boolean, 0, 0, b != 0}); }
+
+KeyForm key_form(REALobject key) {
+  KeyForm k;
+  if (plain_variant_form(key, k)) return k;
+  int32_t type = variant_type(key);
+  switch (type) {
+    case kREALVariantNil: break;
+    case kREALVariantInt32:
+    case kREALVariantInt64:
+    case kREALVariantDouble:
+      k.kind = KeyForm::Number;
+      k.number = variant_double(key) + 0.0;  // -0 is 0
+      break;
+    case kREALVariantBoolean:
+      k.kind = KeyForm::Boolean;
+      k.number = variant_boolean(key) ? 1 : 0;
+      break;
+    case kREALVariantString: {
+      k.kind = KeyForm::String;
+      Str text = Str::adopt(variant_string(key));
+      k.text = utf8_of(text.get());
+      for (auto &c : k.text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      break;
+    }
+    case kREALVariantDate: {
+      k.kind = KeyForm::Date;
+      Str text = Str::adopt(variant_string(key));
+      k.text = utf8_of(text.get());
+      break;
+    }
+    default: {
+      k.kind = KeyForm::Object;
+      k.type = type;
+      Obj o = Obj::adopt(variant_object(key));
+      k.object = o.get();
+    }
+  }
+  finish(k);
+  return k;
+}
+
+// The tagged value a Variant holds.
+Value tagged(Value::Kind kind, int64_t i = 0, double d = 0, bool b = false, Str s = Str()) {
+  Value v;
+  v.kind = kind;
+  v.i = i;
+  v.d = d;
+  v.b = b;
+  v.s = std::move(s);
+  return v;
+}
+
+REALobject xh_variant_string(REALstring s) {
+  return new_variant(kREALVariantString, tagged(Value::String, 0, 0, false, Str::retain(s)));
+}
+REALobject xh_variant_integer(int64_t i) { return new_variant(kREALVariantInt64, tagged(Value::Integer, i)); }
+REALobject xh_variant_double(double d) { return new_variant(kREALVariantDouble, tagged(Value::Double, 0, d)); }
+REALobject xh_variant_boolean(int b) { return new_variant(kREALVariantBoolean, tagged(Value::Boolean, 0, 0, b != 0)); }
 // A Date keeps its seconds since 1970 as a double.
-REALobject xh_variant_date(double seconds) { return new_variant(kREALVariantDate, Value{Value::Double, 0, seconds}); }
+REALobject xh_variant_date(double seconds) { return new_variant(kREALVariantDate, tagged(Value::Double, 0, seconds)); }
 REALobject xh_variant_object(REALobject o) {
   if (is_class(o, "Variant")) {
     impl().lock(o);
@@ -358,62 +484,234 @@ REALobject variant_object_member(REALobject self, intptr_t) { return variant_obj
 
 // ------------------------------------------------------------- Dictionary
 
+// Entries in insertion order, found through a hash of their key form. A
+// removed entry stays as a gap until the entries are next read by index, so
+// removing is constant time too.
+struct DictionaryEntry {
+  Obj key, value;
+  KeyForm form;  // of the key, as it compares
+  bool removed = false;
+};
+
+// The entries in insertion order and an open-addressing index over them:
+// slots hold an entry's position + 1, 0 when empty, kRemovedSlot where an
+// entry was removed.
 struct DictionaryData {
-  std::vector<std::pair<Obj, Obj>> entries;  // key, value; insertion order
+  static constexpr uint32_t kRemovedSlot = UINT32_MAX;
+  static constexpr size_t kNone = SIZE_MAX;
+  std::vector<DictionaryEntry> entries;
+  std::vector<uint32_t> slots;  // a power of two in size, at most half used
+  size_t slots_used = 0;        // not empty, removed ones included
+  size_t gaps = 0;              // removed entries still in `entries`
+  // Set once a key or value may lead back to a Dictionary: only then can the
+  // dictionary be part of a cycle of references.
+  bool may_cycle = false;
+
+  size_t count() const { return entries.size() - gaps; }
+
+  // The slot that holds the form's entry, or else the empty slot where it would go.
+  size_t slot_of(const KeyForm &form) const {
+    size_t mask = slots.size() - 1;
+    for (size_t i = form.hash & mask;; i = (i + 1) & mask) {
+      uint32_t s = slots[i];
+      if (s == 0 || (s != kRemovedSlot && entries[s - 1].form == form)) return i;
+    }
+  }
+  size_t position_of(const KeyForm &form) const {
+    if (slots.empty()) return kNone;
+    uint32_t s = slots[slot_of(form)];
+    return s ? size_t(s - 1) : kNone;
+  }
+  DictionaryEntry *find(REALobject key) {
+    size_t at = position_of(key_form(key));
+    return at == kNone ? nullptr : &entries[at];
+  }
+  void reindex(size_t wanted) {
+    size_t size = 16;
+    while (size < 2 * wanted) size *= 2;
+    slots.assign(size, 0);
+    slots_used = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (!entries[i].removed) {
+        slots[slot_of(entries[i].form)] = uint32_t(i + 1);
+        slots_used++;
+      }
+  }
+  void add(Obj key, Obj value, KeyForm form) {
+    if (2 * (slots_used + 1) > slots.size()) reindex(count() + 1);
+    entries.push_back({std::move(key), std::move(value), std::move(form)});
+    slots[slot_of(entries.back().form)] = uint32_t(entries.size());
+    slots_used++;
+  }
+  // Marks the entry removed and hands it to the caller, to be released once
+  // the dictionary is consistent again.
+  DictionaryEntry take(size_t position) {
+    size_t mask = slots.size() - 1;
+    size_t i = entries[position].form.hash & mask;
+    while (slots[i] != position + 1) i = (i + 1) & mask;
+    slots[i] = kRemovedSlot;
+    DictionaryEntry gone = std::move(entries[position]);
+    entries[position].removed = true;
+    gaps++;
+    if (gaps > entries.size() / 2) close_gaps();
+    return gone;
+  }
+  void close_gaps() {
+    if (!gaps) return;
+    std::vector<DictionaryEntry> kept;
+    kept.reserve(count());
+    for (auto &e : entries)
+      if (!e.removed) kept.push_back(std::move(e));
+    entries = std::move(kept);
+    gaps = 0;
+    reindex(entries.size());
+  }
+  void clear() {
+    entries.clear();
+    slots.clear();
+    slots_used = 0;
+    gaps = 0;
+  }
 };
 
 void dictionary_constructor(REALobject self) { data<DictionaryData *>(self) = new DictionaryData; }
 void dictionary_destructor(REALobject self) {
-  delete data<DictionaryData *>(self);
+  // The entries go after the field is cleared: releasing them may run code
+  // that looks at this dictionary again.
+  std::unique_ptr<DictionaryData> gone(data<DictionaryData *>(self));
   data<DictionaryData *>(self) = nullptr;
 }
 
 DictionaryData *dictionary_of(REALobject d) {
-  return is_class(d, "Dictionary") ? data<DictionaryData *>(d) : nullptr;
+  return builtin_name(d) == kDictionaryName ? data<DictionaryData *>(d) : nullptr;
 }
 
-std::pair<Obj, Obj> *dictionary_find(REALobject d, REALobject key) {
-  DictionaryData *dd = dictionary_of(d);
-  if (!dd) return nullptr;
-  for (auto &e : dd->entries)
-    if (variant_equal(e.first.get(), key)) return &e;
-  return nullptr;
+// The Dictionary or Variant a key or value leads to directly, if any: the
+// objects through which a cycle of references can run.
+bool container(REALobject o) {
+  const char *c = builtin_name(o);
+  if (c == kDictionaryName) return true;
+  return c == kVariantName && data<VariantData *>(o)->value.kind == Value::Object;
+}
+
+template <class F>
+void for_each_reference(REALobject o, F &&f) {
+  if (DictionaryData *dd = dictionary_of(o)) {
+    for (auto &e : dd->entries)
+      if (!e.removed) {
+        f(e.key.get());
+        f(e.value.get());
+      }
+  } else if (is_class(o, "Variant")) {
+    f(data<VariantData *>(o)->value.o.get());
+  }
+}
+
+// Frees Dictionaries and Variants that hold each other and nothing else
+// holds, when `start` has just lost a reference: among the containers
+// reachable from it, those with references from outside that group are
+// alive, and so is all they reach; the others are emptied, which frees them.
+void collect_cycles(REALobject start) {
+  static bool collecting = false;
+  if (collecting) return;
+  collecting = true;
+  struct Done {
+    ~Done() { collecting = false; }
+  } done;
+  std::unordered_map<REALobject, int64_t> inner;  // container -> references from the group
+  std::vector<REALobject> group{start};
+  inner[start] = 0;
+  for (size_t i = 0; i < group.size(); ++i)
+    for_each_reference(group[i], [&](REALobject t) {
+      if (!t || !container(t)) return;
+      auto [it, added] = inner.emplace(t, 0);
+      if (added) group.push_back(t);
+      it->second++;
+    });
+  std::unordered_set<REALobject> alive;
+  std::vector<REALobject> reach;
+  for (REALobject o : group)
+    if (header(o)->refs > inner[o] && alive.insert(o).second) reach.push_back(o);
+  while (!reach.empty()) {
+    REALobject o = reach.back();
+    reach.pop_back();
+    for_each_reference(o, [&](REALobject t) {
+      if (inner.count(t) && alive.insert(t).second) reach.push_back(t);
+    });
+  }
+  if (alive.count(start)) return;
+  // Everything is detached first and released when `detached` goes.
+  std::vector<DictionaryEntry> detached;
+  std::vector<Obj> detached_objects;
+  for (REALobject o : group) {
+    if (alive.count(o)) continue;
+    if (DictionaryData *dd = dictionary_of(o)) {
+      for (auto &e : dd->entries)
+        if (!e.removed) detached.push_back(std::move(e));
+      dd->clear();
+    } else {
+      detached_objects.push_back(std::move(data<VariantData *>(o)->value.o));
+      data<VariantData *>(o)->value.kind = Value::Nil;
+      data<VariantData *>(o)->type = kREALVariantNil;
+    }
+  }
+}
+
+void dictionary_released(REALobject self) {
+  DictionaryData *dd = dictionary_of(self);
+  if (dd && dd->may_cycle) collect_cycles(self);
+}
+
+void variant_released(REALobject self) {
+  VariantData *d = data<VariantData *>(self);
+  if (d && d->value.kind == Value::Object && container(d->value.o.get())) collect_cycles(self);
 }
 
 int64_t xh_dictionary_count(REALobject d) {
   DictionaryData *dd = dictionary_of(d);
-  return dd ? int64_t(dd->entries.size()) : 0;
+  return dd ? int64_t(dd->count()) : 0;
 }
 
 REALobject xh_dictionary_key(REALobject d, int64_t index) {
   DictionaryData *dd = dictionary_of(d);
-  if (!dd || index < 0 || index >= int64_t(dd->entries.size())) return nullptr;
-  return Obj(dd->entries[size_t(index)].first).release();
+  if (!dd || index < 0 || index >= int64_t(dd->count())) return nullptr;
+  dd->close_gaps();
+  return Obj(dd->entries[size_t(index)].key).release();
 }
 
 REALobject xh_dictionary_value(REALobject d, REALobject key) {
-  auto *e = dictionary_find(d, key);
-  return e ? Obj(e->second).release() : nullptr;
+  DictionaryData *dd = dictionary_of(d);
+  DictionaryEntry *e = dd ? dd->find(key) : nullptr;
+  return e ? Obj(e->value).release() : nullptr;
 }
 
 void xh_dictionary_set_value(REALobject d, REALobject key, REALobject value) {
   DictionaryData *dd = dictionary_of(d);
   if (!dd) return;
-  if (auto *e = dictionary_find(d, key)) {
-    e->second = Obj::retain(value);
+  if (container(key) || container(value)) dd->may_cycle = true;
+  KeyForm form = key_form(key);
+  size_t at = dd->position_of(form);
+  if (at != DictionaryData::kNone) {
+    // The old value goes once the entry holds the new one.
+    Obj old = std::move(dd->entries[at].value);
+    dd->entries[at].value = Obj::retain(value);
     return;
   }
-  dd->entries.emplace_back(Obj::retain(key), Obj::retain(value));
+  dd->add(Obj::retain(key), Obj::retain(value), std::move(form));
 }
 
 REALobject xh_new_dictionary() { return impl().new_object(&Host::get().cls("Dictionary")); }
 
 int64_t dictionary_count_member(REALobject self, intptr_t) { return xh_dictionary_count(self); }
-bool dictionary_has_key(REALobject self, REALobject key) { return dictionary_find(self, key) != nullptr; }
+bool dictionary_has_key(REALobject self, REALobject key) {
+  DictionaryData *dd = dictionary_of(self);
+  return dd && dd->find(key);
+}
 REALobject dictionary_value(REALobject self, REALobject key) {
-  REALobject v = xh_dictionary_value(self, key);
-  if (!v && !dictionary_find(self, key)) raise("KeyNotFoundException", "The key was not found in the Dictionary");
-  return v;
+  DictionaryData *dd = dictionary_of(self);
+  DictionaryEntry *e = dd ? dd->find(key) : nullptr;
+  if (!e) raise("KeyNotFoundException", "The key was not found in the Dictionary");
+  return e ? Obj(e->value).release() : nullptr;
 }
 REALobject dictionary_key(REALobject self, int64_t index) {
   if (index < 0 || index >= xh_dictionary_count(self))
@@ -422,12 +720,9 @@ REALobject dictionary_key(REALobject self, int64_t index) {
 }
 void dictionary_remove(REALobject self, REALobject key) {
   DictionaryData *dd = dictionary_of(self);
-  for (size_t i = 0; dd && i < dd->entries.size(); ++i)
-    if (variant_equal(dd->entries[i].first.get(), key)) {
-      dd->entries.erase(dd->entries.begin() + long(i));
-      return;
-    }
-  raise("KeyNotFoundException", "The key was not found in the Dictionary");
+  size_t at = dd ? dd->position_of(key_form(key)) : DictionaryData::kNone;
+  if (at == DictionaryData::kNone) return raise("KeyNotFoundException", "The key was not found in the Dictionary");
+  DictionaryEntry gone = dd->take(at);
 }
 
 // ----------------------------------------------------------------- arrays
@@ -656,8 +951,8 @@ const BuiltinClass kBuiltinClasses[] = {
     {"KeyNotFoundException", "RuntimeException", 0, {}, nullptr, 0},
     {"MemoryBlock", nullptr, 16, {nullptr, memoryblock_destructor, 0}, MEMBERS(kMemoryBlockMembers)},
     {"FolderItem", nullptr, 8, {nullptr, folderitem_destructor, 0}, MEMBERS(kFolderItemMembers)},
-    {"Dictionary", nullptr, 8, {dictionary_constructor, dictionary_destructor, 0}, MEMBERS(kDictionaryMembers)},
-    {"Variant", nullptr, 8, {variant_constructor, variant_destructor, 0}, MEMBERS(kVariantMembers)},
+    {"Dictionary", nullptr, 8, {dictionary_constructor, dictionary_destructor, 0, dictionary_released}, MEMBERS(kDictionaryMembers)},
+    {"Variant", nullptr, 8, {variant_constructor, variant_destructor, 0, variant_released}, MEMBERS(kVariantMembers)},
     {"String()", nullptr, kArrayObjectSize - 48, {array_constructor<kREALArrayOfString>, array_destructor, 0}, nullptr, 0},
     {"Integer()", nullptr, kArrayObjectSize - 48, {array_constructor<kREALArrayOfInteger>, array_destructor, 0}, nullptr, 0},
     {"Object()", nullptr, kArrayObjectSize - 48, {array_constructor<kREALArrayOfObject>, array_destructor, 0}, nullptr, 0},

@@ -481,6 +481,7 @@ void Host::Impl::lock(REALobject o) {
 
 void Host::Impl::unlock(REALobject o) {
   if (!o) return;
+  void (*released)(REALobject) = nullptr;
   {
     std::lock_guard<std::recursive_mutex> g(mutex);
     if (!valid(o)) {
@@ -490,11 +491,14 @@ void Host::Impl::unlock(REALobject o) {
     ObjectHeader *h = header(o);
     if (--h->refs > 0 || h->destroying) {
       if (h->refs < 0) reference_error("unlock of " + h->cls->name + " during its destruction");
-      return;
+      if (!h->destroying) released = hooks.at(h->cls).released;
+      if (!released) return;
+    } else {
+      h->destroying = 1;
     }
-    h->destroying = 1;
   }
-  destroy(o);
+  if (released) released(o);
+  else destroy(o);
 }
 
 void Host::Impl::destroy(REALobject o) {

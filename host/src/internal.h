@@ -75,6 +75,8 @@ struct ClassHooks {
   void (*constructor)(REALobject) = nullptr;
   void (*destructor)(REALobject) = nullptr;
   size_t object_size = 0;  // whole host object
+  // Called when the object lost a reference and lives on (cycle collection).
+  void (*released)(REALobject) = nullptr;
 };
 
 // Where a class's own instance data starts: after the header, or after its

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -108,6 +109,104 @@ TEST_F(Builtins, DictionaryAndVariantEntryPoints) {
   EXPECT_EQ(as_boolean(host().variant_double(0).get()), 0);
   EXPECT_HOST_EXCEPTION(host().call<xhost::Obj>(d, "Value", "nope"), "KeyNotFoundException",
                         "The key was not found in the Dictionary");
+}
+
+// Keys that are the same entry and keys that are not, as a Xojo Dictionary
+// compares them.
+TEST_F(Builtins, DictionaryKeysCompareAsXojoCompares) {
+  auto set = entry<void (*)(REALobject, REALobject, REALobject)>("XHDictionarySetValue");
+  auto value = entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue");
+  auto date = entry<REALobject (*)(double)>("XHNewVariantDate");
+  xhost::Obj other = host().dictionary();
+  xhost::Str utf16 = host().str("KEY", kREALEncodingUTF16);
+  auto variant_of = entry<REALobject (*)(REALstring)>("XHNewVariantString");
+  struct Case {
+    const char *what;
+    xhost::Obj stored, looked_up;
+    bool same;
+  } cases[] = {
+      {"ASCII case", host().variant_string("Key"), host().variant_string("kEY"), true},
+      {"other encoding", host().variant_string("Key"), xhost::Obj::adopt(variant_of(utf16.get())), true},
+      {"non-ASCII case", host().variant_string("\xC3\xA9t\xC3\xA9"), host().variant_string("\xC3\x89T\xC3\x89"), false},
+      {"integer and double", host().variant_integer(3), host().variant_double(3.0), true},
+      {"minus zero", host().variant_double(-0.0), host().variant_integer(0), true},
+      {"integer and its text", host().variant_integer(3), host().variant_string("3"), false},
+      {"boolean and integer", host().variant_boolean(true), host().variant_integer(1), false},
+      {"dates", xhost::Obj::adopt(date(86400)), xhost::Obj::adopt(date(86400)), true},
+      {"date and number", xhost::Obj::adopt(date(5)), host().variant_double(5), false},
+      {"the same object", host().variant_object(other), other, true},
+      {"another object", host().variant_object(other), host().dictionary(), false},
+      {"Nil", host().variant_object(xhost::Obj()), xhost::Obj(), true},
+      {"NaN", host().variant_double(std::nan("")), host().variant_double(std::nan("")), false},
+  };
+  for (auto &c : cases) {
+    xhost::Obj d = host().dictionary();
+    set(d.get(), c.stored.get(), host().variant_integer(1).get());
+    xhost::Obj found = xhost::Obj::adopt(value(d.get(), c.looked_up.get()));
+    EXPECT_EQ(bool(found), c.same) << c.what;
+    set(d.get(), c.looked_up.get(), host().variant_integer(2).get());
+    EXPECT_EQ(host().get<int64_t>(d, "Count"), c.same ? 1 : 2) << c.what;
+  }
+}
+
+TEST_F(Builtins, DictionaryKeepsInsertionOrderAcrossRemovals) {
+  xhost::Obj d = host().dictionary();
+  auto set = entry<void (*)(REALobject, REALobject, REALobject)>("XHDictionarySetValue");
+  for (int i = 0; i < 10; ++i) set(d.get(), host().variant_integer(i).get(), host().variant_integer(i * i).get());
+  for (int i : {0, 3, 4, 9}) host().call(d, "Remove", host().variant_integer(i));
+  EXPECT_HOST_EXCEPTION(host().call(d, "Remove", host().variant_integer(3)), "KeyNotFoundException",
+                        "The key was not found in the Dictionary");
+  set(d.get(), host().variant_integer(3).get(), host().variant_integer(-3).get());
+  set(d.get(), host().variant_integer(5).get(), host().variant_integer(-5).get());  // replaces in place
+  std::vector<int64_t> keys, values;
+  for (int64_t i = 0; i < host().get<int64_t>(d, "Count"); ++i) {
+    xhost::Obj k = host().call<xhost::Obj>(d, "Key", i);
+    keys.push_back(host().get<int64_t>(k, "IntegerValue"));
+    values.push_back(host().get<int64_t>(host().call<xhost::Obj>(d, "Value", k), "IntegerValue"));
+  }
+  EXPECT_EQ(keys, (std::vector<int64_t>{1, 2, 5, 6, 7, 8, 3}));
+  EXPECT_EQ(values, (std::vector<int64_t>{1, 4, -5, 36, 49, 64, -3}));
+  EXPECT_HOST_EXCEPTION(host().call<xhost::Obj>(d, "Key", 7), "OutOfBoundsException", "Dictionary index 7 is out of range");
+}
+
+TEST_F(Builtins, ManyDictionaryKeysAreAllFound) {
+  xhost::Obj d = host().dictionary();
+  auto set = entry<void (*)(REALobject, REALobject, REALobject)>("XHDictionarySetValue");
+  auto value = entry<REALobject (*)(REALobject, REALobject)>("XHDictionaryValue");
+  const int n = 50000;
+  for (int i = 0; i < n; ++i)
+    set(d.get(), host().variant_string("key" + std::to_string(i)).get(), host().variant_integer(i).get());
+  EXPECT_EQ(host().get<int64_t>(d, "Count"), n);
+  for (int i = 0; i < n; i += 997) {
+    xhost::Obj v = xhost::Obj::adopt(value(d.get(), host().variant_string("KEY" + std::to_string(i)).get()));
+    ASSERT_TRUE(v) << i;
+    EXPECT_EQ(host().get<int64_t>(v, "IntegerValue"), i);
+  }
+}
+
+// Dictionaries holding each other, directly or through Variants, are freed
+// once nothing else holds them (the fixture checks that nothing is left);
+// those still held from outside keep their entries.
+TEST_F(Builtins, DictionariesInACycleAreFreedWhenNothingElseHoldsThem) {
+  auto set = entry<void (*)(REALobject, REALobject, REALobject)>("XHDictionarySetValue");
+  {
+    xhost::Obj d = host().dictionary();
+    set(d.get(), host().variant_string("me").get(), d.get());
+    set(d.get(), d.get(), host().variant_string("as a key").get());
+  }
+  {
+    xhost::Obj a = host().dictionary(), b = host().dictionary();
+    set(a.get(), host().variant_string("b").get(), host().variant_object(b).get());
+    set(b.get(), host().variant_string("a").get(), host().variant_object(a).get());
+    set(b.get(), host().variant_string("text").get(), host().variant_string("kept").get());
+    b = xhost::Obj();
+    // b lives on inside a, which is still held.
+    xhost::Obj inner = host().get<xhost::Obj>(host().call<xhost::Obj>(a, "Value", host().variant_string("b")), "ObjectValue");
+    ASSERT_EQ(host().class_of(inner.get()), "Dictionary");
+    EXPECT_EQ(host().get<std::string>(host().call<xhost::Obj>(inner, "Value", host().variant_string("text")), "StringValue"),
+              "kept");
+  }
+  EXPECT_EQ(host().live_objects().count("Dictionary"), 0u) << host().leak_report();
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ TEST_F(ScriptTest, MemoryRunningOutRaisesOutOfMemoryException) {
   EXPECT_EQ(output("Try\nVar m As New MemoryBlock(&h7FFFFFFFFFFFFFF0)\nCatch e As OutOfMemoryException\n"
                    "Print e.Message\nEnd Try\n"),
             "Cannot allocate a MemoryBlock of 9223372036854775792 bytes\n");
+#ifdef TESSIK_SANITIZE
+  // AddressSanitizer's shadow takes terabytes of address space, so a limit
+  // near what the process uses cannot be set, and its operator new ends the
+  // process when memory runs out instead of throwing std::bad_alloc.
+  GTEST_SKIP() << "an address-space limit cannot run under AddressSanitizer";
+#endif
   // A string doubled until the address space, limited here, runs out.
   size_t pages = 0;
   std::ifstream("/proc/self/statm") >> pages;

@@ -1,0 +1,77 @@
+// The host's Dictionary against std::unordered_map: 100,000 string keys
+// inserted, then each looked up once, through the entry points plug-ins use
+// ("XHDictionarySetValue", "XHDictionaryValue"). The keys are made before the
+// clock starts, for both. Prints each time and the ratio (best of 5 rounds).
+#include "xhost/host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using xhost::Host;
+using xhost::Obj;
+
+constexpr int kKeys = 100000;
+
+template <class F>
+double seconds(F &&f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string key_text(int i) { return "Key-" + std::to_string(i * 7919) + (i % 2 ? "-odd" : "-EVEN"); }
+
+}  // namespace
+
+int main() {
+  Host &host = Host::start();
+  auto entry = [&](const char *name) { return host.resolver()(name); };
+  auto set_value = reinterpret_cast<void (*)(REALobject, REALobject, REALobject)>(entry("XHDictionarySetValue"));
+  auto value = reinterpret_cast<REALobject (*)(REALobject, REALobject)>(entry("XHDictionaryValue"));
+  auto unlock = reinterpret_cast<void (*)(REALobject)>(entry("REALUnlockObject"));
+
+  std::vector<std::string> texts;
+  std::vector<Obj> keys;
+  for (int i = 0; i < kKeys; ++i) {
+    texts.push_back(key_text(i));
+    keys.push_back(host.variant_string(texts.back()));
+  }
+  Obj one = host.variant_integer(1);
+
+  double best_host = 1e9, best_std = 1e9;
+  int64_t found_host = 0, found_std = 0;
+  for (int round = 0; round < 5; ++round) {
+    Obj d = host.dictionary();
+    found_host = 0;
+    best_host = std::min(best_host, seconds([&] {
+      for (auto &k : keys) set_value(d.get(), k.get(), one.get());
+      for (auto &k : keys)
+        if (REALobject v = value(d.get(), k.get())) {
+          found_host++;
+          unlock(v);
+        }
+    }));
+    std::unordered_map<std::string, int64_t> m;
+    found_std = 0;
+    best_std = std::min(best_std, seconds([&] {
+      for (auto &t : texts) m[t] = 1;
+      for (auto &t : texts) found_std += m.count(t);
+    }));
+  }
+  if (found_host != kKeys || found_std != kKeys) {
+    std::fprintf(stderr, "dictionary_bench: found %lld and %lld of %d keys\n", (long long)found_host,
+                 (long long)found_std, kKeys);
+    return 1;
+  }
+  std::printf("Dictionary, %d string keys inserted and looked up\n", kKeys);
+  std::printf("  host Dictionary     %8.1f ms\n", best_host * 1e3);
+  std::printf("  std::unordered_map  %8.1f ms\n", best_std * 1e3);
+  std::printf("  ratio               %8.2f (at most 5)\n", best_host / best_std);
+  return best_host / best_std <= 5 ? 0 : 1;
+}
