@@ -629,6 +629,11 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
   const char *const noArchive =
       "A Cocoa NSInvalidArgumentException was not handled: -[NSKeyedUnarchiver initForReadingWithData:]: the data "
       "is no keyed archive";
+  // One object, a string of 255 characters of which two are there; then the
+  // offset table and the trailer.
+  const std::string binaryStringPastItsEnd =
+      std::string("bplist00\x5f\x10\xff" "ab" "\x08", 14) + std::string(6, '\0') + "\x01\x01" +
+      std::string("\0\0\0\0\0\0\0\x01" "\0\0\0\0\0\0\0\0" "\0\0\0\0\0\0\0\x0d", 24);
   // A keyed archive in XML with the given $objects and $top.
   auto archiveOf = [](const std::string &objects, const std::string &top) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -645,6 +650,7 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
       {"zero bytes", std::string(4, '\0'),
        "A Cocoa NSInvalidArgumentException was not handled: Unexpected cross reference in property list"},
       {"XML that ends inside its declaration", "<?xml 6", noArchive},
+      {"a binary string longer than the data", binaryStringPastItsEnd, noArchive},
       {"$objects that is data", archiveOf("<data>AAEC</data>", "<dict/>"), noArchive},
       {"$objects that is a dictionary", archiveOf("<dict/>", "<dict/>"), noArchive},
       {"$top that is an array", archiveOf("<array><string>$null</string></array>", "<array/>"), noArchive},
