@@ -8,7 +8,10 @@
 //   StringValue of the full plane (65,536 members) against a plain loop that
 //   builds the same UTF-16 text from the set.
 // Members are called through their function pointers from the class records,
-// as compiled Xojo code calls them.
+// as compiled Xojo code calls them. Two floors of characterIsMember, called
+// the same way, show what is the platform's and the host's: the member's
+// shape without any guard (a nil check, the field, the send), and the same
+// with the send inside the least guard there is (guard_floor.m).
 #include "xhost/host.h"
 
 #import <Foundation/Foundation.h>
@@ -51,6 +54,47 @@ void CharacterIsMemberMember(benchmark::State &state) {
                                                                  "characterIsMember");
   int64_t c = 0;
   for (auto _ : state) benchmark::DoNotOptimize(isMember(set.get(), c++ & 0xFFFF));
+}
+
+// A host object as the floors see it: the wrapped set in its field.
+struct FloorObject {
+  NSCharacterSet *set;
+};
+
+__attribute__((noinline)) bool unguardedIsMember(FloorObject *self, int64_t c) {
+  NSCharacterSet *set = self ? self->set : nil;
+  if (!set) return false;
+  return [set characterIsMember:unichar(c)];
+}
+
+extern "C" int benchFloorGuardCall(int (*fn)(void *), void *context);
+
+__attribute__((noinline)) bool leastGuardedIsMember(FloorObject *self, int64_t c) {
+  NSCharacterSet *set = self ? self->set : nil;
+  if (!set) return false;
+  struct Send {
+    NSCharacterSet *set;
+    unichar c;
+    bool result;
+  } send{set, unichar(c), false};
+  if (benchFloorGuardCall(
+          [](void *opaque) {
+            auto *s = static_cast<Send *>(opaque);
+            s->result = [s->set characterIsMember:s->c];
+            return 0;
+          },
+          &send))
+    return false;
+  return send.result;
+}
+
+void CharacterIsMemberFloor(benchmark::State &state, bool (*isMember)(FloorObject *, int64_t)) {
+  Obj set = letters();
+  FloorObject object{platformSet(set)};
+  bool (*volatile call)(FloorObject *, int64_t) = isMember;  // called through a pointer, as the host does
+  auto member = call;
+  int64_t c = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(member(&object, c++ & 0xFFFF));
 }
 
 void CharacterIsMemberDirect(benchmark::State &state) {
@@ -153,6 +197,8 @@ int main(int argc, char **argv) {
 
   benchmark::RegisterBenchmark("characterIsMember/member", CharacterIsMemberMember);
   benchmark::RegisterBenchmark("characterIsMember/direct", CharacterIsMemberDirect);
+  benchmark::RegisterBenchmark("characterIsMember/floorUnguarded", CharacterIsMemberFloor, unguardedIsMember);
+  benchmark::RegisterBenchmark("characterIsMember/floorLeastGuard", CharacterIsMemberFloor, leastGuardedIsMember);
   benchmark::RegisterBenchmark("stringByTrimmingCharactersInSet/member", TrimMember);
   benchmark::RegisterBenchmark("stringByTrimmingCharactersInSet/direct", TrimDirect);
   benchmark::RegisterBenchmark("stringByTrimmingCharactersInSet/platformOnly", TrimPlatformOnly);
@@ -166,6 +212,12 @@ int main(int argc, char **argv) {
   std::printf("\nRatios (time of the measured path / time of its baseline):\n");
   printRatio(reporter, "characterIsMember member / sent directly (<= 1.3 wanted)", "characterIsMember/member",
              "characterIsMember/direct");
+  printRatio(reporter, "  floor: the member's shape without a guard / sent directly", "characterIsMember/floorUnguarded",
+             "characterIsMember/direct");
+  printRatio(reporter, "  floor: the same inside the least guard / sent directly", "characterIsMember/floorLeastGuard",
+             "characterIsMember/direct");
+  printRatio(reporter, "  member / the least guard's floor", "characterIsMember/member",
+             "characterIsMember/floorLeastGuard");
   printRatio(reporter, "stringByTrimmingCharactersInSet, 10,000 characters, member / directly (<= 1.3 wanted)",
              "stringByTrimmingCharactersInSet/member", "stringByTrimmingCharactersInSet/direct");
   printRatio(reporter, "stringByTrimmingCharactersInSet member / the bare platform call (no target)",

@@ -2,7 +2,8 @@
 // script against a bare GNUstep program that prints one line. Both run many
 // times, interleaved so that a busy machine slows both alike; the figure is
 // the ratio of the medians, and beside it the ratio of the fastest runs,
-// which a busy machine disturbs least.
+// which a busy machine disturbs least. The machine's load average before and
+// after the runs follows, to tell a quiet measurement from a busy one.
 //   tessik_startup_bench [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,6 +39,12 @@ double run_once(const std::vector<std::string> &argv) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The one-minute load average, or -1 when unknown.
+double load_average() {
+  double load = -1;
+  return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -51,6 +58,7 @@ int main(int argc, char **argv) {
   std::ofstream(script) << "Print \"hello\"\n";
   std::vector<std::string> plughost{TESSIK_PLUGHOST, "run", script}, baseline{TESSIK_BASELINE};
   std::vector<double> tool, bare;
+  double load_before = load_average();
   for (int i = 0; i < runs + 3; ++i) {
     double t = run_once(plughost), b = run_once(baseline);
     if (t < 0 || b < 0) {
@@ -64,7 +72,8 @@ int main(int argc, char **argv) {
   double t = median(tool), b = median(bare);
   double tf = *std::min_element(tool.begin(), tool.end()), bf = *std::min_element(bare.begin(), bare.end());
   std::printf("start-up, median of %d runs: plughost run of a one-line script %.1f ms, "
-              "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f)\n",
-              runs, t, b, t / b, tf, bf, tf / bf);
+              "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f); "
+              "load average %.1f before, %.1f after\n",
+              runs, t, b, t / b, tf, bf, tf / bf, load_before, load_average());
   return 0;
 }

@@ -1,17 +1,18 @@
 // The per-call guard: runs a member's work so that any failure inside it, a
 // platform exception or a C++ exception of a conversion, becomes a host
 // exception, and the member returns its neutral value. One path for both.
+//
+// The body itself is the guard's context, and a result that fits in a word
+// (integers, booleans, pointers, host handles) comes back in registers with
+// the failure flag, so a guarded call costs the handler's frame and one call
+// of the body, nothing per call besides.
 #pragma once
+
+#include "frame/guard_call.h"
 
 #include <exception>
 #include <type_traits>
 #include <utility>
-
-extern "C" {
-// Runs fn(context) inside the platform's exception handler; answers 0 when fn
-// returned, non-zero when a platform exception was caught and raised.
-int rbGuardCall(void (*fn)(void *), void *context);
-}
 
 // Raises the host exception for a C++ exception, chosen by its type.
 void RaiseRuntimeException(const std::exception &error);
@@ -19,34 +20,89 @@ void RaiseRuntimeException(const std::exception &error);
 // also one of no standard type.
 void RaiseCurrentCxxException();
 
+namespace guard_detail {
+
+template <class T, class = void>
+constexpr bool kInWord = false;
+template <class T>
+constexpr bool kInWord<T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>>> =
+    sizeof(T) <= sizeof(intptr_t);
+
+template <class Body>
+using ResultOf = std::decay_t<decltype(std::declval<Body &>()())>;
+
+template <class T>
+intptr_t ToWord(T value) {
+  if constexpr (std::is_pointer_v<T>) return reinterpret_cast<intptr_t>(value);
+  else return static_cast<intptr_t>(value);
+}
+template <class T>
+T FromWord(intptr_t word) {
+  if constexpr (std::is_pointer_v<T>) return reinterpret_cast<T>(word);
+  else if constexpr (std::is_same_v<T, bool>) return word != 0;
+  else return static_cast<T>(word);
+}
+
+// Runs the body found at opaque; a C++ exception becomes a host exception.
+// Only C++ exceptions: platform exceptions must reach the handler in
+// rbGuardCall untouched.
+template <class Body>
+GuardAnswer RunBody(void *opaque) {
+  Body &body = *static_cast<Body *>(opaque);
+  try {
+    if constexpr (kInWord<ResultOf<Body>>) {
+      return {ToWord(body()), 0};
+    } else {
+      body();
+      return {0, 0};
+    }
+  } catch (const std::exception &error) {
+    RaiseRuntimeException(error);
+    return {0, 1};
+  }
+}
+
+template <class F>
+GuardAnswer Run(F &body) {
+  using Body = std::remove_const_t<F>;
+  return rbGuardCall(&RunBody<Body>, const_cast<Body *>(&body));
+}
+
+}  // namespace guard_detail
+
 // Runs body(); answers false when a failure was turned into a host exception.
 template <class F>
 bool guardedVoid(F &&body) {
-  using Body = std::remove_reference_t<F>;
-  struct Context {
-    Body *body;
-    bool failed;
-  } context{&body, false};
-  int caught = rbGuardCall(
-      [](void *opaque) {
-        auto *c = static_cast<Context *>(opaque);
-        try {
-          (*c->body)();
-        } catch (const std::exception &error) {
-          // Only C++ exceptions: platform exceptions must reach the handler
-          // in rbGuardCall untouched.
-          c->failed = true;
-          RaiseRuntimeException(error);
-        }
-      },
-      static_cast<void *>(&context));
-  return caught == 0 && !context.failed;
+  return !guard_detail::Run(body).failed;
+}
+
+// Answers body()'s result, or neutral() when a failure was raised (neutral
+// runs only then, so it may make a new host value).
+template <class N, class F>
+auto guardedOr(N &&neutral, F &&body) {
+  using R = guard_detail::ResultOf<std::remove_reference_t<F>>;
+  if constexpr (guard_detail::kInWord<R>) {
+    GuardAnswer answer = guard_detail::Run(body);
+    if (answer.failed) return R(neutral());
+    return guard_detail::FromWord<R>(answer.value);
+  } else {
+    R result{};
+    if (!guardedVoid([&] { result = body(); })) return R(neutral());
+    return result;
+  }
 }
 
 // Answers body()'s result, or neutral when a failure was raised.
 template <class R, class F>
 R guarded(R neutral, F &&body) {
-  R result = neutral;
-  if (!guardedVoid([&] { result = body(); })) return neutral;
-  return result;
+  using Result = guard_detail::ResultOf<std::remove_reference_t<F>>;
+  if constexpr (guard_detail::kInWord<Result>) {
+    GuardAnswer answer = guard_detail::Run(body);
+    if (answer.failed) return neutral;
+    return guard_detail::FromWord<Result>(answer.value);
+  } else {
+    R result = neutral;
+    if (!guardedVoid([&] { result = body(); })) return neutral;
+    return result;
+  }
 }

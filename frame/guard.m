@@ -3,14 +3,15 @@
 // Objective-C++ frames. C++ exceptions pass through this frame.
 #import <Foundation/Foundation.h>
 
+#include "frame/guard_call.h"
+
 void RaiseNSExceptionZRV(NSException *exception);
 
-int rbGuardCall(void (*fn)(void *), void *context) {
+GuardAnswer rbGuardCall(GuardAnswer (*fn)(void *), void *context) {
   @try {
-    fn(context);
-    return 0;
+    return fn(context);
   } @catch (NSException *exception) {
     RaiseNSExceptionZRV(exception);
-    return 1;
+    return (GuardAnswer){0, 1};
   }
 }

@@ -235,12 +235,11 @@ HostOf<R> NeutralOf() {
 template <class R, class... A, class... H>
 auto CallConverted(R (*fn)(A...), H... args) {
   if constexpr (std::is_void_v<R>) {
-    guardedVoid([&] { fn(HostValue<std::decay_t<A>>::FromHost(args)...); });
+    guardedVoid([fn, args...] { fn(HostValue<std::decay_t<A>>::FromHost(args)...); });
   } else {
-    HostOf<R> result{};
-    if (!guardedVoid([&] { result = HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...)); }))
-      return NeutralOf<R>();
-    return result;
+    return guardedOr(NeutralOf<R>, [fn, args...] {
+      return HostValue<std::decay_t<R>>::ToHost(fn(HostValue<std::decay_t<A>>::FromHost(args)...));
+    });
   }
 }
 
@@ -257,16 +256,14 @@ struct MemberAdapter<fn> {
       if constexpr (std::is_void_v<R>) return;
       else return NeutralOf<R>();
     }
+    // The object and the arguments are copied into the body, so the guarded
+    // call reads them from its context in one step.
     if constexpr (std::is_void_v<R>) {
-      guardedVoid([&] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });
+      guardedVoid([object, args...] { fn(object, HostValue<std::decay_t<A>>::FromHost(args)...); });
     } else {
-      HostOf<R> result{};
-      if (!guardedVoid([&] {
-            result = HostValue<std::decay_t<R>>::ToHost(
-                fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
-          }))
-        return NeutralOf<R>();
-      return result;
+      return guardedOr(NeutralOf<R>, [object, args...] {
+        return HostValue<std::decay_t<R>>::ToHost(fn(object, HostValue<std::decay_t<A>>::FromHost(args)...));
+      });
     }
   }
   static Result Getter(REALobject self, intptr_t) { return Method(self); }

@@ -17,17 +17,30 @@ uintptr_t here() {
   return reinterpret_cast<uintptr_t>(&marker);
 }
 
-// Bytes of stack below `from` on this thread, or 0 when unknown.
-size_t stack_left(uintptr_t from) {
+// The lowest address and size of this thread's stack, or {0, 0} when
+// unknown. Asked once a thread: for the main thread the answer means reading
+// /proc/self/maps.
+struct StackBounds {
+  uintptr_t bottom = 0;
+  size_t size = 0;
+};
+
+StackBounds measure_stack() {
+  StackBounds bounds;
   pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return bounds;
   void *low = nullptr;
   size_t size = 0;
-  int rc = pthread_attr_getstack(&attr, &low, &size);
+  if (pthread_attr_getstack(&attr, &low, &size) == 0) bounds = {reinterpret_cast<uintptr_t>(low), size};
   pthread_attr_destroy(&attr);
-  uintptr_t bottom = reinterpret_cast<uintptr_t>(low);
-  if (rc != 0 || from <= bottom || from - bottom > size) return 0;
-  return from - bottom;
+  return bounds;
+}
+
+// Bytes of stack below `from` on this thread, or 0 when unknown.
+size_t stack_left(uintptr_t from) {
+  thread_local const StackBounds bounds = measure_stack();
+  if (bounds.size == 0 || from <= bounds.bottom || from - bounds.bottom > bounds.size) return 0;
+  return from - bounds.bottom;
 }
 }  // namespace
 

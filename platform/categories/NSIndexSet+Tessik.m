@@ -3,22 +3,16 @@
 // and nothing is sent for it.
 #import <Foundation/Foundation.h>
 
-#include <objc/runtime.h>
+#import "TessikReplaceMethod.h"
 
 @interface NSIndexSet (TessikNilSets)
 @end
 
-static void Exchange(Class cls, SEL platform, SEL checked) {
-  Method platformMethod = class_getInstanceMethod(cls, platform);
-  Method checkedMethod = class_getInstanceMethod(cls, checked);
-  if (platformMethod && checkedMethod) method_exchangeImplementations(platformMethod, checkedMethod);
-}
-
 @implementation NSIndexSet (TessikNilSets)
 
 + (void)load {
-  Exchange(self, @selector(containsIndexes:), @selector(tessik_containsIndexes:));
-  Exchange(self, @selector(isEqualToIndexSet:), @selector(tessik_isEqualToIndexSet:));
+  TessikExchangeMethods(self, @selector(containsIndexes:), @selector(tessik_containsIndexes:));
+  TessikExchangeMethods(self, @selector(isEqualToIndexSet:), @selector(tessik_isEqualToIndexSet:));
 }
 
 // After the exchange these names reach the platform's own methods.
@@ -38,8 +32,8 @@ static void Exchange(Class cls, SEL platform, SEL checked) {
 @implementation NSMutableIndexSet (TessikNilSets)
 
 + (void)load {
-  Exchange(self, @selector(addIndexes:), @selector(tessik_addIndexes:));
-  Exchange(self, @selector(removeIndexes:), @selector(tessik_removeIndexes:));
+  TessikExchangeMethods(self, @selector(addIndexes:), @selector(tessik_addIndexes:));
+  TessikExchangeMethods(self, @selector(removeIndexes:), @selector(tessik_removeIndexes:));
 }
 
 - (void)tessik_addIndexes:(NSIndexSet *)indexes {

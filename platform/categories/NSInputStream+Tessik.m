@@ -5,6 +5,8 @@
 // end that is moved back reads again.
 #import <Foundation/Foundation.h>
 
+#import "TessikReplaceMethod.h"
+
 #include <objc/runtime.h>
 #include <stdlib.h>
 #include <sys/types.h>
@@ -70,13 +72,7 @@ static void TessikOpen(id self, SEL _cmd) {
   class_addMethod(gFileInputStream, setProperty, (IMP)(void (*)(void))TessikSetProperty,
                   method_getTypeEncoding(inherited));
   // The file stream's own open, not an inherited one.
-  unsigned count = 0;
-  Method *own = class_copyMethodList(gFileInputStream, &count);
-  Method open = NULL;
-  for (unsigned i = 0; i < count && !open; i++)
-    if (sel_isEqual(method_getName(own[i]), @selector(open))) open = own[i];
-  free(own);
-  if (open) gOpen = (OpenIMP)(void (*)(void))method_setImplementation(open, (IMP)(void (*)(void))TessikOpen);
+  gOpen = (OpenIMP)(void (*)(void))TessikReplaceMethod(gFileInputStream, NO, @selector(open), TESSIK_IMP(TessikOpen));
 }
 
 @end

@@ -8,6 +8,8 @@
 // encodedData.
 #import "TessikPlatform/NSKeyedArchiver+Tessik.h"
 
+#import "TessikReplaceMethod.h"
+
 #include <math.h>
 #include <objc/runtime.h>
 #include <string.h>
@@ -384,11 +386,9 @@ static NSData *BinaryPropertyList(id root) {
 @implementation NSKeyedArchiver (TessikPortableLayout)
 
 + (void)load {
-  Method platform = class_getInstanceMethod(self, @selector(finishEncoding));
-  Method portable = class_getInstanceMethod(self, @selector(tessik_finishEncoding));
-  if (platform && portable && class_getInstanceVariable(self, "_obj") && class_getInstanceVariable(self, "_enc") &&
+  if (class_getInstanceVariable(self, "_obj") && class_getInstanceVariable(self, "_enc") &&
       class_getInstanceVariable(self, "_data"))
-    method_exchangeImplementations(platform, portable);
+    TessikExchangeMethods(self, @selector(finishEncoding), @selector(tessik_finishEncoding));
 }
 
 // Writes the whole archive into the data again, so a second call gives the same bytes.
@@ -417,9 +417,7 @@ static NSData *BinaryPropertyList(id root) {
 @implementation NSUUID (TessikPortableLayout)
 
 + (void)load {
-  Method platform = class_getInstanceMethod(self, @selector(initWithCoder:));
-  Method portable = class_getInstanceMethod(self, @selector(tessik_initWithCoder:));
-  if (platform && portable) method_exchangeImplementations(platform, portable);
+  TessikExchangeMethods(self, @selector(initWithCoder:), @selector(tessik_initWithCoder:));
 }
 
 - (instancetype)tessik_initWithCoder:(NSCoder *)coder {
@@ -443,9 +441,7 @@ static NSData *BinaryPropertyList(id root) {
 @implementation NSTimeZone (TessikPortableLayout)
 
 + (void)load {
-  Method platform = class_getInstanceMethod(self, @selector(initWithCoder:));
-  Method portable = class_getInstanceMethod(self, @selector(tessik_initWithCoder:));
-  if (platform && portable) method_exchangeImplementations(platform, portable);
+  TessikExchangeMethods(self, @selector(initWithCoder:), @selector(tessik_initWithCoder:));
 }
 
 - (instancetype)tessik_initWithCoder:(NSCoder *)coder {

@@ -14,15 +14,11 @@
 //   platform frees the archive there but keeps reading from it.
 #import <Foundation/Foundation.h>
 
+#import "TessikReplaceMethod.h"
+
 #include <objc/runtime.h>
 #include <stdlib.h>
 #include <string.h>
-
-static void Exchange(Class cls, SEL platform, SEL replacement) {
-  Method original = class_getInstanceMethod(cls, platform);
-  Method mended = class_getInstanceMethod(cls, replacement);
-  if (original && mended) method_exchangeImplementations(original, mended);
-}
 
 // A copy of the bytes with a NUL after them, which the given length leaves out.
 static NSData *TerminatedCopy(NSData *data) {
@@ -141,14 +137,14 @@ static BOOL IsKeyedArchive(NSData *data) {
 @implementation NSKeyedUnarchiver (TessikSafeReading)
 
 + (void)load {
-  Exchange(self, @selector(initForReadingWithData:), @selector(tessik_initForReadingWithData:));
+  TessikExchangeMethods(self, @selector(initForReadingWithData:), @selector(tessik_initForReadingWithData:));
   // The mends below read the reader's table of the top level keys and the
   // objects it borrows from the archive.
   if (!class_getInstanceVariable(self, "_objects") || !class_getInstanceVariable(self, "_keyMap")) return;
-  Exchange(self, @selector(decodePointForKey:), @selector(tessik_decodePointForKey:));
-  Exchange(self, @selector(decodeSizeForKey:), @selector(tessik_decodeSizeForKey:));
-  Exchange(self, @selector(decodeRectForKey:), @selector(tessik_decodeRectForKey:));
-  Exchange(self, @selector(finishDecoding), @selector(tessik_finishDecoding));
+  TessikExchangeMethods(self, @selector(decodePointForKey:), @selector(tessik_decodePointForKey:));
+  TessikExchangeMethods(self, @selector(decodeSizeForKey:), @selector(tessik_decodeSizeForKey:));
+  TessikExchangeMethods(self, @selector(decodeRectForKey:), @selector(tessik_decodeRectForKey:));
+  TessikExchangeMethods(self, @selector(finishDecoding), @selector(tessik_finishDecoding));
 }
 
 // The object is still the caller's when this raises, whichever check

@@ -11,6 +11,7 @@
 #import "TessikICU.h"
 #import "TessikReplaceMethod.h"
 
+#include <pthread.h>
 #include <unicode/unum.h>
 
 static IMP platformPositiveFormat;
@@ -95,9 +96,10 @@ static NSString *TextAttribute(NSNumberFormatter *self, SEL _cmd) {
 }
 
 // What GNUstep does not keep, by formatter (not retained: a formatter's
-// entry goes when it deallocates).
+// entry goes when it deallocates). Made when a value is first kept, so
+// loading the layer creates nothing.
 static NSMapTable *keptValues;
-static NSLock *keptValuesLock;
+static pthread_mutex_t keptValuesLock = PTHREAD_MUTEX_INITIALIZER;
 static IMP platformCurrencyCode;
 static IMP platformSetCurrencyCode;
 static IMP platformDealloc;
@@ -105,14 +107,15 @@ static NSString *const kCurrencyCodeKey = @"currencyCode";
 static NSString *const kPartialValidationKey = @"partialStringValidationEnabled";
 
 static id KeptValue(id formatter, NSString *key) {
-  [keptValuesLock lock];
-  id value = [[[(NSDictionary *)NSMapGet(keptValues, formatter) objectForKey:key] retain] autorelease];
-  [keptValuesLock unlock];
+  pthread_mutex_lock(&keptValuesLock);
+  id value = keptValues ? [[[(NSDictionary *)NSMapGet(keptValues, formatter) objectForKey:key] retain] autorelease] : nil;
+  pthread_mutex_unlock(&keptValuesLock);
   return value;
 }
 
 static void Keep(id formatter, NSString *key, id value) {
-  [keptValuesLock lock];
+  pthread_mutex_lock(&keptValuesLock);
+  if (!keptValues) keptValues = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 0);
   NSMutableDictionary *values = NSMapGet(keptValues, formatter);
   if (!values) {
     values = [NSMutableDictionary dictionary];
@@ -120,7 +123,7 @@ static void Keep(id formatter, NSString *key, id value) {
   }
   if (value) [values setObject:value forKey:key];
   else [values removeObjectForKey:key];
-  [keptValuesLock unlock];
+  pthread_mutex_unlock(&keptValuesLock);
 }
 
 static NSString *KeptCurrencyCode(NSNumberFormatter *self, SEL _cmd) {
@@ -143,9 +146,9 @@ static void SetKeptPartialValidation(NSNumberFormatter *self, SEL _cmd, BOOL fla
 }
 
 static void DeallocForgettingKeptValues(NSNumberFormatter *self, SEL _cmd) {
-  [keptValuesLock lock];
-  NSMapRemove(keptValues, self);
-  [keptValuesLock unlock];
+  pthread_mutex_lock(&keptValuesLock);
+  if (keptValues) NSMapRemove(keptValues, self);
+  pthread_mutex_unlock(&keptValuesLock);
   ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
 }
 
@@ -161,8 +164,6 @@ static void DeallocForgettingKeptValues(NSNumberFormatter *self, SEL _cmd) {
   platformFormat = TessikReplaceMethod(self, NO, @selector(format), TESSIK_IMP(FormatOfStyle));
   for (int i = 0; i < kTextAttributeCount; i++)
     textAttributes[i].platform = TessikReplaceMethod(self, NO, textAttributes[i].selector, TESSIK_IMP(TextAttribute));
-  keptValues = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 0);
-  keptValuesLock = [[NSLock alloc] init];
   platformCurrencyCode = TessikReplaceMethod(self, NO, @selector(currencyCode), TESSIK_IMP(KeptCurrencyCode));
   platformSetCurrencyCode = TessikReplaceMethod(self, NO, @selector(setCurrencyCode:), TESSIK_IMP(SetKeptCurrencyCode));
   TessikReplaceMethod(self, NO, @selector(isPartialStringValidationEnabled), TESSIK_IMP(KeptPartialValidation));

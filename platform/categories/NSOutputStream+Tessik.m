@@ -2,6 +2,7 @@
 // write of no bytes answers 0 instead of raising; a write that fails leaves
 // the stream in the error state with the system's error.
 #import "TessikPlatform/NSStream+Tessik.h"
+#import "TessikReplaceMethod.h"
 
 #include <errno.h>
 #include <objc/runtime.h>
@@ -77,10 +78,8 @@ static BOOL DefinesMethod(Class cls, SEL selector) {
   for (size_t i = 0; i < sizeof gWriters / sizeof gWriters[0]; i++) {
     Class cls = objc_lookUpClass(gWriters[i].className);
     if (!cls || !DefinesMethod(cls, selector)) continue;
-    Method method = class_getInstanceMethod(cls, selector);
     gWriters[i].cls = cls;
-    gWriters[i].write =
-        (WriteIMP)(void (*)(void))method_setImplementation(method, (IMP)(void (*)(void))TessikWrite);
+    gWriters[i].write = (WriteIMP)(void (*)(void))TessikReplaceMethod(cls, NO, selector, TESSIK_IMP(TessikWrite));
   }
 }
 

@@ -125,11 +125,13 @@ void write_current() {
   (void)!write(2, "\n", 1);
 }
 
+#ifndef TESSIK_SANITIZE
 void on_signal(int sig) {
   write_current();
   signal(sig, SIG_DFL);
   raise(sig);
 }
+#endif
 
 void prepare_crash_path(const std::string &input) {
   std::string path = g_keep_dir + "/" + g_name + "-" + hash_name(input);

@@ -41,7 +41,7 @@ void log_line() {
 TEST(PlatformLog, GoesToTheSystemLog) {
   xscript::route_platform_log(false);
   EXPECT_EQ(stderr_of(log_line), "");
-  EXPECT_TRUE([[NSUserDefaults standardUserDefaults] boolForKey:@"GSLogSyslog"]);
+  EXPECT_NE(_NSLog_printf_handler, nullptr);
 }
 
 TEST(PlatformLog, VerboseShowsItOnStderr) {

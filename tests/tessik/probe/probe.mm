@@ -4,9 +4,11 @@
 void RegisterFrameProbeClasses(void);
 void RegisterConvertProbe(void);
 void RegisterAdapterProbe(void);
+void RegisterGuardProbe(void);
 
 extern "C" void TessikRegisterProbeClasses(void) {
   RegisterFrameProbeClasses();
   RegisterConvertProbe();
   RegisterAdapterProbe();
+  RegisterGuardProbe();
 }
