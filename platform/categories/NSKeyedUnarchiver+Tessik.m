@@ -149,12 +149,19 @@ static BOOL IsKeyedArchive(NSData *data) {
 
 // The object is still the caller's when this raises, whichever check
 // refuses the data: the platform's initialiser gives its object back when it
-// answers nil, so it is kept here across that call.
+// answers nil and keeps it when it raises, so it is kept here across that
+// call.
 - (instancetype)tessik_initForReadingWithData:(NSData *)data {
   NSData *terminated = TerminatedCopy(data);
   if ([terminated length] && IsKeyedArchive(terminated)) {
     [self retain];
-    id opened = [self tessik_initForReadingWithData:terminated];
+    id opened = nil;
+    @try {
+      opened = [self tessik_initForReadingWithData:terminated];
+    } @catch (NSException *exception) {
+      [self release];
+      @throw;
+    }
     if (opened) {
       [self release];
       return opened;
