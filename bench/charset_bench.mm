@@ -190,7 +190,7 @@ void StringValuePlainLoop(benchmark::State &state) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  BenchProgram program{XHOST_QUORVELCORE_PLUGIN, XHOST_TESSIK_PLUGIN};
+  BenchProgram program{QUORVELCORE_PATH, TESSIK_PATH};
 
   benchmark::RegisterBenchmark("characterIsMember/member", CharacterIsMemberMember);
   benchmark::RegisterBenchmark("characterIsMember/direct", CharacterIsMemberDirect);
