@@ -51,6 +51,12 @@ static IMP platformImplementation(Class cls, SEL selector) {
   return matches >= 2 ? found : NULL;
 }
 
+// An object setting: a copy kept, the value handed to GNUstep's setter too.
+static void keepCopyAndHandOn(NSSound *sound, SEL _cmd, NSString *name, id value, IMP platformSetter) {
+  TessikKeepValue(&keptSettings, sound, name, [[value copy] autorelease]);
+  if (platformSetter) ((void (*)(id, SEL, id))(void (*)(void))platformSetter)(sound, _cmd, value);
+}
+
 // What the playback thread sends to classes of its own: the thread, its pool,
 // the locks, the finished flag and the hand-over to the main thread.
 static void initialisePlaybackClasses(void) {
@@ -103,9 +109,7 @@ static void initialisePlaybackClasses(void) {
 }
 
 - (void)setChannelMapping:(NSArray *)mapping {
-  TessikKeepValue(&keptSettings, self, kChannelMapping, [[mapping copy] autorelease]);
-  if (platformSetChannelMapping)
-    ((void (*)(id, SEL, NSArray *))(void (*)(void))platformSetChannelMapping)(self, _cmd, mapping);
+  keepCopyAndHandOn(self, _cmd, kChannelMapping, mapping, platformSetChannelMapping);
 }
 
 - (NSString *)playbackDeviceIdentifier {
@@ -113,9 +117,7 @@ static void initialisePlaybackClasses(void) {
 }
 
 - (void)setPlaybackDeviceIdentifier:(NSString *)identifier {
-  TessikKeepValue(&keptSettings, self, kPlaybackDevice, [[identifier copy] autorelease]);
-  if (platformSetPlaybackDevice)
-    ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetPlaybackDevice)(self, _cmd, identifier);
+  keepCopyAndHandOn(self, _cmd, kPlaybackDevice, identifier, platformSetPlaybackDevice);
 }
 
 // The playback thread's body.
