@@ -10,6 +10,33 @@
 static REALobject VariantFromObject(id object);
 static id ObjectFromVariant(REALobject variant);
 
+// The platform classes and shared objects every conversion tests against,
+// found once: a message to a class by name looks the class up each time.
+static struct {
+  Class string, number, date, data, array, dictionary, value, wrapper;
+  id null, yes, no;
+} gKinds;
+
+// Filled on first use; two threads that fill it at once store the same
+// values, and the flag is published last.
+static int gKindsFilled;
+
+static void LoadKinds(void) {
+  if (__atomic_load_n(&gKindsFilled, __ATOMIC_ACQUIRE)) return;
+  gKinds.string = [NSString class];
+  gKinds.number = [NSNumber class];
+  gKinds.date = [NSDate class];
+  gKinds.data = [NSData class];
+  gKinds.array = [NSArray class];
+  gKinds.dictionary = [NSDictionary class];
+  gKinds.value = [NSValue class];
+  gKinds.wrapper = [ZRVREALobjectWrapper class];
+  gKinds.null = [NSNull null];
+  gKinds.yes = [NSNumber numberWithBool:YES];
+  gKinds.no = [NSNumber numberWithBool:NO];
+  __atomic_store_n(&gKindsFilled, 1, __ATOMIC_RELEASE);
+}
+
 // ------------------------------------------------------ platform -> host
 
 static REALobject NewVariantHolding(REALobject object) {
@@ -104,7 +131,7 @@ static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary) {
 static REALobject HostContainerFromContainer(id container) {
   EnterContainer(container);
   @try {
-    return [container isKindOfClass:[NSArray class]] ? HostArrayFromArray(container)
+    return [container isKindOfClass:gKinds.array] ? HostArrayFromArray(container)
                                                      : HostDictionaryFromDictionary(container);
   } @finally {
     LeaveContainer();
@@ -112,7 +139,7 @@ static REALobject HostContainerFromContainer(id container) {
 }
 
 static BOOL IsBooleanNumber(NSNumber *number) {
-  return number == [NSNumber numberWithBool:YES] || number == [NSNumber numberWithBool:NO];
+  return number == gKinds.yes || number == gKinds.no;
 }
 
 static REALobject VariantFromNumber(NSNumber *number) {
@@ -169,27 +196,28 @@ static REALobject RegisteredWrapper(id object) {
 static REALobject VariantFromObject(id object) {
   REAL_ENTRY_TYPE(XHNewVariantString) newString = CORE_ENTRY(XHNewVariantString);
   REAL_ENTRY_TYPE(XHNewVariantDate) newDate = CORE_ENTRY(XHNewVariantDate);
-  if (!object || object == [NSNull null]) return NULL;
-  if ([object isKindOfClass:[NSString class]]) {
+  LoadKinds();
+  if (!object || object == gKinds.null) return NULL;
+  if ([object isKindOfClass:gKinds.string]) {
     REALstring text = CoreHostString(object);
     REALobject variant = newString ? newString(text) : NULL;
     CoreUnlockString(text);
     return variant;
   }
-  if ([object isKindOfClass:[NSNumber class]]) return VariantFromNumber(object);
-  if ([object isKindOfClass:[NSDate class]])
+  if ([object isKindOfClass:gKinds.number]) return VariantFromNumber(object);
+  if ([object isKindOfClass:gKinds.date])
     return newDate ? newDate([object timeIntervalSince1970]) : NULL;
-  if ([object isKindOfClass:[NSData class]]) return NewVariantHolding(MemoryBlockFromData(object));
-  if ([object isKindOfClass:[NSArray class]] || [object isKindOfClass:[NSDictionary class]])
+  if ([object isKindOfClass:gKinds.data]) return NewVariantHolding(MemoryBlockFromData(object));
+  if ([object isKindOfClass:gKinds.array] || [object isKindOfClass:gKinds.dictionary])
     return NewVariantHolding(HostContainerFromContainer(object));
-  if ([object isKindOfClass:[ZRVREALobjectWrapper class]]) {
+  if ([object isKindOfClass:gKinds.wrapper]) {
     REALobject held = [(ZRVREALobjectWrapper *)object hostObject];
     CoreLockObject(held);
     return NewVariantHolding(held);
   }
   REALobject wrapper = RegisteredWrapper(object);
   if (wrapper) return NewVariantHolding(wrapper);
-  if ([object isKindOfClass:[NSValue class]]) return NewVariantHolding(GeometryObjectFromValue(object));
+  if ([object isKindOfClass:gKinds.value]) return NewVariantHolding(GeometryObjectFromValue(object));
   return NewVariantHolding(CoreNewObjectHolder(object));
 }
 
@@ -205,6 +233,7 @@ static NSData *DataFromMemoryBlock(REALobject block) {
 }
 
 static NSDictionary *DictionaryFromHost(REALobject hostDictionary) {
+  LoadKinds();
   REAL_ENTRY_TYPE(XHDictionaryCount) count = CORE_ENTRY(XHDictionaryCount);
   REAL_ENTRY_TYPE(XHDictionaryKey) keyAt = CORE_ENTRY(XHDictionaryKey);
   REAL_ENTRY_TYPE(XHDictionaryValue) valueOf = CORE_ENTRY(XHDictionaryValue);
@@ -218,8 +247,7 @@ static NSDictionary *DictionaryFromHost(REALobject hostDictionary) {
       value = valueOf(hostDictionary, key);
       id platformKey = ObjectFromVariant(key);
       id platformValue = ObjectFromVariant(value);
-      [result setObject:(platformValue ? platformValue : [NSNull null])
-                 forKey:(platformKey ? platformKey : [NSNull null])];
+      [result setObject:(platformValue ? platformValue : gKinds.null) forKey:(platformKey ? platformKey : gKinds.null)];
     } @finally {
       CoreUnlockObject(key);
       CoreUnlockObject(value);
@@ -229,6 +257,7 @@ static NSDictionary *DictionaryFromHost(REALobject hostDictionary) {
 }
 
 static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
+  LoadKinds();
   REAL_ENTRY_TYPE(RuntimeUBound) ubound = CORE_ENTRY(RuntimeUBound);
   REAL_ENTRY_TYPE(XHArrayObjectGet) objectAt = CORE_ENTRY(XHArrayObjectGet);
   REAL_ENTRY_TYPE(XHArrayStringGet) stringAt = CORE_ENTRY(XHArrayStringGet);
@@ -251,7 +280,7 @@ static NSArray *ArrayFromHostArray(REALobject hostArray, int kind) {
       REALobject element = objectAt ? objectAt((REALarrayObject)hostArray, i) : NULL;
       @try {
         id value = ObjectFromVariant(element);
-        [result addObject:(value ? value : [NSNull null])];
+        [result addObject:(value ? value : gKinds.null)];
       } @finally {
         CoreUnlockObject(element);
       }
@@ -287,6 +316,7 @@ static id ObjectFromVariant(REALobject variant) {
   REAL_ENTRY_TYPE(XHVariantString) stringOf = CORE_ENTRY(XHVariantString);
   REAL_ENTRY_TYPE(XHVariantObject) objectOf = CORE_ENTRY(XHVariantObject);
   if (!variant) return nil;
+  LoadKinds();
   // Object arrays may hold plain objects as well as Variants.
   if (strcmp(CoreClassNameOf(variant), "Variant")) return ObjectFromHostObject(variant);
   int32_t type = typeOf ? typeOf(variant) : kREALVariantNil;
@@ -329,7 +359,8 @@ static id ObjectFromVariant(REALobject variant) {
 
 + (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary {
   if (!dictionary) return NULL;
-  if (![dictionary isKindOfClass:[NSDictionary class]])
+  LoadKinds();
+  if (![dictionary isKindOfClass:gKinds.dictionary])
     @throw UnconvertibleException(
         [NSString stringWithFormat:@"Cannot convert a %@ to a Dictionary", [dictionary class]]);
   return HostContainerFromContainer(dictionary);

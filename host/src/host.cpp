@@ -23,18 +23,26 @@ std::string text_of(const char *p) { return p ? p : ""; }
 
 // ------------------------------------------------------------------ names
 
-bool NameLess::operator()(const std::string &a, const std::string &b) const {
-  return lower(a) < lower(b);
+size_t NameHash::operator()(std::string_view name) const {
+  size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+  for (char c : name) h = (h ^ static_cast<unsigned char>(fold(c))) * 1099511628211ull;
+  return h;
 }
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const { return same_name(a, b); }
 
 std::string lower(std::string_view s) {
   std::string r(s);
-  for (auto &c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto &c : r) c = fold(c);
   return r;
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && lower(a) == lower(b);
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case: the name as declared
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
 }
 
 std::string normal_declaration(std::string_view text) {
@@ -48,7 +56,7 @@ std::string normal_declaration(std::string_view text) {
     }
     if (space && !out.empty() && !punct(out.back()) && !punct(c)) out += ' ';
     space = false;
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out += fold(c);
   }
   return out;
 }
@@ -123,7 +131,7 @@ REALResolver Host::resolver() const { return &resolve_entry; }
 uint32_t Host::announced_version() const { return impl_->announced_version; }
 
 const ClassInfo *Host::find_class(std::string_view name) const {
-  auto it = impl_->by_name.find(std::string(name));
+  auto it = impl_->by_name.find(name);
   return it == impl_->by_name.end() ? nullptr : it->second;
 }
 
@@ -277,7 +285,7 @@ void Host::Impl::register_record(REALclassDefinition *rec) {
   ClassInfo &c = add_class(std::move(info), ClassHooks{rec->constructor, rec->destructor, 0});
   for (auto &m : c.members) {
     if (m.kind != MemberKind::Event) continue;
-    event_keys.push_back(EventKey{&c, m.decl.name});
+    event_keys.push_back(EventKey{&c, m.decl.name, lower(m.decl.name)});
     void *key = &event_keys.back();
     REALevent *ev = const_cast<REALevent *>(m.event);
     if (rec->version == 9) {
@@ -306,10 +314,13 @@ void *Host::Impl::event_handler(REALobject o, void *key) const {
   if (!c || !key) return nullptr;
   const EventKey *found = nullptr;
   for (auto &k : event_keys)
-    if (&k == key) found = &k;
+    if (&k == key) {
+      found = &k;
+      break;
+    }
   if (!found) return nullptr;
   for (; c && c != found->owner; c = c->super) {
-    auto it = c->handlers.find(lower(found->name));
+    auto it = c->handlers.find(found->folded);
     if (it == c->handlers.end()) continue;
     if (event_filter && !event_filter(o, found->name)) return nullptr;
     return it->second;
@@ -440,13 +451,22 @@ REALobject Host::Impl::new_object(const ClassInfo *cls) {
     dead_handles.erase(o);
     object_counts[cls->name]++;
   }
-  std::vector<const ClassInfo *> chain;
-  for (const ClassInfo *c = cls; c; c = c->super) chain.push_back(c);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    auto ctor = hooks.at(*it).constructor;
-    if (ctor) run_plugin([&] { ctor(o); });
-  }
+  construct(cls, o);
   return o;
+}
+
+// The record constructors of the class chain, superclass first.
+void Host::Impl::construct(const ClassInfo *c, REALobject o) {
+  if (!c) return;
+  construct(c->super, o);
+  run_hook(c, hooks.at(c).constructor, o);
+}
+
+void Host::Impl::run_hook(const ClassInfo *c, void (*hook)(REALobject), REALobject o) {
+  if (!hook) return;
+  // The host's own hooks run no plug-in code: no pool or guard.
+  if (c->builtin) hook(o);
+  else run_plugin([&] { hook(o); });
 }
 
 void Host::Impl::lock(REALobject o) {
@@ -494,7 +514,7 @@ void Host::Impl::destroy(REALobject o) {
     try {
       if (dtor && dtor->function)
         run_plugin([&] { reinterpret_cast<void (*)(REALobject)>(dtor->function)(o); });
-      if (record_dtor) run_plugin([&] { record_dtor(o); });
+      run_hook(c, record_dtor, o);
     } catch (const std::exception &e) {
       reference_error("destruction of " + cls->name + ": " + e.what());
     }

@@ -39,10 +39,18 @@ constexpr uint64_t kDeadString = 0x44525354534f4858ull;
 inline ObjectHeader *header(REALobject o) { return reinterpret_cast<ObjectHeader *>(o); }
 inline StringRec *record(REALstring s) { return reinterpret_cast<StringRec *>(s); }
 
-// Case-insensitive ordering for class and member names.
-struct NameLess {
-  bool operator()(const std::string &a, const std::string &b) const;
+// Case-insensitive hashing and equality for class names; transparent, so
+// that a lookup by string_view or C string makes no copy.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const;
 };
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+// Names are ASCII: letters fold to lower case, every other byte stays.
+inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string lower(std::string_view s);
 bool same_name(std::string_view a, std::string_view b);
 // Whitespace collapsed and dropped next to punctuation, lower case: the form
@@ -78,6 +86,7 @@ size_t data_offset_after(const ClassInfo *super);
 struct EventKey {
   const ClassInfo *owner;
   std::string name;
+  std::string folded;  // lower(name): the key of ClassInfo::handlers
 };
 
 struct GlobalMethod {
@@ -92,7 +101,7 @@ struct Host::Impl {
 
   std::deque<ClassInfo> classes;
   std::vector<ClassInfo *> order;
-  std::map<std::string, ClassInfo *, NameLess> by_name;
+  std::unordered_map<std::string, ClassInfo *, NameHash, NameEqual> by_name;
   std::unordered_map<const ClassInfo *, ClassHooks> hooks;
   std::vector<std::string> record_errors;
   uint32_t announced_version = 0;
@@ -122,6 +131,9 @@ struct Host::Impl {
 
   // ---- objects (host.cpp)
   REALobject new_object(const ClassInfo *cls);
+  void construct(const ClassInfo *cls, REALobject o);
+  // A record constructor or destructor of class c on o.
+  void run_hook(const ClassInfo *c, void (*hook)(REALobject), REALobject o);
   void lock(REALobject o);
   void unlock(REALobject o);
   bool valid(REALobject o) const;

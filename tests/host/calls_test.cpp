@@ -90,6 +90,14 @@ TEST_F(Calls, EventsOfSubclassesAreFound) {
   host().call_shared<xhost::Str>("TPBase", "TakeLog");
 }
 
+TEST_F(Calls, EventHandlersAreFoundWhateverTheCaseOfTheirName) {
+  host().define_subclass("LowerPinger", "TPBase",
+                         {{"ping", reinterpret_cast<void *>(+[](REALobject, int64_t n) -> int64_t { return n * 3; })}});
+  auto p = host().new_object("LowerPinger");
+  EXPECT_EQ(host().call<int64_t>(p, "Fire", 7), 21);
+  host().call_shared<xhost::Str>("TPBase", "TakeLog");
+}
+
 TEST_F(Calls, AnEventFilterDecidesPerObject) {
   host().define_subclass("Pinger", "TPBase",
                          {{"Ping", reinterpret_cast<void *>(+[](REALobject, int64_t n) -> int64_t { return n * 2; })}});

@@ -30,6 +30,24 @@ TEST_F(Registration, ClassesKeepRegistrationOrderAndLookupIgnoresCase) {
   EXPECT_HOST_ERROR(host().cls("NoSuchClass"), "NoSuchClass");
 }
 
+TEST_F(Registration, ClassLookupFoldsLettersOnly) {
+  const xhost::ClassInfo *base = &host().cls("TPBase");
+  struct Case {
+    std::string_view name;
+    const xhost::ClassInfo *found;
+  } cases[] = {
+      {"TPBASE", base},
+      {"tPbAsE", base},
+      {std::string_view("TPBaseTPDerived", 6), base},  // a view, not a C string
+      {"TPBas", nullptr},
+      {"TPBase ", nullptr},
+      {std::string_view("TPBase\0", 7), nullptr},
+      {"TP_ase", nullptr},
+      {"", nullptr},
+  };
+  for (const auto &c : cases) EXPECT_EQ(host().find_class(c.name), c.found) << '"' << c.name << '"';
+}
+
 TEST_F(Registration, AnnouncedVersionMatchesRecords) {
   EXPECT_EQ(host().announced_version(), 13u);
   EXPECT_EQ(host().cls("TPBase").record->version, 13u);
