@@ -454,38 +454,3 @@ static NSData *BinaryPropertyList(id root) {
 }
 
 @end
-
-// Reading: data that is no keyed archive is refused with an exception, as
-// elsewhere, rather than with a nil reader that reads as an empty archive.
-@interface NSKeyedUnarchiver (TessikRefusedData)
-@end
-
-@implementation NSKeyedUnarchiver (TessikRefusedData)
-
-+ (void)load {
-  TessikExchangeMethods(self, @selector(initForReadingWithData:), @selector(tessik_initForReadingWithData:));
-}
-
-// The platform's initialiser gives its object back when it answers nil but
-// keeps it when it raises; the object is kept here in both cases, so the
-// caller gives it back after either exception.
-- (instancetype)tessik_initForReadingWithData:(NSData *)data {
-  [self retain];
-  id opened = nil;
-  @try {
-    opened = [self tessik_initForReadingWithData:data];
-  } @catch (NSException *exception) {
-    [self release];
-    @throw;
-  }
-  if (opened) {
-    [self release];
-    return opened;
-  }
-  [NSException raise:NSInvalidArgumentException
-              format:@"-[NSKeyedUnarchiver initForReadingWithData:]: %@",
-                     [data length] ? @"the data is no keyed archive" : @"no data"];
-  return nil;
-}
-
-@end

@@ -107,6 +107,31 @@ class ArchiveTest : public xhost_test::PluginTest {
     return std::vector<double>(fields, fields + count);
   }
 
+  // Every decode of the key answers as for a key the archive lacks.
+  void expectAnswersAsMissing(const Obj &u, const std::string &key) {
+    auto &h = host();
+    EXPECT_FALSE(h.call<bool>(u, "containsValueForKey", key));
+    EXPECT_FALSE(h.call<bool>(u, "decodeBool", key));
+    EXPECT_EQ(h.call<int32_t>(u, "decodeInt32", key), 0);
+    EXPECT_EQ(h.call<int64_t>(u, "decodeInt64", key), 0);
+    EXPECT_EQ(h.call<float>(u, "decodeFloat", key), 0.0f);
+    EXPECT_EQ(h.call<double>(u, "decodeDouble", key), 0.0);
+    EXPECT_FALSE(h.call<Obj>(u, "decodeBytes", key));
+    EXPECT_EQ(h.call<std::string>(u, "decodeString", key), "");
+    EXPECT_EQ(h.call<std::string>(u, "decodeNSURLString", key), "");
+    EXPECT_FALSE(h.call<Obj>(u, "decodeNSURLFile", key));
+    EXPECT_FALSE(h.call<Obj>(u, "decodeDictionary", key));
+    EXPECT_FALSE(h.call<Obj>(u, "decodeCFObjectZRV", key));
+    // Geometry always comes back as a new object, zero when missing.
+    Obj first = h.call<Obj>(u, "decodePoint", key);
+    Obj second = h.call<Obj>(u, "decodePoint", key);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(fieldsOf(first, "NSPointZRV", 2), (std::vector<double>{0, 0}));
+    EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeSize", key), "NSSizeZRV", 2), (std::vector<double>{0, 0}));
+    EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeRect", key), "NSRectZRV", 4), (std::vector<double>{0, 0, 0, 0}));
+  }
+
   Obj dictionaryWith(const std::vector<std::pair<std::string, Obj>> &entries) {
     Obj d = host().dictionary();
     for (const auto &e : entries) {
@@ -223,30 +248,55 @@ TEST_F(ArchiveTest, EveryValueKindRoundTripsInBothFormats) {
 }
 
 TEST_F(ArchiveTest, MissingKeysAnswerTheNeutralValueOfTheirKind) {
-  auto &h = host();
   Obj a = archiver();
-  h.call(a, "encodeString", "there", "present");
+  host().call(a, "encodeString", "there", "present");
   Obj u = open(finish(a));
-  EXPECT_FALSE(h.call<bool>(u, "containsValueForKey", "absent"));
-  EXPECT_FALSE(h.call<bool>(u, "decodeBool", "absent"));
-  EXPECT_EQ(h.call<int32_t>(u, "decodeInt32", "absent"), 0);
-  EXPECT_EQ(h.call<int64_t>(u, "decodeInt64", "absent"), 0);
-  EXPECT_EQ(h.call<float>(u, "decodeFloat", "absent"), 0.0f);
-  EXPECT_EQ(h.call<double>(u, "decodeDouble", "absent"), 0.0);
-  EXPECT_FALSE(h.call<Obj>(u, "decodeBytes", "absent"));
-  EXPECT_EQ(h.call<std::string>(u, "decodeString", "absent"), "");
-  EXPECT_EQ(h.call<std::string>(u, "decodeNSURLString", "absent"), "");
-  EXPECT_FALSE(h.call<Obj>(u, "decodeNSURLFile", "absent"));
-  EXPECT_FALSE(h.call<Obj>(u, "decodeDictionary", "absent"));
-  EXPECT_FALSE(h.call<Obj>(u, "decodeCFObjectZRV", "absent"));
-  // Geometry always comes back as a new object, zero when missing.
-  Obj first = h.call<Obj>(u, "decodePoint", "absent");
-  Obj second = h.call<Obj>(u, "decodePoint", "absent");
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(first.get(), second.get());
-  EXPECT_EQ(fieldsOf(first, "NSPointZRV", 2), (std::vector<double>{0, 0}));
-  EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeSize", "absent"), "NSSizeZRV", 2), (std::vector<double>{0, 0}));
-  EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeRect", "absent"), "NSRectZRV", 4), (std::vector<double>{0, 0, 0, 0}));
+  expectAnswersAsMissing(u, "absent");
+}
+
+// The platform frees the archive in finishDecoding; what is read after it,
+// in later calls (so after the autorelease pool of the call has drained),
+// answers as missing.
+TEST_F(ArchiveTest, DecodesAfterFinishDecodingAnswerAsMissing) {
+  auto &h = host();
+  for (int64_t format : {kXML, kBinary}) {
+    SCOPED_TRACE(format);
+    Obj a = archiver(format);
+    h.call(a, "encodeBool", true, "key");
+    h.call(a, "encodeString", "text", "text");
+    h.call(a, "encodePoint", geometry("NSPointZRV", {1, 2}), "point");
+    Obj u = open(finish(a));
+    EXPECT_EQ(h.call<std::string>(u, "decodeString", "text"), "text");
+    h.call(u, "finishDecoding");
+    for (const char *key : {"key", "text", "point"}) {
+      SCOPED_TRACE(key);
+      expectAnswersAsMissing(u, key);
+    }
+    h.call(u, "finishDecoding");
+  }
+}
+
+// Points, sizes and rects are kept as text; a key holding data or a
+// collection reads as a missing one.
+TEST_F(ArchiveTest, GeometryOfAKeyHoldingNoTextIsZero) {
+  auto &h = host();
+  for (int64_t format : {kXML, kBinary}) {
+    SCOPED_TRACE(format);
+    Obj a = archiver(format);
+    h.call(a, "encodeBytes", block("\x01\x02"), "data");
+    h.call(a, "encodeDictionary", dictionaryWith({{"x", h.variant_integer(1)}}), "dictionary");
+    h.call(a, "encodeCFObjectZRV", wrapper("CFArrayZRV", [NSArray arrayWithObjects:@"{1, 2}", nil]), "array");
+    h.call(a, "encodeRect", geometry("NSRectZRV", {1, 2, 3, 4}), "rect");
+    Obj u = open(finish(a));
+    for (const char *key : {"data", "dictionary", "array"}) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodePoint", key), "NSPointZRV", 2), (std::vector<double>{0, 0}));
+      EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeSize", key), "NSSizeZRV", 2), (std::vector<double>{0, 0}));
+      EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeRect", key), "NSRectZRV", 4), (std::vector<double>{0, 0, 0, 0}));
+    }
+    // The reader goes on reading, geometry included.
+    EXPECT_EQ(fieldsOf(h.call<Obj>(u, "decodeRect", "rect"), "NSRectZRV", 4), (std::vector<double>{1, 2, 3, 4}));
+  }
 }
 
 TEST_F(ArchiveTest, NilAndEmptyValuesAreEncodedAsNothing) {
@@ -579,6 +629,17 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
   const char *const noArchive =
       "A Cocoa NSInvalidArgumentException was not handled: -[NSKeyedUnarchiver initForReadingWithData:]: the data "
       "is no keyed archive";
+  // One object, a string of 255 characters of which two are there; then the
+  // offset table and the trailer.
+  const std::string binaryStringPastItsEnd =
+      std::string("bplist00\x5f\x10\xff" "ab" "\x08", 14) + std::string(6, '\0') + "\x01\x01" +
+      std::string("\0\0\0\0\0\0\0\x01" "\0\0\0\0\0\0\0\0" "\0\0\0\0\0\0\0\x0d", 24);
+  // A keyed archive in XML with the given $objects and $top.
+  auto archiveOf = [](const std::string &objects, const std::string &top) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>$archiver</key><string>NSKeyedArchiver</string><key>$objects</key>" +
+           objects + "<key>$top</key>" + top + "<key>$version</key><integer>100000</integer></dict></plist>\n";
+  };
   const Case cases[] = {
       {"no archive", "hello, this is no archive", noArchive},
       {"truncated binary", good.substr(0, good.size() / 2), nullptr},  // the reader's own words
@@ -588,6 +649,11 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
        noArchive},
       {"zero bytes", std::string(4, '\0'),
        "A Cocoa NSInvalidArgumentException was not handled: Unexpected cross reference in property list"},
+      {"XML that ends inside its declaration", "<?xml 6", noArchive},
+      {"a binary string longer than the data", binaryStringPastItsEnd, noArchive},
+      {"$objects that is data", archiveOf("<data>AAEC</data>", "<dict/>"), noArchive},
+      {"$objects that is a dictionary", archiveOf("<dict/>", "<dict/>"), noArchive},
+      {"$top that is an array", archiveOf("<array><string>$null</string></array>", "<array/>"), noArchive},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -607,6 +673,10 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
   // The good archive is still whole.
   Obj u = open(block(good));
   EXPECT_EQ(h.call<std::string>(u, "decodeString", "key49"), "value 49");
+  // The smallest archive of the right shape opens.
+  Obj smallest = open(block(archiveOf("<array><string>$null</string></array>", "<dict/>")));
+  EXPECT_NE(h.get<int64_t>(smallest, "Handle"), 0);
+  EXPECT_FALSE(h.call<bool>(smallest, "containsValueForKey", "key1"));
 }
 
 TEST_F(ArchiveTest, EmptyDataOpensNoArchive) {
