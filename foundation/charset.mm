@@ -141,7 +141,8 @@ static bool longCharacterIsMember(NSCharacterSet *set, UTF32Char character) {
 
 static bool isSupersetOfSet(NSCharacterSet *set, NSCharacterSet *other) { return [set isSupersetOfSet:other]; }
 
-static bool hasMemberInPlane(NSCharacterSet *set, uint8_t plane) { return [set hasMemberInPlane:plane]; }
+// The platform takes the plane as a byte: the Integer's low 8 bits.
+static bool hasMemberInPlane(NSCharacterSet *set, int64_t plane) { return [set hasMemberInPlane:uint8_t(plane)]; }
 
 static bool characterIsMember(NSCharacterSet *set, unichar character) {
   return [set characterIsMember:character];

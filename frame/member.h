@@ -57,19 +57,34 @@ struct URLText {  // a URL, a String on the host side (a POSIX path or URL text)
 template <class T, class Enable = void>
 struct HostValue;
 
-// Booleans, BOOL among them: any non-zero host value is YES.
-template <class T>
-constexpr bool kIsBoolean = std::is_same_v<T, bool> || std::is_same_v<T, BOOL>;
-template <class T>
-struct HostValue<T, std::enable_if_t<kIsBoolean<T>>> {
+// Booleans. Host is the type a result goes back as; Argument, where a caster
+// has one, the type an argument is read as (Host otherwise).
+template <>
+struct HostValue<bool> {
   using Host = bool;
-  static T FromHost(bool value) { return value ? T(1) : T(0); }
-  static bool ToHost(T value) { return value != 0; }
+  static bool FromHost(bool value) { return value; }
+  static bool ToHost(bool value) { return value; }
+};
+
+// BOOL where it is a character type (unsigned char with this runtime, the
+// very type of uint8_t) rather than bool: a parameter of that type may stand
+// for a Boolean or for a byte-wide Integer, so it is read at its own width,
+// never as a C++ bool, whose other values are undefined. A Boolean gives 0 or
+// 1, an Integer its low byte (the platform's own truncation). A result goes
+// back as a whole Integer 0 or 1, which reads alike as a Boolean.
+template <class T>
+constexpr bool kIsCharacterBOOL = std::is_same_v<T, BOOL> && !std::is_same_v<BOOL, bool>;
+template <class T>
+struct HostValue<T, std::enable_if_t<kIsCharacterBOOL<T>>> {
+  using Host = int64_t;
+  using Argument = T;
+  static T FromHost(T value) { return value; }
+  static int64_t ToHost(T value) { return value ? 1 : 0; }
 };
 
 // Integers of every width: Integer on the host, passed at the platform's width.
 template <class T>
-struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !kIsBoolean<T>>> {
+struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !kIsCharacterBOOL<T>>> {
   using Host = int64_t;
   static T FromHost(int64_t value) { return static_cast<T>(value); }
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
@@ -221,6 +236,20 @@ struct HostValue<void> {
 template <class T>
 using HostOf = typename HostValue<std::decay_t<T>>::Host;
 
+template <class T>
+struct ArgumentType {
+  using type = HostOf<T>;
+};
+template <class T>
+  requires requires { typename HostValue<std::decay_t<T>>::Argument; }
+struct ArgumentType<T> {
+  using type = typename HostValue<std::decay_t<T>>::Argument;
+};
+template <class T>
+using ArgumentOf = typename ArgumentType<T>::type;
+static_assert(!std::is_same_v<ArgumentOf<uint8_t>, bool> && !std::is_same_v<ArgumentOf<int8_t>, bool>,
+              "no integer width is read as a C++ bool");
+
 // The host's neutral result of a platform type: the caster's Neutral() where
 // it has one (arrays), otherwise zero, false or null.
 template <class R>
@@ -249,7 +278,7 @@ struct MemberAdapter;
 template <class R, class P, class... A, R (*fn)(P, A...)>
 struct MemberAdapter<fn> {
   using Result = HostOf<R>;
-  static Result Method(REALobject self, HostOf<A>... args) {
+  static Result Method(REALobject self, ArgumentOf<A>... args) {
     // A nil field (the constructor never ran) answers neutral, sending nothing.
     P object = self ? (P)WrappedObject(self) : nil;
     if (!object) {
@@ -267,7 +296,7 @@ struct MemberAdapter<fn> {
     }
   }
   static Result Getter(REALobject self, intptr_t) { return Method(self); }
-  static void Setter(REALobject self, intptr_t, HostOf<A>... value) { Method(self, value...); }
+  static void Setter(REALobject self, intptr_t, ArgumentOf<A>... value) { Method(self, value...); }
 };
 
 template <auto fn>
@@ -275,7 +304,7 @@ struct SharedAdapter;
 
 template <class R, class... A, R (*fn)(A...)>
 struct SharedAdapter<fn> {
-  static auto Call(HostOf<A>... args) { return CallConverted(fn, args...); }
+  static auto Call(ArgumentOf<A>... args) { return CallConverted(fn, args...); }
 };
 
 template <auto fn>

@@ -1,7 +1,8 @@
 // NSCharacterSet answers GNUstep gives differently: sets made from or
 // changed by a string keep the string's characters above U+FFFF (GNUstep
 // folds each into plane 0); the whitespace and newline sets hold what the
-// platform documents; a missing file gives no set.
+// platform documents; a missing file gives no set; a set made from a bitmap
+// holds whole planes only.
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
 #import "TessikReplaceMethod.h"
@@ -135,6 +136,37 @@ static id SetWithContentsOfFile(Class self, SEL _cmd, NSString *path) {
   return ((id (*)(id, SEL, NSString *))platformSetWithContentsOfFile)(self, _cmd, path);
 }
 
+// A bitmap as GNUstep reads and writes it: 8192 bytes for each plane from
+// plane 0 up, bit c mod 8 of byte c div 8 for code point c. GNUstep keeps
+// the bytes it is given and later reads whole planes of them, past the end
+// of a bitmap that stops inside a plane; and it makes an empty set of one
+// longer than 17 planes. So the bytes are completed with zeros to a whole
+// plane (a short bitmap is plane 0 with the rest of it empty, as macOS reads
+// it), and those past plane 16 are ignored. Every way to a set from bytes
+// (the class and instance methods, files, archives) ends in initWithBitmap:.
+static const NSUInteger kPlaneBytes = 8192;
+static const NSUInteger kPlaneCount = 17;
+
+static NSData *WholePlanes(NSData *bitmap) {
+  NSUInteger length = [bitmap length];
+  if (length == 0 || (length % kPlaneBytes == 0 && length <= kPlaneCount * kPlaneBytes)) return bitmap;
+  NSUInteger kept = MIN(length, kPlaneCount * kPlaneBytes);
+  NSMutableData *planes = [NSMutableData dataWithLength:(kept + kPlaneBytes - 1) / kPlaneBytes * kPlaneBytes];
+  memcpy([planes mutableBytes], [bitmap bytes], kept);
+  return planes;
+}
+
+static IMP platformInitWithBitmap;
+static IMP platformMutableInitWithBitmap;
+
+static id InitWithBitmap(id self, SEL _cmd, NSData *bitmap) {
+  return ((id (*)(id, SEL, NSData *))platformInitWithBitmap)(self, _cmd, WholePlanes(bitmap));
+}
+
+static id MutableInitWithBitmap(id self, SEL _cmd, NSData *bitmap) {
+  return ((id (*)(id, SEL, NSData *))platformMutableInitWithBitmap)(self, _cmd, WholePlanes(bitmap));
+}
+
 // Replaced when the class loads, before any message reaches it.
 @interface NSCharacterSet (TessikReplacedAnswers)
 @end
@@ -143,6 +175,10 @@ static id SetWithContentsOfFile(Class self, SEL _cmd, NSString *path) {
 
 + (void)load {
   Class mutableBitmap = objc_getClass("NSMutableBitmapCharSet");
+  platformInitWithBitmap =
+      TessikReplaceMethod(objc_getClass("NSBitmapCharSet"), NO, @selector(initWithBitmap:), TESSIK_IMP(InitWithBitmap));
+  platformMutableInitWithBitmap =
+      TessikReplaceMethod(mutableBitmap, NO, @selector(initWithBitmap:), TESSIK_IMP(MutableInitWithBitmap));
   platformAddCharactersInString =
       TessikReplaceMethod(mutableBitmap, NO, @selector(addCharactersInString:), TESSIK_IMP(AddCharactersInString));
   platformRemoveCharactersInString = TessikReplaceMethod(mutableBitmap, NO, @selector(removeCharactersInString:),

@@ -190,6 +190,67 @@ TEST_F(CharacterSetTest, BitmapsMakeSetsAndComeBackWhole) {
   EXPECT_TRUE(!fromNil || count(fromNil) == 0);
 }
 
+// Bitmaps that stop inside a plane, or run past plane 16, or carry planes in
+// another layout: the set holds plane 0 as given, the whole planes that
+// follow, a last partial plane completed with zeros and nothing past plane
+// 16; its bitmap (GNUstep leaves out trailing empty bytes of plane 0) is at
+// most those planes and makes the same set again.
+TEST_F(CharacterSetTest, MalformedBitmapsMakeSetsOfWholePlanes) {
+  constexpr size_t kPlane = 8192;
+  auto withBytes = [](size_t length, std::vector<std::pair<size_t, uint8_t>> bytes) {
+    std::string bitmap(length, '\0');
+    for (auto [at, value] : bytes) bitmap[at] = char(value);
+    return bitmap;
+  };
+  // Member 'a' in plane 0; a member at U+70008 in the 59992-byte bitmap's
+  // partial plane 7; out-of-order plane numbers (2, 1) as another layout
+  // writes them, read as the bytes of planes 1 and 2.
+  const struct {
+    const char *name;
+    std::string bitmap;
+    std::string text;
+    size_t bitmapLength;
+    int64_t longMember;
+  } cases[] = {
+      {"short", withBytes(100, {{'a' / 8, 1 << ('a' % 8)}}), "a", kPlane, 'a'},
+      {"one byte short", withBytes(kPlane - 1, {{'a' / 8, 1 << ('a' % 8)}}), "a", kPlane, 'a'},
+      {"59992 bytes", withBytes(59992, {{'a' / 8, 1 << ('a' % 8)}, {7 * kPlane + 1, 1}}), "a", 8 * kPlane, 0x70008},
+      {"planes out of order", withBytes(kPlane + 2 * (kPlane + 1), {{'a' / 8, 1 << ('a' % 8)}, {kPlane, 2}, {2 * kPlane + 1, 1}}),
+       "a", 3 * kPlane, 0x10001},
+      {"18 planes", withBytes(18 * kPlane, {{'a' / 8, 1 << ('a' % 8)}, {16 * kPlane, 1}, {17 * kPlane, 0xFF}}), "a",
+       17 * kPlane, 0x100000},
+  };
+  for (const auto &c : cases) {
+    Obj made = shared("characterSetWithBitmapRepresentation", block(c.bitmap));
+    ASSERT_TRUE(made) << c.name;
+    EXPECT_EQ(text(made), c.text) << c.name;
+    EXPECT_EQ(count(made), 1) << c.name;
+    EXPECT_TRUE(host().call<bool>(made, "longCharacterIsMember", c.longMember)) << c.name;
+    EXPECT_FALSE(host().call<bool>(made, "longCharacterIsMember", int64_t(0x10FFFF))) << c.name;
+    Obj bitmap = host().call<Obj>(made, "bitmapRepresentation");
+    ASSERT_TRUE(bitmap) << c.name;
+    EXPECT_LE(host().memoryblock_bytes(bitmap).size(), c.bitmapLength) << c.name;
+    Obj back = shared("characterSetWithBitmapRepresentation", bitmap);
+    EXPECT_EQ(text(back), c.text) << c.name;
+    EXPECT_TRUE(host().call<bool>(back, "longCharacterIsMember", c.longMember)) << c.name;
+    Obj copy = host().call<Obj>(made, "mutableCopy");
+    host().call(copy, "addCharactersInString", "b");
+    EXPECT_EQ(text(copy), "ab") << c.name;
+    EXPECT_EQ(count(host().call<Obj>(made, "invertedSet")), 65535) << c.name;
+  }
+
+  // The same from a file.
+  xhost_test::TempFolder folder("tessik-charset");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.path() + "/partial.bitmap";
+  xhost_test::WriteFile(path, cases[2].bitmap);
+  Obj fromFile = shared("characterSetWithContentsOfFile(aString as string) as NSCharacterSetZRV", path);
+  ASSERT_TRUE(fromFile);
+  EXPECT_EQ(text(fromFile), "a");
+  EXPECT_TRUE(host().call<bool>(fromFile, "longCharacterIsMember", int64_t(0x70008)));
+  EXPECT_EQ(host().memoryblock_bytes(host().call<Obj>(fromFile, "bitmapRepresentation")).size(), 8 * kPlane);
+}
+
 TEST_F(CharacterSetTest, SetsFromFilesByPathAndByFolderItem) {
   xhost_test::TempFolder folder("tessik-charset");
   ASSERT_FALSE(folder.path().empty());
@@ -237,6 +298,14 @@ TEST_F(CharacterSetTest, IntegerArgumentsPassAtThePlatformWidth) {
   EXPECT_TRUE(has(set, 65536 + 'A'));
   EXPECT_TRUE(host().call<bool>(set, "longCharacterIsMember", int64_t(0x100000000LL + 'A')));
   EXPECT_TRUE(host().call<bool>(set, "hasMemberInPlane", int64_t(256)));
+  // The plane is the Integer's low byte, whatever the other bytes hold.
+  Obj emoji = fromString("\xF0\x9F\x98\x80");
+  const struct {
+    int64_t plane;
+    bool member;
+  } planes[] = {{1, true}, {255, false}, {256 + 1, true}, {-255, true}, {-1, false}, {INT64_MAX, false}};
+  for (const auto &c : planes)
+    EXPECT_EQ(host().call<bool>(emoji, "hasMemberInPlane", c.plane), c.member) << c.plane;
   EXPECT_TRUE(host().call<bool>(shared("letterCharacterSet"), "isSupersetOfSet", set));
   EXPECT_FALSE(host().call<bool>(set, "isSupersetOfSet", shared("letterCharacterSet")));
 }

@@ -32,9 +32,25 @@ REALmethodDefinition UUIDProbeMethods[] = {
     RB_METHOD(Member<UUIDStringThroughAdapter>, "UUIDStringThroughAdapter as String"),
 };
 
+// Byte-wide parameters through the adapter: with this runtime BOOL and
+// uint8_t are one type, so the same caster reads a Boolean and an Integer.
+int64_t ByteOf(uint8_t value) { return value; }
+BOOL TruthOf(BOOL value) { return value; }
+
+REALmethodDefinition AdapterProbeSharedMethods[] = {
+    RB_METHOD(Shared<ByteOf>, "ByteOf(value as integer) as integer"),
+    RB_METHOD(Shared<TruthOf>, "TruthOf(value as boolean) as boolean"),
+};
+
+REALclassDefinition AdapterProbeZRVClass =
+    RB_CLASS_RECORD("AdapterProbeZRV", RB_SHARED_METHODS(AdapterProbeSharedMethods));
+
 REALclassDefinition UUIDProbeZRVClass = RB_CLASS_RECORD(
     "UUIDProbeZRV", .superName = "NSUUIDZRV", RB_METHODS(UUIDProbeMethods), .mFlags = kRBFlagsMember);
 
 }  // namespace
 
-void RegisterAdapterProbe(void) { MyREALRegisterClass(&UUIDProbeZRVClass); }
+void RegisterAdapterProbe(void) {
+  MyREALRegisterClass(&UUIDProbeZRVClass);
+  MyREALRegisterClass(&AdapterProbeZRVClass);
+}
