@@ -18,11 +18,7 @@ static bool registerBooksInBundle(NSHelpManager *help, NSBundle *bundle) {
 }
 
 static void Constructor(REALobject self) {
-  if (!ConstructorCheckZRV(self)) return;
-  guardedVoid([&] {
-    CocoaInit();
-    ReplaceInstanceObject(self, [[NSHelpManager sharedHelpManager] retain], true);
-  });
+  ConstructWrapped(self, [] { return [[NSHelpManager sharedHelpManager] retain]; });
 }
 
 static void findString(NSHelpManager *help, NSString *query, NSString *book) {

@@ -76,8 +76,7 @@ static NSSound *NewSoundWithFile(REALfolderItem file, bool byReference) {
 // Constructor(...): the constructor check, then the new sound in the field.
 template <auto make, class... A>
 static void ConstructSound(REALobject self, A... args) {
-  if (!ConstructorCheckZRV(self)) return;
-  guardedVoid([&] { ReplaceInstanceObject(self, make(args...), true); });
+  ConstructWrapped(self, [&] { return make(args...); });
 }
 
 // sound...With...: the new sound wrapped (or its registered wrapper).

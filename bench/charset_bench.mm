@@ -17,7 +17,7 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.h"
+#include "bench_program.h"
 
 #include <cstdio>
 #include <cstring>
@@ -190,10 +190,7 @@ void StringValuePlainLoop(benchmark::State &state) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  NSAutoreleasePool *pool = [NSAutoreleasePool new];
-  Host &host = Host::start();
-  host.load(XHOST_QUORVELCORE_PLUGIN);
-  host.load(XHOST_TESSIK_PLUGIN);
+  BenchProgram program{QUORVELCORE_PATH, TESSIK_PATH};
 
   benchmark::RegisterBenchmark("characterIsMember/member", CharacterIsMemberMember);
   benchmark::RegisterBenchmark("characterIsMember/direct", CharacterIsMemberDirect);
@@ -205,9 +202,8 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("StringValue/member", StringValueMember);
   benchmark::RegisterBenchmark("StringValue/plainLoop", StringValuePlainLoop);
 
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  program.run(argc, argv);
+  RatioReporter &reporter = program.reporter;
 
   std::printf("\nRatios (time of the measured path / time of its baseline):\n");
   printRatio(reporter, "characterIsMember member / sent directly (<= 1.3 wanted)", "characterIsMember/member",
@@ -224,6 +220,5 @@ int main(int argc, char **argv) {
              "stringByTrimmingCharactersInSet/member", "stringByTrimmingCharactersInSet/platformOnly");
   printRatio(reporter, "StringValue of the full plane / plain loop (<= 2 wanted)", "StringValue/member",
              "StringValue/plainLoop");
-  [pool release];
   return 0;
 }

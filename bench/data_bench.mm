@@ -12,7 +12,7 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.h"
+#include "bench_program.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -186,10 +186,7 @@ void IndexValuesDirect(benchmark::State &state) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  NSAutoreleasePool *pool = [NSAutoreleasePool new];
-  Host &host = Host::start();
-  host.load(QUORVELCORE_PATH);
-  host.load(TESSIK_PATH);
+  BenchProgram program{QUORVELCORE_PATH, TESSIK_PATH};
 
   benchmark::RegisterBenchmark("ReadFile64MB/member", ReadFileMember)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ReadFile64MB/direct", ReadFileDirect)->Unit(benchmark::kMillisecond);
@@ -198,9 +195,8 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("IndexValues1M/member", IndexValuesMember)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("IndexValues1M/direct", IndexValuesDirect)->Unit(benchmark::kMillisecond);
 
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  program.run(argc, argv);
+  RatioReporter &reporter = program.reporter;
 
   std::printf("\nRatios (time of the member path / time of the platform used directly):\n");
   printRatio(reporter, "64 MB file: Read in 64 KB MemoryBlocks / one reused buffer (<= 1.2)",
@@ -211,7 +207,5 @@ int main(int argc, char **argv) {
              "IndexValues1M/direct");
   unlink(bigFile().c_str());
   rmdir(bigFile().substr(0, bigFile().rfind('/')).c_str());
-  benchmark::Shutdown();
-  [pool release];
   return 0;
 }

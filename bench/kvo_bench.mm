@@ -11,7 +11,7 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.h"
+#include "bench_program.h"
 
 #include <cstdio>
 #include <map>
@@ -99,21 +99,17 @@ void PlainMemberCall(benchmark::State &state) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  NSAutoreleasePool *pool = [NSAutoreleasePool new];
-  Host &host = Host::start();
-  host.load(QUORVELCORE_PATH);
-  host.load(TESSIK_PATH);
-  host.define_subclass("DeafBench", "NSKeyValueObserverZRV");
-  host.define_subclass("BenchObserver", "NSKeyValueObserverZRV",
-                       {{"observedValueForKeyPathChanged", reinterpret_cast<void *>(&HostHandler)}});
+  BenchProgram program{QUORVELCORE_PATH, TESSIK_PATH};
+  program.host.define_subclass("DeafBench", "NSKeyValueObserverZRV");
+  program.host.define_subclass("BenchObserver", "NSKeyValueObserverZRV",
+                               {{"observedValueForKeyPathChanged", reinterpret_cast<void *>(&HostHandler)}});
 
   benchmark::RegisterBenchmark("KVO/xojo-event", ChangeHeardByObserverOf, "BenchObserver");
   benchmark::RegisterBenchmark("KVO/no-handler", ChangeHeardByObserverOf, "DeafBench");
   benchmark::RegisterBenchmark("KVO/platform-callback", ChangeHeardByPlatformObserver);
   benchmark::RegisterBenchmark("member/NSUUIDZRV.isEqual", PlainMemberCall);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  program.run(argc, argv);
+  RatioReporter &reporter = program.reporter;
 
   auto &ns = reporter.nanoseconds;
   if (ns.count("KVO/xojo-event") && ns.count("KVO/platform-callback") && ns.count("member/NSUUIDZRV.isEqual")) {
@@ -124,7 +120,5 @@ int main(int argc, char **argv) {
     std::printf("  %-58s %8.2f\n", "one observedValueForKeyPathChanged delivery, microseconds", event / 1000.0);
     std::printf("  %-58s %8.2f\n", "one delivery / one plain member call", event / member);
   }
-  benchmark::Shutdown();
-  [pool release];
   return 0;
 }

@@ -11,7 +11,7 @@
 #import <Foundation/Foundation.h>
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.h"
+#include "bench_program.h"
 
 #include <cstdio>
 #include <map>
@@ -145,9 +145,7 @@ void ProbeUUIDString(benchmark::State &state, const char *member) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  NSAutoreleasePool *pool = [NSAutoreleasePool new];
-  Host &host = Host::start();
-  host.load(TESSIK_PROBE_PATH);
+  BenchProgram program{TESSIK_PROBE_PATH};
 
   benchmark::RegisterBenchmark("StringArray1000/accessor", ReadStringArray, false);
   benchmark::RegisterBenchmark("StringArray1000/direct", ReadStringArray, true);
@@ -164,9 +162,8 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("UUIDString/adapter", ProbeUUIDString, "UUIDStringThroughAdapter");
   benchmark::RegisterBenchmark("UUIDString/by-hand", ProbeUUIDString, "UUIDStringByHand");
 
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  program.run(argc, argv);
+  RatioReporter &reporter = program.reporter;
 
   std::printf("\nRatios (time of the measured path / time of its baseline):\n");
   printRatio(reporter, "String array of 1,000: accessor / direct (>= 3 wanted)", "StringArray1000/accessor",
@@ -182,7 +179,5 @@ int main(int argc, char **argv) {
              "isEqual/by-hand");
   printRatio(reporter, "UUIDString through the adapter / written by hand (~1 wanted)", "UUIDString/adapter",
              "UUIDString/by-hand");
-  benchmark::Shutdown();
-  [pool release];
   return 0;
 }

@@ -99,14 +99,10 @@ static REALobject mutableCopy(REALobject self) {
 
 // ---------------------------------------------------------------- constructors
 
-// Both classes check first; the immutable one before CocoaInit.
+// Both classes: the usual constructor with the set that init makes of an allocated one.
 template <class SetClass, class Init>
 static void ConstructSet(REALobject self, Init init) {
-  guardedVoid([&] {
-    if (!ConstructorCheckZRV(self)) return;
-    CocoaInit();
-    ReplaceInstanceObject(self, init([SetClass alloc]), true);
-  });
+  ConstructWrapped(self, [&] { return init([SetClass alloc]); });
 }
 
 template <class SetClass>

@@ -115,23 +115,17 @@ static bool LocaleConstructorCheck(REALobject self) {
 
 static void Constructor(REALobject self) {
   DEBUG_LINE("", "theNSLocaleConstructor");
-  if (!LocaleConstructorCheck(self)) return;
   // The pool goes once the guard has reported a platform exception: the
   // exception may live in it.
   auto pool = ScopedNS<NSAutoreleasePool *>::adopt([[NSAutoreleasePool alloc] init]);
-  guardedVoid([&] {
-    CocoaInit();
-    ReplaceInstanceObject(self, [[NSLocale currentLocale] retain], true);
-  });
+  ConstructWrapped(self, [] { return [[NSLocale currentLocale] retain]; }, LocaleConstructorCheck);
 }
 
 static void ConstructorIdentifier(REALobject self, REALstring identifier) {
   DEBUG_LINE("", "theNSLocaleConstructor2");
-  if (!LocaleConstructorCheck(self)) return;
-  guardedVoid([&] {
-    CocoaInit();
-    ReplaceInstanceObject(self, [[NSLocale alloc] initWithLocaleIdentifier:NSStringOrNil(identifier)], true);
-  });
+  ConstructWrapped(
+      self, [&] { return [[NSLocale alloc] initWithLocaleIdentifier:NSStringOrNil(identifier)]; },
+      LocaleConstructorCheck);
 }
 
 // Only strings: the metric-system number, the exemplar set and the calendar

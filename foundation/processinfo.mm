@@ -170,10 +170,7 @@ static void disableSuddenTermination(NSProcessInfo *info) { [info disableSuddenT
 static void enableSuddenTermination(NSProcessInfo *info) { [info enableSuddenTermination]; }
 
 static void Constructor(REALobject self) {
-  if (!ConstructorCheckZRV(self)) return;
-  guardedVoid([&] {
-    ReplaceInstanceObject(self, [[NSProcessInfo processInfo] retain], true);
-  });
+  ConstructWrapped(self, [] { return [[NSProcessInfo processInfo] retain]; });
 }
 
 static void disableAutomaticTermination(NSProcessInfo *info, REALstring reason) {

@@ -10,19 +10,11 @@ STANDARD_LIFECYCLE(NSUserDefaults)
 // ---------------------------------------------------------------- constructors
 
 static void Constructor(REALobject self) {
-  if (!ConstructorCheckZRV(self)) return;
-  guardedVoid([&] {
-    CocoaInit();
-    ReplaceInstanceObject(self, [[NSUserDefaults alloc] init], true);
-  });
+  ConstructWrapped(self, [] { return [[NSUserDefaults alloc] init]; });
 }
 
 static void ConstructorUser(REALobject self, REALstring username) {
-  if (!ConstructorCheckZRV(self)) return;
-  guardedVoid([&] {
-    CocoaInit();
-    ReplaceInstanceObject(self, [[NSUserDefaults alloc] initWithUser:NSStringOrNil(username)], true);
-  });
+  ConstructWrapped(self, [&] { return [[NSUserDefaults alloc] initWithUser:NSStringOrNil(username)]; });
 }
 
 // ---------------------------------------------------------------- domains and suites

@@ -315,3 +315,16 @@ template <auto fn>
 constexpr auto Setter = &MemberAdapter<fn>::Setter;
 template <auto fn>
 constexpr auto Shared = &SharedAdapter<fn>::Call;
+
+// The usual member constructor: the constructor check, then, on the guard,
+// the platform object that make answers (already owned) stored in the field
+// and registered. A class with a check of its own (a debug line first)
+// passes it as check.
+template <class Make>
+void ConstructWrapped(REALobject self, Make make, bool (*check)(REALobject) = ConstructorCheckZRV) {
+  if (!check(self)) return;
+  guardedVoid([&] {
+    CocoaInit();
+    ReplaceInstanceObject(self, make(), true);
+  });
+}

@@ -138,14 +138,7 @@ void Interpreter::init_fields(const ClassDecl &c, Scope &fields, bool shared) {
   Frame frame;
   frame.scopes.emplace_back();
   frame.cls = &c;
-  frames_.push_back(std::move(frame));
-  struct Pop {
-    Interpreter *in;
-    size_t depth;
-    ~Pop() {
-      if (in->frames_.size() == depth) in->frames_.pop_back();
-    }
-  } pop{this, frames_.size()};
+  PushedFrame pushed(*this, std::move(frame));
   for (const PropertyDecl &p : c.properties) {
     if (p.shared != shared) continue;
     line = p.line;

@@ -174,14 +174,7 @@ Value Interpreter::call_routine(const Routine &r, std::vector<Arg> &args, const 
     frame.scopes.back()[lower(p.name)] = Slot{v, t, false};
   }
   if (r.is_function) frame.result = default_of(resolve(r.result));
-  frames_.push_back(std::move(frame));
-  struct PopFrame {
-    Interpreter *in;
-    size_t depth;
-    ~PopFrame() {
-      if (in->frames_.size() == depth) in->frames_.pop_back();
-    }
-  } pop{this, frames_.size()};
+  PushedFrame pushed(*this, std::move(frame));
   Flow f = exec_block(r.body, false);
   line = at;
   if (f == Flow::Exit && !exit_what_.empty() && exit_what_ != "sub" && exit_what_ != "function")

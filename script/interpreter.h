@@ -135,6 +135,24 @@ class Interpreter {
     const ClassDecl *cls = nullptr;   // the class (or module) of the routine
   };
   std::vector<Frame> frames_;
+  // Pushes a frame for the scope it lives in and pops it when the scope ends
+  // (by return or by throw), unless the code has popped it already.
+  class PushedFrame {
+   public:
+    PushedFrame(Interpreter &in, Frame frame) : in_(in) {
+      in_.frames_.push_back(std::move(frame));
+      depth_ = in_.frames_.size();
+    }
+    ~PushedFrame() {
+      if (in_.frames_.size() == depth_) in_.frames_.pop_back();
+    }
+    PushedFrame(const PushedFrame &) = delete;
+    PushedFrame &operator=(const PushedFrame &) = delete;
+
+   private:
+    Interpreter &in_;
+    size_t depth_;
+  };
   // Fields of script objects, by object; shared properties by class.
   struct Instance {
     const ClassDecl *cls;

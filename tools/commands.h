@@ -4,6 +4,14 @@
 #include <string>
 #include <vector>
 
+namespace xhost {
+class Host;
+}
+
 int list_command(const std::vector<std::string> &args);
 // lib_dir: where the family and Tessik are built, the plug-ins loaded by default.
 int doc_command(const std::vector<std::string> &args, const std::string &lib_dir);
+
+// Starts the host and loads the plug-ins in order; on a failure prints it
+// and answers null (the command then exits 2).
+xhost::Host *start_with_plugins(const std::vector<std::string> &plugins);

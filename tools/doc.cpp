@@ -183,13 +183,9 @@ int doc_command(const std::vector<std::string> &args, const std::string &lib_dir
   if (outdir.empty()) return usage_error();
   if (plugins.empty()) plugins = {lib_dir + "/QuorvelCore.so", lib_dir + "/Tessik.so"};
 
-  xhost::Host &host = xhost::Host::start();
-  try {
-    for (auto &path : plugins) host.load(path);
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "plughost: %s\n", e.what());
-    return 2;
-  }
+  xhost::Host *started = start_with_plugins(plugins);
+  if (!started) return 2;
+  xhost::Host &host = *started;
   for (auto &e : host.record_errors()) std::fprintf(stderr, "plughost: broken record: %s\n", e.c_str());
   mkdir(outdir.c_str(), 0777);
 

@@ -77,6 +77,17 @@ void print_classes(const xhost::Host &host, std::ostream &out) {
 }
 }  // namespace
 
+xhost::Host *start_with_plugins(const std::vector<std::string> &plugins) {
+  xhost::Host &host = xhost::Host::start();
+  try {
+    for (auto &path : plugins) host.load(path);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "plughost: %s\n", e.what());
+    return nullptr;
+  }
+  return &host;
+}
+
 int list_command(const std::vector<std::string> &args) {
   bool records = false;
   std::vector<std::string> plugins;
@@ -88,13 +99,9 @@ int list_command(const std::vector<std::string> &args) {
     std::fprintf(stderr, "usage: plughost list [--records] PLUGIN.so ...\n");
     return 64;
   }
-  xhost::Host &host = xhost::Host::start();
-  try {
-    for (auto &path : plugins) host.load(path);
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "plughost: %s\n", e.what());
-    return 2;
-  }
+  xhost::Host *started = start_with_plugins(plugins);
+  if (!started) return 2;
+  xhost::Host &host = *started;
   if (records) {
     for (const ClassInfo *c : reference::plugin_classes(host)) print_record(*c, std::cout);
   } else {

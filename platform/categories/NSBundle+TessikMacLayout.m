@@ -49,10 +49,15 @@ static NSDictionary *InfoDictionary(NSBundle *self, SEL _cmd) {
   return ((Getter)platformInfoDictionary)(self, _cmd);
 }
 
-static NSString *ResourcePath(NSBundle *self, SEL _cmd) {
+// The folder of a Mac bundle's contents, or what the platform answers for others.
+static NSString *FolderInContents(NSBundle *self, SEL _cmd, NSString *folder, IMP platform) {
   NSString *contents = ContentsOf(self);
-  if (contents) return [contents stringByAppendingPathComponent:@"Resources"];
-  return ((Getter)platformResourcePath)(self, _cmd);
+  if (contents) return [contents stringByAppendingPathComponent:folder];
+  return ((Getter)platform)(self, _cmd);
+}
+
+static NSString *ResourcePath(NSBundle *self, SEL _cmd) {
+  return FolderInContents(self, _cmd, @"Resources", platformResourcePath);
 }
 
 static NSString *ExecutablePath(NSBundle *self, SEL _cmd) {
@@ -65,15 +70,11 @@ static NSString *ExecutablePath(NSBundle *self, SEL _cmd) {
 }
 
 static NSString *PrivateFrameworksPath(NSBundle *self, SEL _cmd) {
-  NSString *contents = ContentsOf(self);
-  if (contents) return [contents stringByAppendingPathComponent:@"Frameworks"];
-  return ((Getter)platformPrivateFrameworksPath)(self, _cmd);
+  return FolderInContents(self, _cmd, @"Frameworks", platformPrivateFrameworksPath);
 }
 
 static NSString *BuiltInPlugInsPath(NSBundle *self, SEL _cmd) {
-  NSString *contents = ContentsOf(self);
-  if (contents) return [contents stringByAppendingPathComponent:@"PlugIns"];
-  return ((Getter)platformBuiltInPlugInsPath)(self, _cmd);
+  return FolderInContents(self, _cmd, @"PlugIns", platformBuiltInPlugInsPath);
 }
 
 // The names of the .lproj folders among the resources.

@@ -43,6 +43,15 @@ static NSString *KeywordValueName(const char *keyword, NSString *value, NSLocale
   return TessikStringOfICUText(name, length, status);
 }
 
+// The language tag of an ICU locale identifier ("en_US" -> "en-US"); nil when
+// status already holds a failure or the tag cannot be made.
+static NSString *LanguageTag(const char *localeID, UErrorCode status) {
+  char tag[ULOC_FULLNAME_CAPACITY];
+  int32_t length = uloc_toLanguageTag(localeID, tag, sizeof tag, 0, &status);
+  if (U_FAILURE(status) || length <= 0 || length >= (int32_t)sizeof tag) return nil;
+  return [NSString stringWithUTF8String:tag];
+}
+
 @implementation NSLocale (TessikProperties)
 
 - (NSString *)regionCode {
@@ -52,12 +61,9 @@ static NSString *KeywordValueName(const char *keyword, NSString *value, NSLocale
 // The locale's language as a language tag, without its keywords ("en-US").
 - (NSString *)languageIdentifier {
   char base[ULOC_FULLNAME_CAPACITY];
-  char tag[ULOC_FULLNAME_CAPACITY];
   UErrorCode status = U_ZERO_ERROR;
   uloc_getBaseName(TessikICULocaleID(self), base, sizeof base, &status);
-  int32_t length = uloc_toLanguageTag(base, tag, sizeof tag, 0, &status);
-  if (U_FAILURE(status) || length <= 0 || length >= (int32_t)sizeof tag) return nil;
-  return [NSString stringWithUTF8String:tag];
+  return LanguageTag(base, status);
 }
 
 - (NSString *)calendarIdentifier {
@@ -68,37 +74,22 @@ static NSString *KeywordValueName(const char *keyword, NSString *value, NSLocale
   return [[self objectForKey:NSLocaleUsesMetricSystem] boolValue];
 }
 
-- (NSString *)decimalSeparator {
-  return [self objectForKey:NSLocaleDecimalSeparator];
-}
+// Properties that are the locale's value of one key.
+#define TESSIK_LOCALE_KEY_PROPERTY(name, key) \
+  -(NSString *)name {                         \
+    return [self objectForKey:key];           \
+  }
 
-- (NSString *)groupingSeparator {
-  return [self objectForKey:NSLocaleGroupingSeparator];
-}
+TESSIK_LOCALE_KEY_PROPERTY(decimalSeparator, NSLocaleDecimalSeparator)
+TESSIK_LOCALE_KEY_PROPERTY(groupingSeparator, NSLocaleGroupingSeparator)
+TESSIK_LOCALE_KEY_PROPERTY(currencySymbol, NSLocaleCurrencySymbol)
+TESSIK_LOCALE_KEY_PROPERTY(currencyCode, NSLocaleCurrencyCode)
+TESSIK_LOCALE_KEY_PROPERTY(quotationBeginDelimiter, NSLocaleQuotationBeginDelimiterKey)
+TESSIK_LOCALE_KEY_PROPERTY(quotationEndDelimiter, NSLocaleQuotationEndDelimiterKey)
+TESSIK_LOCALE_KEY_PROPERTY(alternateQuotationBeginDelimiter, NSLocaleAlternateQuotationBeginDelimiterKey)
+TESSIK_LOCALE_KEY_PROPERTY(alternateQuotationEndDelimiter, NSLocaleAlternateQuotationEndDelimiterKey)
 
-- (NSString *)currencySymbol {
-  return [self objectForKey:NSLocaleCurrencySymbol];
-}
-
-- (NSString *)currencyCode {
-  return [self objectForKey:NSLocaleCurrencyCode];
-}
-
-- (NSString *)quotationBeginDelimiter {
-  return [self objectForKey:NSLocaleQuotationBeginDelimiterKey];
-}
-
-- (NSString *)quotationEndDelimiter {
-  return [self objectForKey:NSLocaleQuotationEndDelimiterKey];
-}
-
-- (NSString *)alternateQuotationBeginDelimiter {
-  return [self objectForKey:NSLocaleAlternateQuotationBeginDelimiterKey];
-}
-
-- (NSString *)alternateQuotationEndDelimiter {
-  return [self objectForKey:NSLocaleAlternateQuotationEndDelimiterKey];
-}
+#undef TESSIK_LOCALE_KEY_PROPERTY
 
 - (NSString *)localizedStringForLocaleIdentifier:(NSString *)localeIdentifier {
   return DisplayName(uloc_getDisplayName, @"", localeIdentifier, self);
@@ -184,12 +175,10 @@ static NSString *CanonicalLocaleIdentifier(Class self, SEL _cmd, NSString *strin
 static NSString *CanonicalLanguageIdentifier(Class self, SEL _cmd, NSString *string) {
   if (!string) return nil;
   char canonical[ULOC_FULLNAME_CAPACITY];
-  char tag[ULOC_FULLNAME_CAPACITY];
   UErrorCode status = U_ZERO_ERROR;
   uloc_canonicalize([string UTF8String], canonical, sizeof canonical, &status);
-  int32_t length = uloc_toLanguageTag(canonical, tag, sizeof tag, 0, &status);
-  if (U_FAILURE(status) || length <= 0 || length >= (int32_t)sizeof tag) return string;
-  return [NSString stringWithUTF8String:tag];
+  NSString *tag = LanguageTag(canonical, status);
+  return tag ? tag : string;
 }
 
 // GNUstep finds a key's value only for the key constant itself: an equal

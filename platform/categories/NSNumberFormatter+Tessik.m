@@ -9,9 +9,9 @@
 // formatter, until the formatter goes.
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
+#import "TessikKeptValues.h"
 #import "TessikReplaceMethod.h"
 
-#include <pthread.h>
 #include <unicode/unum.h>
 
 static IMP platformPositiveFormat;
@@ -95,60 +95,36 @@ static NSString *TextAttribute(NSNumberFormatter *self, SEL _cmd) {
   return nil;
 }
 
-// What GNUstep does not keep, by formatter (not retained: a formatter's
-// entry goes when it deallocates). Made when a value is first kept, so
-// loading the layer creates nothing.
-static NSMapTable *keptValues;
-static pthread_mutex_t keptValuesLock = PTHREAD_MUTEX_INITIALIZER;
+// What GNUstep does not keep, by formatter; a formatter's entry goes when it
+// deallocates.
+static TessikKeptValues keptValues = TESSIK_KEPT_VALUES_INITIALIZER;
 static IMP platformCurrencyCode;
 static IMP platformSetCurrencyCode;
 static IMP platformDealloc;
 static NSString *const kCurrencyCodeKey = @"currencyCode";
 static NSString *const kPartialValidationKey = @"partialStringValidationEnabled";
 
-static id KeptValue(id formatter, NSString *key) {
-  pthread_mutex_lock(&keptValuesLock);
-  id value = keptValues ? [[[(NSDictionary *)NSMapGet(keptValues, formatter) objectForKey:key] retain] autorelease] : nil;
-  pthread_mutex_unlock(&keptValuesLock);
-  return value;
-}
-
-static void Keep(id formatter, NSString *key, id value) {
-  pthread_mutex_lock(&keptValuesLock);
-  if (!keptValues) keptValues = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 0);
-  NSMutableDictionary *values = NSMapGet(keptValues, formatter);
-  if (!values) {
-    values = [NSMutableDictionary dictionary];
-    NSMapInsert(keptValues, formatter, values);
-  }
-  if (value) [values setObject:value forKey:key];
-  else [values removeObjectForKey:key];
-  pthread_mutex_unlock(&keptValuesLock);
-}
-
 static NSString *KeptCurrencyCode(NSNumberFormatter *self, SEL _cmd) {
   if ([self numberStyle] == NSNumberFormatterSpellOutStyle) return nil;
-  NSString *code = KeptValue(self, kCurrencyCodeKey);
+  NSString *code = TessikKeptValue(&keptValues, self, kCurrencyCodeKey);
   return code ? code : ((NSString * (*)(id, SEL))platformCurrencyCode)(self, _cmd);
 }
 
 static void SetKeptCurrencyCode(NSNumberFormatter *self, SEL _cmd, NSString *code) {
   ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetCurrencyCode)(self, _cmd, code);
-  Keep(self, kCurrencyCodeKey, code);
+  TessikKeepValue(&keptValues, self, kCurrencyCodeKey, code);
 }
 
 static BOOL KeptPartialValidation(NSNumberFormatter *self, SEL _cmd) {
-  return [KeptValue(self, kPartialValidationKey) boolValue];
+  return [TessikKeptValue(&keptValues, self, kPartialValidationKey) boolValue];
 }
 
 static void SetKeptPartialValidation(NSNumberFormatter *self, SEL _cmd, BOOL flag) {
-  Keep(self, kPartialValidationKey, [NSNumber numberWithBool:flag]);
+  TessikKeepValue(&keptValues, self, kPartialValidationKey, [NSNumber numberWithBool:flag]);
 }
 
 static void DeallocForgettingKeptValues(NSNumberFormatter *self, SEL _cmd) {
-  pthread_mutex_lock(&keptValuesLock);
-  if (keptValues) NSMapRemove(keptValues, self);
-  pthread_mutex_unlock(&keptValuesLock);
+  TessikForgetKeptValues(&keptValues, self);
   ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
 }
 

@@ -17,46 +17,18 @@
 // every class not yet used shares, and running NSSound's +initialize then to
 // make its own table loads the sound bundles before the process can.)
 #import "TessikPlatform/NSSound+Tessik.h"
+#import "TessikKeptValues.h"
 
 #include <objc/runtime.h>
 
-#include <pthread.h>
-
 __attribute__((visibility("default"))) NSString *const NSSoundPboardType = @"NSSoundPboardType";
 
-// Sound -> NSMutableDictionary of the kept settings; entries go with their sound.
-static NSMapTable *keptSettings;
-static pthread_mutex_t keptSettingsLock = PTHREAD_MUTEX_INITIALIZER;
+// The kept settings by sound; entries go with their sound.
+static TessikKeptValues keptSettings = TESSIK_KEPT_VALUES_INITIALIZER;
 
 static NSString *const kVolume = @"volume";
 static NSString *const kChannelMapping = @"channelMapping";
 static NSString *const kPlaybackDevice = @"playbackDeviceIdentifier";
-
-static void makeKeptSettings(void) {
-  keptSettings = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 0);
-}
-
-static id keptSetting(NSSound *sound, NSString *name) {
-  static pthread_once_t once = PTHREAD_ONCE_INIT;
-  pthread_once(&once, makeKeptSettings);
-  pthread_mutex_lock(&keptSettingsLock);
-  id value = [[[(NSDictionary *)NSMapGet(keptSettings, sound) objectForKey:name] retain] autorelease];
-  pthread_mutex_unlock(&keptSettingsLock);
-  return value;
-}
-
-static void keepSetting(NSSound *sound, NSString *name, id value) {
-  keptSetting(sound, name);  // makes the table on first use
-  pthread_mutex_lock(&keptSettingsLock);
-  NSMutableDictionary *settings = NSMapGet(keptSettings, sound);
-  if (!settings) {
-    settings = [NSMutableDictionary dictionary];
-    NSMapInsert(keptSettings, sound, settings);
-  }
-  if (value) [settings setObject:value forKey:name];
-  else [settings removeObjectForKey:name];
-  pthread_mutex_unlock(&keptSettingsLock);
-}
 
 // GNUstep's own implementations of the members the category overrides.
 static IMP platformDealloc, platformSetVolume, platformSetChannelMapping, platformSetPlaybackDevice,
@@ -77,6 +49,12 @@ static IMP platformImplementation(Class cls, SEL selector) {
   }
   free(methods);
   return matches >= 2 ? found : NULL;
+}
+
+// An object setting: a copy kept, the value handed to GNUstep's setter too.
+static void keepCopyAndHandOn(NSSound *sound, SEL _cmd, NSString *name, id value, IMP platformSetter) {
+  TessikKeepValue(&keptSettings, sound, name, [[value copy] autorelease]);
+  if (platformSetter) ((void (*)(id, SEL, id))(void (*)(void))platformSetter)(sound, _cmd, value);
 }
 
 // What the playback thread sends to classes of its own: the thread, its pool,
@@ -111,41 +89,35 @@ static void initialisePlaybackClasses(void) {
 }
 
 - (void)dealloc {
-  pthread_mutex_lock(&keptSettingsLock);
-  if (keptSettings) NSMapRemove(keptSettings, self);
-  pthread_mutex_unlock(&keptSettingsLock);
+  TessikForgetKeptValues(&keptSettings, self);
   if (platformDealloc) ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
   else [super dealloc];
 }
 
 - (float)volume {
-  NSNumber *volume = keptSetting(self, kVolume);
+  NSNumber *volume = TessikKeptValue(&keptSettings, self, kVolume);
   return volume ? [volume floatValue] : 1.0f;
 }
 
 - (void)setVolume:(float)volume {
-  keepSetting(self, kVolume, [NSNumber numberWithFloat:volume]);
+  TessikKeepValue(&keptSettings, self, kVolume, [NSNumber numberWithFloat:volume]);
   if (platformSetVolume) ((void (*)(id, SEL, float))(void (*)(void))platformSetVolume)(self, _cmd, volume);
 }
 
 - (NSArray *)channelMapping {
-  return keptSetting(self, kChannelMapping);
+  return TessikKeptValue(&keptSettings, self, kChannelMapping);
 }
 
 - (void)setChannelMapping:(NSArray *)mapping {
-  keepSetting(self, kChannelMapping, [[mapping copy] autorelease]);
-  if (platformSetChannelMapping)
-    ((void (*)(id, SEL, NSArray *))(void (*)(void))platformSetChannelMapping)(self, _cmd, mapping);
+  keepCopyAndHandOn(self, _cmd, kChannelMapping, mapping, platformSetChannelMapping);
 }
 
 - (NSString *)playbackDeviceIdentifier {
-  return keptSetting(self, kPlaybackDevice);
+  return TessikKeptValue(&keptSettings, self, kPlaybackDevice);
 }
 
 - (void)setPlaybackDeviceIdentifier:(NSString *)identifier {
-  keepSetting(self, kPlaybackDevice, [[identifier copy] autorelease]);
-  if (platformSetPlaybackDevice)
-    ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetPlaybackDevice)(self, _cmd, identifier);
+  keepCopyAndHandOn(self, _cmd, kPlaybackDevice, identifier, platformSetPlaybackDevice);
 }
 
 // The playback thread's body.

@@ -256,22 +256,24 @@ typedef CFStringRef (*CFDictionaryCopyDescriptionCallBack)(const void *value);
 typedef Boolean (*CFDictionaryEqualCallBack)(const void *value1, const void *value2);
 typedef CFHashCode (*CFDictionaryHashCallBack)(const void *value);
 
-typedef struct {
-  CFIndex version;
-  CFDictionaryRetainCallBack retain;
-  CFDictionaryReleaseCallBack release;
-  CFDictionaryCopyDescriptionCallBack copyDescription;
+/* The fields key and value callbacks share, in their order; keys add a hash. */
+#define TESSIK_CF_DICTIONARY_CALLBACK_FIELDS           \
+  CFIndex version;                                     \
+  CFDictionaryRetainCallBack retain;                   \
+  CFDictionaryReleaseCallBack release;                 \
+  CFDictionaryCopyDescriptionCallBack copyDescription; \
   CFDictionaryEqualCallBack equal;
+
+typedef struct {
+  TESSIK_CF_DICTIONARY_CALLBACK_FIELDS
   CFDictionaryHashCallBack hash;
 } CFDictionaryKeyCallBacks;
 
 typedef struct {
-  CFIndex version;
-  CFDictionaryRetainCallBack retain;
-  CFDictionaryReleaseCallBack release;
-  CFDictionaryCopyDescriptionCallBack copyDescription;
-  CFDictionaryEqualCallBack equal;
+  TESSIK_CF_DICTIONARY_CALLBACK_FIELDS
 } CFDictionaryValueCallBacks;
+
+#undef TESSIK_CF_DICTIONARY_CALLBACK_FIELDS
 
 CF_EXPORT const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
 CF_EXPORT const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks;
