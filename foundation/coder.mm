@@ -282,52 +282,64 @@ static void encodeDictionary(NSCoder *coder, NSDictionary *value, NSString *key)
 
 // ---------------------------------------------------------------- geometry
 
-static REALobject decodePointForKey(REALobject self, REALstring key) {
+// Each geometry value as its host class and its Doubles, in field order.
+static REALobject NewGeometryOf(NSPoint point) { return NewGeometry("NSPointZRV", {point.x, point.y}); }
+static REALobject NewGeometryOf(NSSize size) { return NewGeometry("NSSizeZRV", {size.width, size.height}); }
+static REALobject NewGeometryOf(NSRect rect) {
+  return NewGeometry("NSRectZRV", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
+}
+
+template <typename Value> static Value GeometryOfFields(const double *fields);
+template <> NSPoint GeometryOfFields<NSPoint>(const double *fields) { return NSMakePoint(fields[0], fields[1]); }
+template <> NSSize GeometryOfFields<NSSize>(const double *fields) { return NSMakeSize(fields[0], fields[1]); }
+template <> NSRect GeometryOfFields<NSRect>(const double *fields) {
+  return NSMakeRect(fields[0], fields[1], fields[2], fields[3]);
+}
+
+// A host object whose coder is nil decodes the zero value without a message.
+template <typename Value, typename Decode>
+static REALobject DecodeGeometry(REALobject self, REALstring key, Decode decode) {
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
     NSCoder *coder = CoderOf(self);
-    const NSPoint point = coder ? [coder decodePointForKey:NSStringOrNil(key)] : NSZeroPoint;
-    return NewGeometry("NSPointZRV", {point.x, point.y});
+    return NewGeometryOf(coder ? decode(coder, NSStringOrNil(key)) : Value{});
   });
+}
+
+// A nil value encodes the zero value.
+template <typename Value, typename Encode>
+static void EncodeGeometry(REALobject self, REALobject value, REALstring key, Encode encode) {
+  guardedVoid([&] {
+    const double *fields = value ? GeometryFields(value) : nullptr;
+    const Value geometry = fields ? GeometryOfFields<Value>(fields) : Value{};
+    encode(CoderOf(self), geometry, NSStringOrNil(key));
+  });
+}
+
+static REALobject decodePointForKey(REALobject self, REALstring key) {
+  return DecodeGeometry<NSPoint>(self, key, [](NSCoder *coder, NSString *k) { return [coder decodePointForKey:k]; });
 }
 
 static void encodePoint(REALobject self, REALobject value, REALstring key) {
-  guardedVoid([&] {
-    const double *fields = value ? GeometryFields(value) : nullptr;
-    const NSPoint point = fields ? NSMakePoint(fields[0], fields[1]) : NSZeroPoint;
-    [CoderOf(self) encodePoint:point forKey:NSStringOrNil(key)];
-  });
+  EncodeGeometry<NSPoint>(self, value, key,
+                          [](NSCoder *coder, NSPoint point, NSString *k) { [coder encodePoint:point forKey:k]; });
 }
 
 static REALobject decodeSizeForKey(REALobject self, REALstring key) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSCoder *coder = CoderOf(self);
-    const NSSize size = coder ? [coder decodeSizeForKey:NSStringOrNil(key)] : NSZeroSize;
-    return NewGeometry("NSSizeZRV", {size.width, size.height});
-  });
+  return DecodeGeometry<NSSize>(self, key, [](NSCoder *coder, NSString *k) { return [coder decodeSizeForKey:k]; });
 }
 
 static void encodeSize(REALobject self, REALobject value, REALstring key) {
-  guardedVoid([&] {
-    const double *fields = value ? GeometryFields(value) : nullptr;
-    const NSSize size = fields ? NSMakeSize(fields[0], fields[1]) : NSZeroSize;
-    [CoderOf(self) encodeSize:size forKey:NSStringOrNil(key)];
-  });
+  EncodeGeometry<NSSize>(self, value, key,
+                         [](NSCoder *coder, NSSize size, NSString *k) { [coder encodeSize:size forKey:k]; });
 }
 
 static REALobject decodeRectForKey(REALobject self, REALstring key) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSCoder *coder = CoderOf(self);
-    const NSRect rect = coder ? [coder decodeRectForKey:NSStringOrNil(key)] : NSZeroRect;
-    return NewGeometry("NSRectZRV", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
-  });
+  return DecodeGeometry<NSRect>(self, key, [](NSCoder *coder, NSString *k) { return [coder decodeRectForKey:k]; });
 }
 
 static void encodeRect(REALobject self, REALobject value, REALstring key) {
-  guardedVoid([&] {
-    const double *fields = value ? GeometryFields(value) : nullptr;
-    const NSRect rect = fields ? NSMakeRect(fields[0], fields[1], fields[2], fields[3]) : NSZeroRect;
-    [CoderOf(self) encodeRect:rect forKey:NSStringOrNil(key)];
-  });
+  EncodeGeometry<NSRect>(self, value, key,
+                         [](NSCoder *coder, NSRect rect, NSString *k) { [coder encodeRect:rect forKey:k]; });
 }
 
 // ---------------------------------------------------------------- typed streams
