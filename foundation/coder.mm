@@ -98,6 +98,24 @@ static REALobject NewGeometry(const char *className, std::initializer_list<doubl
 
 // ---------------------------------------------------------------- CoreFoundation objects
 
+// Decodes an object of the class under the key and answers it converted,
+// with the member's debug line.
+template <class T, typename Convert>
+static auto DecodeLogged(REALobject self, const char *member, REALstring key, Convert convert) {
+  NSString *name = NSStringOrNil(key);
+  T *object = DecodedOfClass<T>(CoderOf(self), name);
+  auto result = convert(object);
+  LogCoding(member, name, object);
+  return result;
+}
+
+// Encodes the object under the key, with the member's debug line.
+static void EncodeLogged(REALobject self, const char *member, REALstring key, id object) {
+  NSString *name = NSStringOrNil(key);
+  LogCoding(member, name, object);
+  [CoderOf(self) encodeObject:object forKey:name];
+}
+
 // The host class a decoded CF object gets, by its type; nil for none.
 static REALobject NewCFWrapperOf(CFTypeRef object) {
   const CFTypeID type = CFGetTypeID(object);
@@ -167,10 +185,7 @@ static void encodeCFType(REALobject self, REALobject value, REALstring key) {
       RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
       return;
     }
-    NSString *name = NSStringOrNil(key);
-    id object = wrapper ? (id)*FirstFieldOf(wrapper.get()) : nil;
-    LogCoding("encodeCFType", name, object);
-    [CoderOf(self) encodeObject:object forKey:name];
+    EncodeLogged(self, "encodeCFType", key, wrapper ? (id)*FirstFieldOf(wrapper.get()) : nil);
   });
 }
 
@@ -178,59 +193,37 @@ static void encodeCFType(REALobject self, REALobject value, REALstring key) {
 
 static REALfolderItem decodeNSURLFileForKey(REALobject self, REALstring key) {
   return guarded<REALfolderItem>(nullptr, [&] {
-    NSString *name = NSStringOrNil(key);
-    NSURL *url = DecodedOfClass<NSURL>(CoderOf(self), name);
-    REALfolderItem folder = url ? NSURLRBFile(url) : nullptr;
-    LogCoding("decodeNSURLFileForKey", name, url);
-    return folder;
+    return DecodeLogged<NSURL>(self, "decodeNSURLFileForKey", key,
+                               [](NSURL *url) -> REALfolderItem { return url ? NSURLRBFile(url) : nullptr; });
   });
 }
 
 static void encodeNSURLFile(REALobject self, REALfolderItem value, REALstring key) {
   guardedVoid([&] {
-    NSString *name = NSStringOrNil(key);
     NSURL *url = value ? [(NSURL *)CreateCFURLfromFolderItem(value) autorelease] : nil;
-    LogCoding("encodeNSURLFile", name, url);
-    [CoderOf(self) encodeObject:url forKey:name];
+    EncodeLogged(self, "encodeNSURLFile", key, url);
   });
 }
 
 static REALstring decodeNSURLStringForKey(REALobject self, REALstring key) {
   return guarded<REALstring>(nullptr, [&] {
-    NSString *name = NSStringOrNil(key);
-    NSURL *url = DecodedOfClass<NSURL>(CoderOf(self), name);
-    REALstring text = HostText([url absoluteString]);
-    LogCoding("decodeNSURLStringForKey", name, url);
-    return text;
+    return DecodeLogged<NSURL>(self, "decodeNSURLStringForKey", key,
+                               [](NSURL *url) { return HostText([url absoluteString]); });
   });
 }
 
 static void encodeNSURLString(REALobject self, REALstring value, REALstring key) {
-  guardedVoid([&] {
-    NSString *name = NSStringOrNil(key);
-    NSURL *url = URLOfText(NSStringOrNil(value));
-    LogCoding("encodeNSURLString", name, url);
-    [CoderOf(self) encodeObject:url forKey:name];
-  });
+  guardedVoid([&] { EncodeLogged(self, "encodeNSURLString", key, URLOfText(NSStringOrNil(value))); });
 }
 
 static REALstring decodeStringForKey(REALobject self, REALstring key) {
   return guarded<REALstring>(nullptr, [&] {
-    NSString *name = NSStringOrNil(key);
-    NSString *text = DecodedOfClass<NSString>(CoderOf(self), name);
-    REALstring result = HostText(text);
-    LogCoding("decodeStringForKey", name, text);
-    return result;
+    return DecodeLogged<NSString>(self, "decodeStringForKey", key, [](NSString *text) { return HostText(text); });
   });
 }
 
 static void encodeString(REALobject self, REALstring value, REALstring key) {
-  guardedVoid([&] {
-    NSString *name = NSStringOrNil(key);
-    NSString *text = NSStringOrNil(value);
-    LogCoding("encodeString", name, text);
-    [CoderOf(self) encodeObject:text forKey:name];
-  });
+  guardedVoid([&] { EncodeLogged(self, "encodeString", key, NSStringOrNil(value)); });
 }
 
 // ---------------------------------------------------------------- values
