@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <type_traits>
 
 namespace xhost {
 
@@ -161,34 +162,32 @@ void to_native(const Member &m, size_t index, const std::string &type, const Val
   }
 }
 
+// A widened integer result at its declared width and signedness.
+template <class Signed>
+int64_t narrow_integer(const TypeInfo &t, const Slot &slot) {
+  using Unsigned = std::make_unsigned_t<Signed>;
+  return t.is_unsigned ? int64_t(Unsigned(slot.widened)) : int64_t(Signed(slot.widened));
+}
+
 // The result of a call, or the value of a ByRef slot, in tagged form.
 Value from_native(const TypeInfo &t, const Slot &slot, bool owned) {
   Value v;
   switch (t.kind) {
     case TypeKind::Void: break;
     case TypeKind::Int8:
-      v.kind = Value::Integer;
-      v.i = t.is_unsigned ? int64_t(uint8_t(slot.widened)) : int64_t(int8_t(slot.widened));
-      break;
     case TypeKind::Int16:
-      v.kind = Value::Integer;
-      v.i = t.is_unsigned ? int64_t(uint16_t(slot.widened)) : int64_t(int16_t(slot.widened));
-      break;
     case TypeKind::Int32:
-      v.kind = Value::Integer;
-      v.i = t.is_unsigned ? int64_t(uint32_t(slot.widened)) : int64_t(int32_t(slot.widened));
-      break;
     case TypeKind::Int64:
       v.kind = Value::Integer;
-      v.i = slot.i64;
+      v.i = t.kind == TypeKind::Int8    ? narrow_integer<int8_t>(t, slot)
+            : t.kind == TypeKind::Int16 ? narrow_integer<int16_t>(t, slot)
+            : t.kind == TypeKind::Int32 ? narrow_integer<int32_t>(t, slot)
+                                        : slot.i64;
       break;
     case TypeKind::Single:
-      v.kind = Value::Double;
-      v.d = slot.f;
-      break;
     case TypeKind::Double:
       v.kind = Value::Double;
-      v.d = slot.d;
+      v.d = t.kind == TypeKind::Single ? double(slot.f) : slot.d;
       break;
     case TypeKind::Boolean:
       v.kind = Value::Boolean;
