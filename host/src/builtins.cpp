@@ -873,22 +873,25 @@ void object_insert(REALarrayObject a, int64_t index, REALobject o) {
   insert_slot(array_object(a), d, index, reinterpret_cast<int64_t>(o));
 }
 
-REALstring RuntimeDirectReadStringArray(REALarrayString a, int64_t index) {
-  ArrayData *d = checked_array(array_object(a), kREALArrayOfString);
+// The element at the index with one reference for the caller; null when the
+// array is of another kind or the index is outside it.
+template <class Element>
+Element locked_element(REALobject a, int kind, int64_t index) {
+  ArrayData *d = checked_array(a, kind);
   if (!d || !check_index(d, index, 0)) return nullptr;
-  auto s = reinterpret_cast<REALstring>(d->slots[size_t(index)]);
-  impl().lock(s);
-  return s;
+  auto element = reinterpret_cast<Element>(d->slots[size_t(index)]);
+  impl().lock(element);
+  return element;
+}
+
+REALstring RuntimeDirectReadStringArray(REALarrayString a, int64_t index) {
+  return locked_element<REALstring>(array_object(a), kREALArrayOfString, index);
 }
 
 REALstring XHArrayStringGet(REALarrayString a, int64_t index) { return RuntimeDirectReadStringArray(a, index); }
 
 REALobject XHArrayObjectGet(REALarrayObject a, int64_t index) {
-  ArrayData *d = checked_array(array_object(a), kREALArrayOfObject);
-  if (!d || !check_index(d, index, 0)) return nullptr;
-  auto o = reinterpret_cast<REALobject>(d->slots[size_t(index)]);
-  impl().lock(o);
-  return o;
+  return locked_element<REALobject>(array_object(a), kREALArrayOfObject, index);
 }
 
 // An accessor of the array's element type, or null for an array of another.
