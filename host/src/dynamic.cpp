@@ -403,23 +403,16 @@ void Host::Impl::write_property(const Member &m, REALobject self, Value v) {
   std::vector<Obj> keep;
   to_native(m, 0, m.decl.result, v, s, keep);
   char *field = field_of(m, self);
+  // A reference field: the new value is locked before the old one goes.
+  auto replace_reference = [&](auto old) {
+    std::memcpy(&old, field, 8);
+    lock(static_cast<decltype(old)>(s.p));
+    std::memcpy(field, &s.p, 8);
+    unlock(old);
+  };
   switch (t.kind) {
-    case TypeKind::String: {
-      REALstring old;
-      std::memcpy(&old, field, 8);
-      lock(static_cast<REALstring>(s.p));
-      std::memcpy(field, &s.p, 8);
-      unlock(old);
-      break;
-    }
-    case TypeKind::Handle: {
-      REALobject old;
-      std::memcpy(&old, field, 8);
-      lock(static_cast<REALobject>(s.p));
-      std::memcpy(field, &s.p, 8);
-      unlock(old);
-      break;
-    }
+    case TypeKind::String: replace_reference(REALstring{}); break;
+    case TypeKind::Handle: replace_reference(REALobject{}); break;
     default: std::memcpy(field, &s, field_width(t)); break;
   }
 }
