@@ -36,11 +36,9 @@ Value in(T x) {
     v.d = x;
   } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
   } else if constexpr (std::is_same_v<T, REALstring>) {
-    v.kind = x ? Value::String : Value::Nil;
-    v.s = Str::retain(x);
+    return in(Str::retain(x));
   } else if constexpr (std::is_same_v<T, REALobject>) {
-    v.kind = x ? Value::Object : Value::Nil;
-    v.o = Obj::retain(x);
+    return in(Obj::retain(x));
   } else if constexpr (std::is_same_v<T, const char *> || std::is_same_v<T, char *>) {
     v.kind = Value::String;
     v.s = Host::get().str(x ? x : "");
