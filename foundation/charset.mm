@@ -54,14 +54,27 @@ static size_t AppendUTF8(char *out, unsigned unit) {
   return 3;
 }
 
-static REALstring StringValue(NSCharacterSet *set) {
+// The plane-0 part of the set's bitmap; present is false for a set that
+// answers no bitmap.
+struct PlaneZeroBitmap {
+  bool present;
+  const uint8_t *bytes;
+  NSUInteger byteCount;
+};
+
+static PlaneZeroBitmap PlaneZeroOf(NSCharacterSet *set) {
   NSData *bitmap = [set bitmapRepresentation];
-  if (!bitmap) return nullptr;
-  const NSUInteger byteCount = MIN([bitmap length], kPlaneZeroBytes);
-  const uint8_t *bytes = (const uint8_t *)[bitmap bytes];
+  if (!bitmap) return {false, nullptr, 0};
+  return {true, (const uint8_t *)[bitmap bytes], MIN([bitmap length], kPlaneZeroBytes)};
+}
+
+static REALstring StringValue(NSCharacterSet *set) {
+  const PlaneZeroBitmap plane = PlaneZeroOf(set);
+  if (!plane.present) return nullptr;
+  const uint8_t *bytes = plane.bytes;
   std::unique_ptr<char[]> text(new char[kPlaneZeroUTF8Bytes]);
   size_t length = 0;
-  for (NSUInteger i = 0; i < byteCount; i++)
+  for (NSUInteger i = 0; i < plane.byteCount; i++)
     for (unsigned bits = bytes[i]; bits; bits &= bits - 1)
       length += AppendUTF8(text.get() + length, unsigned(i * 8 + unsigned(__builtin_ctz(bits))));
   return REALBuildUnicodeString(text.get(), int64_t(length), kREALEncodingUTF8);
@@ -69,10 +82,9 @@ static REALstring StringValue(NSCharacterSet *set) {
 
 // The number of plane-0 members.
 static int64_t getCharacterCount(NSCharacterSet *set) {
-  NSData *bitmap = [set bitmapRepresentation];
-  if (!bitmap) return 0;
-  const NSUInteger byteCount = MIN([bitmap length], kPlaneZeroBytes);
-  const uint8_t *bytes = (const uint8_t *)[bitmap bytes];
+  const PlaneZeroBitmap plane = PlaneZeroOf(set);
+  const uint8_t *bytes = plane.bytes;
+  const NSUInteger byteCount = plane.byteCount;
   int64_t count = 0;
   NSUInteger i = 0;
   for (; i + sizeof(uint64_t) <= byteCount; i += sizeof(uint64_t)) {
