@@ -156,24 +156,18 @@ const StringRec *Host::Impl::live_record(REALstring s, const char *use) const {
   return nullptr;
 }
 
+// The mutex is held across the check and the count's change.
 void Host::Impl::lock(REALstring s) {
   if (!s) return;
   std::lock_guard<std::recursive_mutex> g(mutex);
-  if (!valid(s)) {
-    handle_error("lock", s, "string");
-    return;
-  }
-  record(s)->refs++;
+  if (const StringRec *live = live_record(s, "lock")) const_cast<StringRec *>(live)->refs++;
 }
 
 void Host::Impl::unlock(REALstring s) {
   if (!s) return;
   std::lock_guard<std::recursive_mutex> g(mutex);
-  if (!valid(s)) {
-    handle_error("unlock", s, "string");
-    return;
-  }
-  StringRec *r = record(s);
+  StringRec *r = const_cast<StringRec *>(live_record(s, "unlock"));
+  if (!r) return;
   if (--r->refs > 0) return;
   r->magic = kDeadString;
   r->bytes.clear();
