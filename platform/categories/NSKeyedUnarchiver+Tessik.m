@@ -134,6 +134,9 @@ static BOOL IsKeyedArchive(NSData *data) {
 @interface NSKeyedUnarchiver (TessikSafeReading)
 @end
 
+// The reader's own variables, which +load has found present.
+static Ivar UnarchiverIvar(const char *name) { return class_getInstanceVariable([NSKeyedUnarchiver class], name); }
+
 @implementation NSKeyedUnarchiver (TessikSafeReading)
 
 + (void)load {
@@ -177,9 +180,7 @@ static BOOL IsKeyedArchive(NSData *data) {
 // kind reads as missing; a number goes to the platform, which refuses it as
 // it refuses a number read as any object.
 - (BOOL)tessik_holdsGeometryForKey:(NSString *)key {
-  id value = key ? [object_getIvar(self, class_getInstanceVariable([NSKeyedUnarchiver class], "_keyMap"))
-                       objectForKey:key]
-                 : nil;
+  id value = key ? [object_getIvar(self, UnarchiverIvar("_keyMap")) objectForKey:key] : nil;
   if ([value isKindOfClass:[NSString class]] || [value isKindOfClass:[NSNumber class]]) return YES;
   if (![value isKindOfClass:[NSDictionary class]] || ![value objectForKey:@"CF$UID"]) return NO;
   return [[self decodeObjectForKey:key] isKindOfClass:[NSString class]];
@@ -202,8 +203,8 @@ static BOOL IsKeyedArchive(NSData *data) {
 // find nothing.
 - (void)tessik_finishDecoding {
   [self tessik_finishDecoding];
-  object_setIvar(self, class_getInstanceVariable([NSKeyedUnarchiver class], "_objects"), nil);
-  object_setIvar(self, class_getInstanceVariable([NSKeyedUnarchiver class], "_keyMap"), nil);
+  object_setIvar(self, UnarchiverIvar("_objects"), nil);
+  object_setIvar(self, UnarchiverIvar("_keyMap"), nil);
 }
 
 @end
