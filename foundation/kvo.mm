@@ -242,12 +242,20 @@ static void Destructor(REALobject self) {
   });
 }
 
-static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
+// A change of the observations, for an observer that lives and a key path
+// the host gave.
+template <typename Change>
+static void ChangeObservation(REALobject self, REALstring keyPath, Change change) {
   ObserverFields *fields = FieldsOf<ObserverFields>(self);
   if (!fields->observer) return;
   guardedVoid([&] {
     NSString *path = KeyPathOrRaise(keyPath);
-    if (!path) return;
+    if (path) change(fields, path);
+  });
+}
+
+static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
+  ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
     [fields->observer addContext:context];
     [fields->observed addObserver:fields->observer
                        forKeyPath:path
@@ -258,11 +266,7 @@ static void addObserver(REALobject self, REALstring keyPath, int64_t options, RE
 }
 
 static void removeObserver(REALobject self, REALstring keyPath, REALobject context) {
-  ObserverFields *fields = FieldsOf<ObserverFields>(self);
-  if (!fields->observer) return;
-  guardedVoid([&] {
-    NSString *path = KeyPathOrRaise(keyPath);
-    if (!path) return;
+  ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
     if ([fields->observed respondsToSelector:@selector(removeObserver:forKeyPath:context:)])
       [fields->observed removeObserver:fields->observer forKeyPath:path context:context];
     else
