@@ -366,26 +366,26 @@ Value b_var_type(Interpreter &, Args &a) {
 // Format(number, "#,##0.00"): digits '0' (always) and '#' (when needed),
 // ',' for thousands, '.', '%' (times 100), '+' and '-' for the sign, "\x"
 // for a literal x; "positive;negative;zero" sections.
-std::string format_number(double d, const std::string &spec_all) {
+std::string format_number(double d, const std::string &format_text) {
   std::vector<std::string> sections;
   size_t from = 0;
   for (;;) {
-    size_t at = spec_all.find(';', from);
-    sections.push_back(spec_all.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    size_t at = format_text.find(';', from);
+    sections.push_back(format_text.substr(from, at == std::string::npos ? std::string::npos : at - from));
     if (at == std::string::npos) break;
     from = at + 1;
   }
-  std::string spec = sections[0];
+  std::string pattern = sections[0];
   bool negative_section = false;
-  if (d < 0 && sections.size() > 1) { spec = sections[1]; negative_section = true; }
-  if (d == 0 && sections.size() > 2) spec = sections[2];
-  if (spec.find('%') != std::string::npos) d *= 100;
-  bool exponent = spec.find_first_of("eE") != std::string::npos;
-  size_t dot = spec.find('.');
-  std::string int_spec = spec.substr(0, dot), frac_spec = dot == std::string::npos ? "" : spec.substr(dot + 1);
+  if (d < 0 && sections.size() > 1) { pattern = sections[1]; negative_section = true; }
+  if (d == 0 && sections.size() > 2) pattern = sections[2];
+  if (pattern.find('%') != std::string::npos) d *= 100;
+  bool exponent = pattern.find_first_of("eE") != std::string::npos;
+  size_t dot = pattern.find('.');
+  std::string int_pattern = pattern.substr(0, dot), frac_pattern = dot == std::string::npos ? "" : pattern.substr(dot + 1);
   auto count = [](const std::string &s, char c) { return size_t(std::count(s.begin(), s.end(), c)); };
-  size_t min_int = count(int_spec, '0'), min_frac = count(frac_spec, '0'), max_frac = min_frac + count(frac_spec, '#');
-  bool thousands = int_spec.find(',') != std::string::npos;
+  size_t min_int = count(int_pattern, '0'), min_frac = count(frac_pattern, '0'), max_frac = min_frac + count(frac_pattern, '#');
+  bool thousands = int_pattern.find(',') != std::string::npos;
   double mag = std::fabs(d);
   int exp10 = 0;
   if (exponent && mag != 0) {
@@ -403,18 +403,18 @@ std::string format_number(double d, const std::string &spec_all) {
     for (int i = int(ip.size()) - 3; i > 0; i -= 3) ip.insert(size_t(i), ",");
   std::string number = ip + (fp.empty() ? "" : "." + fp);
   if (exponent) number += "e" + std::string(exp10 < 0 ? "-" : "+") + (std::abs(exp10) < 10 ? "0" : "") + std::to_string(std::abs(exp10));
-  // Lay the number into the spec: the first digit placeholder takes it, other characters stay.
+  // Lay the number into the pattern: the first digit placeholder takes it, other characters stay.
   std::string out;
   bool placed = false, sign_written = false;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    char c = spec[i];
-    if (c == '\\' && i + 1 < spec.size()) { out += spec[++i]; continue; }
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
+    if (c == '\\' && i + 1 < pattern.size()) { out += pattern[++i]; continue; }
     if (c == '#' || c == '0' || c == ',' || c == '.') {
       if (!placed) { out += number; placed = true; }
       continue;
     }
     if (exponent && (c == 'e' || c == 'E')) {
-      while (i + 1 < spec.size() && (spec[i + 1] == '+' || spec[i + 1] == '-' || spec[i + 1] == '0' || spec[i + 1] == '#')) ++i;
+      while (i + 1 < pattern.size() && (pattern[i + 1] == '+' || pattern[i + 1] == '-' || pattern[i + 1] == '0' || pattern[i + 1] == '#')) ++i;
       continue;
     }
     if (c == '+') { out += d < 0 ? "-" : "+"; sign_written = true; continue; }
