@@ -368,9 +368,7 @@ bool plain_variant_form(REALobject key, KeyForm &k) {
       const StringRec *r = d.value.s ? impl().live_record(d.value.s.get(), "read") : nullptr;
       if (r && r->encoding != kREALEncodingUTF8 && r->encoding != kREALEncodingASCII) return false;
       k.kind = KeyForm::String;
-      if (r) k.text = r->bytes;
-      for (auto &c : k.text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (r) k.text = lower(r->bytes);
       break;
     }
     case kREALVariantInt64:
@@ -428,9 +426,7 @@ KeyForm key_form(REALobject key) {
     case kREALVariantString: {
       k.kind = KeyForm::String;
       Str text = Str::adopt(XHVariantString(key));
-      k.text = utf8_of(text.get());
-      for (auto &c : k.text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      k.text = lower(utf8_of(text.get()));
       break;
     }
     case kREALVariantDate: {
