@@ -37,13 +37,6 @@ const BuiltinClasses &builtin() {
   return kClasses;
 }
 
-// Whether o is a live object of the class or a subclass of it.
-bool is_class(REALobject o, const ClassInfo *cls) {
-  for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
-    if (c == cls) return true;
-  return false;
-}
-
 // Of a live Dictionary or Variant (or a subclass), its built-in class; else
 // null. One handle check, for the hot paths.
 const ClassInfo *builtin_container(REALobject o) {
@@ -91,12 +84,12 @@ int64_t memoryblock_size(REALobject self, intptr_t) { return data<MemoryData>(se
 
 void *memoryBlockGetPtr(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
-  return is_class(o, builtin().memory_block) ? data<MemoryData>(o).bytes : nullptr;
+  return impl().is_a(o, builtin().memory_block) ? data<MemoryData>(o).bytes : nullptr;
 }
 
 int64_t memoryBlockGetSize(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
-  return is_class(o, builtin().memory_block) ? data<MemoryData>(o).size : 0;
+  return impl().is_a(o, builtin().memory_block) ? data<MemoryData>(o).size : 0;
 }
 
 // ------------------------------------------------------------- FolderItem
@@ -238,7 +231,7 @@ int array_kind_of(REALobject o);
 // VarType of any handle: a Variant's own, or that of a bare object.
 int32_t XHVariantType(REALobject v) {
   if (!v || !impl().valid(v)) return kREALVariantNil;
-  if (!is_class(v, builtin().variant)) {
+  if (!impl().is_a(v, builtin().variant)) {
     switch (array_kind_of(v)) {
       case kREALArrayOfString: return kREALVariantArray + kREALVariantString;
       case kREALArrayOfInteger: return kREALVariantArray + kREALVariantInt64;
@@ -253,7 +246,7 @@ int32_t XHVariantType(REALobject v) {
 
 const Value *variant_value(REALobject v) {
   static const Value kNil;
-  if (!is_class(v, builtin().variant)) return &kNil;
+  if (!impl().is_a(v, builtin().variant)) return &kNil;
   return &data<VariantData *>(v)->value;
 }
 
@@ -266,7 +259,7 @@ REALobject new_variant(int32_t type, Value value) {
 }
 
 int64_t XHVariantInteger(REALobject v) {
-  if (v && impl().valid(v) && !is_class(v, builtin().variant)) return 0;
+  if (v && impl().valid(v) && !impl().is_a(v, builtin().variant)) return 0;
   const Value &x = *variant_value(v);
   switch (x.kind) {
     case Value::Integer: return x.i;
@@ -318,7 +311,7 @@ REALstring XHVariantString(REALobject v) {
 
 // One reference for the caller; a bare object stands for itself.
 REALobject XHVariantObject(REALobject v) {
-  if (v && impl().valid(v) && !is_class(v, builtin().variant)) {
+  if (v && impl().valid(v) && !impl().is_a(v, builtin().variant)) {
     impl().lock(v);
     return v;
   }
@@ -466,7 +459,7 @@ REALobject XHNewVariantBoolean(int b) { return new_variant(kREALVariantBoolean, 
 // A Date keeps its seconds since 1970 as a double.
 REALobject XHNewVariantDate(double seconds) { return new_variant(kREALVariantDate, tagged(Value::Double, 0, seconds)); }
 REALobject XHNewVariantObject(REALobject o) {
-  if (is_class(o, builtin().variant)) {
+  if (impl().is_a(o, builtin().variant)) {
     impl().lock(o);
     return o;
   }
@@ -607,7 +600,7 @@ void for_each_reference(REALobject o, F &&f) {
         f(e.key.get());
         f(e.value.get());
       }
-  } else if (is_class(o, builtin().variant)) {
+  } else if (impl().is_a(o, builtin().variant)) {
     f(data<VariantData *>(o)->value.o.get());
   }
 }
@@ -1050,7 +1043,7 @@ Obj Host::memoryblock(size_t size) {
 }
 
 std::string Host::memoryblock_bytes(const Obj &mb) const {
-  if (!is_class(mb.get(), builtin().memory_block)) throw HostError("not a MemoryBlock");
+  if (!impl().is_a(mb.get(), builtin().memory_block)) throw HostError("not a MemoryBlock");
   const MemoryData &m = data<MemoryData>(mb.get());
   return m.bytes ? std::string(reinterpret_cast<const char *>(m.bytes), size_t(m.size)) : std::string();
 }
@@ -1062,7 +1055,7 @@ Obj Host::folderitem(const std::string &native_path) {
 }
 
 std::string Host::native_path(const Obj &f) const {
-  if (!is_class(f.get(), builtin().folder_item)) throw HostError("not a FolderItem");
+  if (!impl().is_a(f.get(), builtin().folder_item)) throw HostError("not a FolderItem");
   return folder_path(f.get());
 }
 
