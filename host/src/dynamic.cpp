@@ -468,7 +468,6 @@ void closure_entry(ffi_cif *, void *ret, void **args, void *user) {
   REALobject self = *static_cast<REALobject *>(args[0]);
   try {
     std::vector<Value> values;
-    std::vector<Slot> refs(d.params.size());
     for (size_t i = 0; i < d.params.size(); ++i) {
       TypeInfo t = type_info(d.params[i].type);
       const void *raw = d.params[i].byref ? *static_cast<void **>(args[i + 1]) : args[i + 1];
