@@ -347,8 +347,6 @@ struct KeyForm {
   }
 };
 
-std::string utf8_of(REALstring s) { return s ? Host::get().utf8(s) : std::string(); }
-
 void finish(KeyForm &k);
 
 // A Variant of a string, number or Boolean read straight from its data: the
@@ -419,13 +417,13 @@ KeyForm key_form(REALobject key) {
     case kREALVariantString: {
       k.kind = KeyForm::String;
       Str text = Str::adopt(XHVariantString(key));
-      k.text = lower(utf8_of(text.get()));
+      k.text = lower(Host::get().utf8(text.get()));
       break;
     }
     case kREALVariantDate: {
       k.kind = KeyForm::Date;
       Str text = Str::adopt(XHVariantString(key));
-      k.text = utf8_of(text.get());
+      k.text = Host::get().utf8(text.get());
       break;
     }
     default: {
