@@ -12,11 +12,7 @@
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
-
-#if !defined(__APPLE__)
-// Supplied by the platform layer where the platform lacks them.
 #import "TessikPlatform/NSKeyedArchiver+Tessik.h"
-#endif
 
 // ---------------------------------------------------------------- MyNSKeyedArchiverZRV
 
