@@ -181,7 +181,7 @@ static void encodeCFType(REALobject self, REALobject value, REALstring key) {
       RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
       return;
     }
-    EncodeLogged(self, "encodeCFType", key, wrapper ? (id)*FirstFieldOf(wrapper.get()) : nil);
+    EncodeLogged(self, "encodeCFType", key, WrappedObject(wrapper.get()));
   });
 }
 
