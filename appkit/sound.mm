@@ -108,14 +108,7 @@ static void setChannelMapping(REALobject self, REALarrayInteger mapping) {
 static REALarrayInteger channelMapping(REALobject self) {
   NSSound *sound = SoundOf(self);
   return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
-    NSArray *channels = [sound channelMapping];
-    if (!array || !channels) return;
-    auto insertProc = HOST_ENTRY(PluginIntegerArrayInsertProc);
-    IntegerArrayInsertFn insert = insertProc ? insertProc((REALarrayInteger)array) : nullptr;
-    if (!insert) return;
-    int64_t position = 0;
-    for (NSUInteger i = 0; i < [channels count]; i++)
-      insert((REALarrayInteger)array, position++, int64_t([[channels objectAtIndex:i] intValue]));
+    FillIntegerArray((REALarrayInteger)array, [sound channelMapping]);
   });
 }
 

@@ -10,6 +10,8 @@
 
 // Appends each platform string, in order, to the host String array.
 void FillStringArray(REALarrayString array, NSArray *strings);
+// Appends each number's intValue, in order, to the host Integer array.
+void FillIntegerArray(REALarrayInteger array, NSArray *numbers);
 // Appends each NSBundle, wrapped as NSBundleZRV, to the host object array.
 void FillNSBundleArray(REALarrayObject array, NSArray *bundles);
 // Autoreleased platform array of the host String array's non-empty elements;

@@ -203,7 +203,19 @@ void FillHostArray(Array array, NSArray *items, InsertEntry insertEntry, Make ma
   }
 }
 
+// An element that needs no reference: an Integer.
+struct PlainInteger {
+  int64_t value;
+  static PlainInteger adopt(int64_t v) { return {v}; }
+  int64_t get() const { return value; }
+};
+
 }  // namespace
+
+void FillIntegerArray(REALarrayInteger array, NSArray *numbers) {
+  FillHostArray<PlainInteger>(array, numbers, ::entry::PluginIntegerArrayInsertProc,
+                              [](id item) { return int64_t([item intValue]); });
+}
 
 void FillStringArray(REALarrayString array, NSArray *strings) {
   FillHostArray<HostString>(array, strings, ::entry::PluginStringArrayInsertProc,

@@ -84,16 +84,8 @@ static void ConstructorFolder(REALobject self, REALfolderItem path) {
 // The only Integer() result: filled through the host's insert procedure.
 static REALarrayInteger executableArchitectures(REALobject self) {
   return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
-    auto result = (REALarrayInteger)array;
     NSBundle *bundle = WrappedObject(self);
-    NSArray *architectures = bundle ? [bundle executableArchitectures] : nil;
-    if (!result || !architectures) return;
-    auto insertProc = HOST_ENTRY(PluginIntegerArrayInsertProc);
-    IntegerArrayInsertFn insert = insertProc ? insertProc(result) : nullptr;
-    NSEnumerator *walk = [architectures objectEnumerator];
-    int64_t index = 0;
-    for (NSNumber *architecture; (architecture = [walk nextObject]); index++)
-      if (insert) insert(result, index, (int64_t)[architecture intValue]);
+    FillIntegerArray((REALarrayInteger)array, bundle ? [bundle executableArchitectures] : nil);
   });
 }
 
