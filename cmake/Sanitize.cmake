@@ -7,7 +7,7 @@
 # Undefined behaviour stops the process (no recovery), so a test that hits it
 # fails. The run-time options and the leak suppressions are set by
 # scripts/test --sanitize (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS); the
-# suppressions file is cmake/sanitize-suppressions.txt.
+# suppressions file is cmake/lsan-suppressions.txt.
 option(TESSIK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(NOT TESSIK_SANITIZE)
   return()

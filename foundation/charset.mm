@@ -140,9 +140,7 @@ static NSCharacterSet *copyWithZone(NSCharacterSet *set) { return [[set copyWith
 static NSMutableCharacterSet *mutableCopy(NSCharacterSet *set) { return [[set mutableCopy] autorelease]; }
 
 static void Constructor(REALobject self) {
-  guardedVoid([&] {
-    if (ConstructorCheckZRV(self)) ReplaceInstanceObject(self, [[NSCharacterSet alloc] init], true);
-  });
+  ConstructWrapped(self, [] { return [[NSCharacterSet alloc] init]; });
 }
 
 static NSData *bitmapRepresentation(NSCharacterSet *set) { return [set bitmapRepresentation]; }

@@ -12,11 +12,7 @@
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
-
-#if !defined(__APPLE__)
-// Supplied by the platform layer where the platform lacks them.
 #import "TessikPlatform/NSKeyedArchiver+Tessik.h"
-#endif
 
 // ---------------------------------------------------------------- MyNSKeyedArchiverZRV
 
@@ -250,17 +246,12 @@ static NSData *decodeBytesForKey(NSCoder *coder, NSString *key) {
   return [NSData dataWithBytesNoCopy:const_cast<uint8_t *>(bytes) length:length freeWhenDone:NO];
 }
 
-// The MemoryBlock's size and address through the host, as it holds them.
+// The MemoryBlock's bytes in place, as the host holds them.
 static void encodeBytes(REALobject self, REALmemoryBlock value, REALstring key) {
   guardedVoid([&] {
-    int64_t size = 0;
-    const uint8_t *bytes = nullptr;
-    if (value) {
-      if (auto getSize = HOST_ENTRY(memoryBlockGetSize)) size = getSize(value);
-      if (auto getPtr = HOST_ENTRY(memoryBlockGetPtr)) bytes = (const uint8_t *)getPtr(value);
-    }
-    if (!bytes || size < 0) size = 0;
-    [CoderOf(self) encodeBytes:bytes length:NSUInteger(size) forKey:NSStringOrNil(key)];
+    rbData bytes(value);
+    [CoderOf(self) encodeBytes:(const uint8_t *)bytes.data length:NSUInteger(bytes.length)
+                        forKey:NSStringOrNil(key)];
   });
 }
 

@@ -10,11 +10,7 @@
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
-
-#if !defined(__APPLE__)
-// Supplied by the platform layer where the platform lacks them.
 #import "TessikPlatform/NSStream+Tessik.h"
-#endif
 
 STANDARD_LIFECYCLE(NSStream)
 

@@ -95,14 +95,5 @@ auto guardedOr(N &&neutral, F &&body) {
 // Answers body()'s result, or neutral when a failure was raised.
 template <class R, class F>
 R guarded(R neutral, F &&body) {
-  using Result = guard_detail::ResultOf<std::remove_reference_t<F>>;
-  if constexpr (guard_detail::kInWord<Result>) {
-    GuardAnswer answer = guard_detail::Run(body);
-    if (answer.failed) return neutral;
-    return guard_detail::FromWord<Result>(answer.value);
-  } else {
-    R result = neutral;
-    if (!guardedVoid([&] { result = body(); })) return neutral;
-    return result;
-  }
+  return guardedOr([&neutral] { return neutral; }, [&body]() -> R { return body(); });
 }

@@ -37,13 +37,6 @@ const BuiltinClasses &builtin() {
   return kClasses;
 }
 
-// Whether o is a live object of the class or a subclass of it.
-bool is_class(REALobject o, const ClassInfo *cls) {
-  for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
-    if (c == cls) return true;
-  return false;
-}
-
 // Of a live Dictionary or Variant (or a subclass), its built-in class; else
 // null. One handle check, for the hot paths.
 const ClassInfo *builtin_container(REALobject o) {
@@ -91,12 +84,12 @@ int64_t memoryblock_size(REALobject self, intptr_t) { return data<MemoryData>(se
 
 void *memoryBlockGetPtr(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
-  return is_class(o, builtin().memory_block) ? data<MemoryData>(o).bytes : nullptr;
+  return impl().is_a(o, builtin().memory_block) ? data<MemoryData>(o).bytes : nullptr;
 }
 
 int64_t memoryBlockGetSize(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
-  return is_class(o, builtin().memory_block) ? data<MemoryData>(o).size : 0;
+  return impl().is_a(o, builtin().memory_block) ? data<MemoryData>(o).size : 0;
 }
 
 // ------------------------------------------------------------- FolderItem
@@ -238,7 +231,7 @@ int array_kind_of(REALobject o);
 // VarType of any handle: a Variant's own, or that of a bare object.
 int32_t XHVariantType(REALobject v) {
   if (!v || !impl().valid(v)) return kREALVariantNil;
-  if (!is_class(v, builtin().variant)) {
+  if (!impl().is_a(v, builtin().variant)) {
     switch (array_kind_of(v)) {
       case kREALArrayOfString: return kREALVariantArray + kREALVariantString;
       case kREALArrayOfInteger: return kREALVariantArray + kREALVariantInt64;
@@ -253,7 +246,7 @@ int32_t XHVariantType(REALobject v) {
 
 const Value *variant_value(REALobject v) {
   static const Value kNil;
-  if (!is_class(v, builtin().variant)) return &kNil;
+  if (!impl().is_a(v, builtin().variant)) return &kNil;
   return &data<VariantData *>(v)->value;
 }
 
@@ -266,7 +259,7 @@ REALobject new_variant(int32_t type, Value value) {
 }
 
 int64_t XHVariantInteger(REALobject v) {
-  if (v && impl().valid(v) && !is_class(v, builtin().variant)) return 0;
+  if (v && impl().valid(v) && !impl().is_a(v, builtin().variant)) return 0;
   const Value &x = *variant_value(v);
   switch (x.kind) {
     case Value::Integer: return x.i;
@@ -318,7 +311,7 @@ REALstring XHVariantString(REALobject v) {
 
 // One reference for the caller; a bare object stands for itself.
 REALobject XHVariantObject(REALobject v) {
-  if (v && impl().valid(v) && !is_class(v, builtin().variant)) {
+  if (v && impl().valid(v) && !impl().is_a(v, builtin().variant)) {
     impl().lock(v);
     return v;
   }
@@ -354,8 +347,6 @@ struct KeyForm {
   }
 };
 
-std::string utf8_of(REALstring s) { return s ? Host::get().utf8(s) : std::string(); }
-
 void finish(KeyForm &k);
 
 // A Variant of a string, number or Boolean read straight from its data: the
@@ -368,9 +359,7 @@ bool plain_variant_form(REALobject key, KeyForm &k) {
       const StringRec *r = d.value.s ? impl().live_record(d.value.s.get(), "read") : nullptr;
       if (r && r->encoding != kREALEncodingUTF8 && r->encoding != kREALEncodingASCII) return false;
       k.kind = KeyForm::String;
-      if (r) k.text = r->bytes;
-      for (auto &c : k.text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (r) k.text = lower(r->bytes);
       break;
     }
     case kREALVariantInt64:
@@ -428,15 +417,13 @@ KeyForm key_form(REALobject key) {
     case kREALVariantString: {
       k.kind = KeyForm::String;
       Str text = Str::adopt(XHVariantString(key));
-      k.text = utf8_of(text.get());
-      for (auto &c : k.text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      k.text = lower(Host::get().utf8(text.get()));
       break;
     }
     case kREALVariantDate: {
       k.kind = KeyForm::Date;
       Str text = Str::adopt(XHVariantString(key));
-      k.text = utf8_of(text.get());
+      k.text = Host::get().utf8(text.get());
       break;
     }
     default: {
@@ -470,7 +457,7 @@ REALobject XHNewVariantBoolean(int b) { return new_variant(kREALVariantBoolean, 
 // A Date keeps its seconds since 1970 as a double.
 REALobject XHNewVariantDate(double seconds) { return new_variant(kREALVariantDate, tagged(Value::Double, 0, seconds)); }
 REALobject XHNewVariantObject(REALobject o) {
-  if (is_class(o, builtin().variant)) {
+  if (impl().is_a(o, builtin().variant)) {
     impl().lock(o);
     return o;
   }
@@ -611,7 +598,7 @@ void for_each_reference(REALobject o, F &&f) {
         f(e.key.get());
         f(e.value.get());
       }
-  } else if (is_class(o, builtin().variant)) {
+  } else if (impl().is_a(o, builtin().variant)) {
     f(data<VariantData *>(o)->value.o.get());
   }
 }
@@ -1054,7 +1041,7 @@ Obj Host::memoryblock(size_t size) {
 }
 
 std::string Host::memoryblock_bytes(const Obj &mb) const {
-  if (!is_class(mb.get(), builtin().memory_block)) throw HostError("not a MemoryBlock");
+  if (!impl().is_a(mb.get(), builtin().memory_block)) throw HostError("not a MemoryBlock");
   const MemoryData &m = data<MemoryData>(mb.get());
   return m.bytes ? std::string(reinterpret_cast<const char *>(m.bytes), size_t(m.size)) : std::string();
 }
@@ -1066,7 +1053,7 @@ Obj Host::folderitem(const std::string &native_path) {
 }
 
 std::string Host::native_path(const Obj &f) const {
-  if (!is_class(f.get(), builtin().folder_item)) throw HostError("not a FolderItem");
+  if (!impl().is_a(f.get(), builtin().folder_item)) throw HostError("not a FolderItem");
   return folder_path(f.get());
 }
 

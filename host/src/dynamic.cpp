@@ -423,6 +423,8 @@ namespace {
 struct Closure {
   Member event;                 // names the event in messages
   Host::Handler handler;
+  std::vector<TypeInfo> param_types;  // of the event's parameters, in order
+  TypeInfo result_type;
   std::vector<ffi_type *> types;
   ffi_cif cif;
   void *code = nullptr;
@@ -468,9 +470,8 @@ void closure_entry(ffi_cif *, void *ret, void **args, void *user) {
   REALobject self = *static_cast<REALobject *>(args[0]);
   try {
     std::vector<Value> values;
-    std::vector<Slot> refs(d.params.size());
     for (size_t i = 0; i < d.params.size(); ++i) {
-      TypeInfo t = type_info(d.params[i].type);
+      const TypeInfo &t = c.param_types[i];
       const void *raw = d.params[i].byref ? *static_cast<void **>(args[i + 1]) : args[i + 1];
       Slot s;
       std::memset(&s, 0, sizeof s);
@@ -483,14 +484,14 @@ void closure_entry(ffi_cif *, void *ret, void **args, void *user) {
       if (!d.params[i].byref) continue;
       void *raw = *static_cast<void **>(args[i + 1]);
       if (!raw) continue;
-      TypeInfo t = type_info(d.params[i].type);
+      const TypeInfo &t = c.param_types[i];
       std::vector<Obj> keep;
       Slot s;
       to_native(c.event, i, d.params[i].type, values[i], s, keep);
       if (t.kind == TypeKind::String || t.kind == TypeKind::Handle) continue;  // references stay the caller's
       std::memcpy(raw, &s, field_width(t));
     }
-    write_result(type_info(d.result), result, ret);
+    write_result(c.result_type, result, ret);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "xhost: the handler of event %s failed: %s\n", c.event.text.c_str(), e.what());
   }
@@ -505,10 +506,13 @@ void *Host::make_handler(const Declaration &event, Handler handler) {
   c.event.decl = event;
   c.event.text = event.name;
   c.handler = std::move(handler);
+  c.result_type = type_info(event.result);
   c.types.push_back(&ffi_type_pointer);  // the object
-  for (const Param &p : event.params) c.types.push_back(p.byref ? &ffi_type_pointer : ffi_of(type_info(p.type)));
-  if (ffi_prep_cif(&c.cif, FFI_DEFAULT_ABI, unsigned(c.types.size()), ffi_of(type_info(event.result)), c.types.data()) !=
-      FFI_OK)
+  for (const Param &p : event.params) {
+    c.param_types.push_back(type_info(p.type));
+    c.types.push_back(p.byref ? &ffi_type_pointer : ffi_of(c.param_types.back()));
+  }
+  if (ffi_prep_cif(&c.cif, FFI_DEFAULT_ABI, unsigned(c.types.size()), ffi_of(c.result_type), c.types.data()) != FFI_OK)
     throw HostError("event " + event.name + ": libffi refused the signature");
   auto *closure = static_cast<ffi_closure *>(ffi_closure_alloc(sizeof(ffi_closure), &c.code));
   if (!closure || ffi_prep_closure_loc(closure, &c.cif, closure_entry, &c, c.code) != FFI_OK)

@@ -436,6 +436,12 @@ const ClassInfo *Host::Impl::class_of(REALobject o) const {
   return valid(o) ? header(o)->cls : nullptr;
 }
 
+bool Host::Impl::is_a(REALobject o, const ClassInfo *cls) const {
+  for (const ClassInfo *c = class_of(o); c; c = c->super)
+    if (c == cls) return true;
+  return false;
+}
+
 REALobject Host::Impl::new_object(const ClassInfo *cls) {
   const ClassHooks &h = hooks.at(cls);
   auto *o = static_cast<REALobject>(std::calloc(1, std::max(h.object_size, sizeof(ObjectHeader))));

@@ -138,6 +138,8 @@ struct Host::Impl {
   void unlock(REALobject o);
   bool valid(REALobject o) const;
   const ClassInfo *class_of(REALobject o) const;  // null for a bad handle
+  // Whether o is a live object of cls or of a subclass of it.
+  bool is_a(REALobject o, const ClassInfo *cls) const;
   void destroy(REALobject o);
   void bury(void *handle);  // keeps a released handle for a while, then frees it
   void reference_error(std::string text);

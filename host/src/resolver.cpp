@@ -38,9 +38,7 @@ REALclassRef pluginObjectType(const char *name) {
 }
 
 int RuntimeObjectIsa(REALobject o, REALclassRef ref) {
-  for (const ClassInfo *c = impl().class_of(o); c; c = c->super)
-    if (c == ref) return 1;
-  return 0;
+  return impl().is_a(o, static_cast<const ClassInfo *>(ref)) ? 1 : 0;
 }
 
 // The instance property of that name on o's class chain, or null.

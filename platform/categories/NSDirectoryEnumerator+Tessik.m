@@ -14,8 +14,7 @@ static Ivar EnumeratorIvar(const char *name) {
 
 // A private instance variable of the enumerator, or nil.
 static id EnumeratorVariable(NSDirectoryEnumerator *walk, const char *name) {
-  Ivar variable = EnumeratorIvar(name);
-  return variable ? object_getIvar(walk, variable) : nil;
+  return TessikVariableOf([NSDirectoryEnumerator class], walk, name);
 }
 
 static void SkipDescendents(NSDirectoryEnumerator *self, SEL _cmd) {

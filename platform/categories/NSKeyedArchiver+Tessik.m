@@ -14,10 +14,7 @@
 #include <objc/runtime.h>
 #include <string.h>
 
-static id IvarOf(id object, const char *name) {
-  Ivar ivar = class_getInstanceVariable([NSKeyedArchiver class], name);
-  return ivar ? object_getIvar(object, ivar) : nil;
-}
+static id IvarOf(id object, const char *name) { return TessikVariableOf([NSKeyedArchiver class], object, name); }
 
 // ---------------------------------------------------------------- the layout
 

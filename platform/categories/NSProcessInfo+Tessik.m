@@ -4,6 +4,7 @@
 // version numbers and, where the system reports thermal zones, the thermal
 // state.
 #import "TessikPlatform/NSProcessInfo+Tessik.h"
+#import "TessikPlatform/NSProcessInfo+Newer.h"
 #include <objc/runtime.h>
 
 #include <dirent.h>
@@ -36,13 +37,6 @@ static NSInteger automaticTerminationDisabledCount = 0;
 }
 
 @end
-
-// The layout of NSOperatingSystemVersion: major, minor and patch numbers.
-typedef struct {
-  NSInteger majorVersion;
-  NSInteger minorVersion;
-  NSInteger patchVersion;
-} TessikOperatingSystemVersion;
 
 // The first integer of a sysfs file, or NO when it cannot be read.
 static BOOL ReadNumber(const char *path, long long *number) {
@@ -114,8 +108,8 @@ static NSInteger ThermalState(id self, SEL _cmd) {
 
 // The numbers the version string begins with ("7.3.0-..." gives 7, 3, 0);
 // numbers the string leaves out are 0.
-- (TessikOperatingSystemVersion)operatingSystemVersion {
-  TessikOperatingSystemVersion version = {0, 0, 0};
+- (NSOperatingSystemVersion)operatingSystemVersion {
+  NSOperatingSystemVersion version = {0, 0, 0};
   const char *text = [[self operatingSystemVersionString] UTF8String];
   NSInteger *parts[] = {&version.majorVersion, &version.minorVersion, &version.patchVersion};
   for (int i = 0; text && i < 3; i++) {

@@ -10,16 +10,11 @@
 //   playback thread holds it can deadlock;
 // - the pasteboard type name.
 //
-// The members are the category's own, which the runtime finds before
-// GNUstep's; GNUstep's implementations stay in the class's method list and
-// are called through the pointers read from it at load. (Setting a method's
-// implementation at load instead would write into the dispatch table that
-// every class not yet used shares, and running NSSound's +initialize then to
-// make its own table loads the sound bundles before the process can.)
+// GNUstep's implementations are replaced when the library loads, before any
+// message reaches NSSound, and stay reachable through the pointers kept here.
 #import "TessikPlatform/NSSound+Tessik.h"
 #import "TessikKeptValues.h"
-
-#include <objc/runtime.h>
+#import "TessikReplaceMethod.h"
 
 __attribute__((visibility("default"))) NSString *const NSSoundPboardType = @"NSSoundPboardType";
 
@@ -30,31 +25,14 @@ static NSString *const kVolume = @"volume";
 static NSString *const kChannelMapping = @"channelMapping";
 static NSString *const kPlaybackDevice = @"playbackDeviceIdentifier";
 
-// GNUstep's own implementations of the members the category overrides.
+// GNUstep's own implementations of the members replaced here.
 static IMP platformDealloc, platformSetVolume, platformSetChannelMapping, platformSetPlaybackDevice,
     platformStream, platformPlay;
-
-// The class's own implementation of a selector the category overrides, or
-// NULL: categories go before the class's own methods, so it is the last of
-// the class's methods of that selector, and there must be two.
-static IMP platformImplementation(Class cls, SEL selector) {
-  unsigned int count = 0;
-  Method *methods = class_copyMethodList(cls, &count);
-  IMP found = NULL;
-  unsigned int matches = 0;
-  for (unsigned int i = 0; i < count; i++) {
-    if (!sel_isEqual(method_getName(methods[i]), selector)) continue;
-    matches++;
-    found = method_getImplementation(methods[i]);
-  }
-  free(methods);
-  return matches >= 2 ? found : NULL;
-}
 
 // An object setting: a copy kept, the value handed to GNUstep's setter too.
 static void keepCopyAndHandOn(NSSound *sound, SEL _cmd, NSString *name, id value, IMP platformSetter) {
   TessikKeepValue(&keptSettings, sound, name, [[value copy] autorelease]);
-  if (platformSetter) ((void (*)(id, SEL, id))(void (*)(void))platformSetter)(sound, _cmd, value);
+  ((void (*)(id, SEL, id))(void (*)(void))platformSetter)(sound, _cmd, value);
 }
 
 // What the playback thread sends to classes of its own: the thread, its pool,
@@ -72,64 +50,69 @@ static void initialisePlaybackClasses(void) {
   [NSNumber numberWithBool:NO];
 }
 
+static void Dealloc(NSSound *self, SEL _cmd) {
+  TessikForgetKeptValues(&keptSettings, self);
+  ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
+}
+
+static float Volume(NSSound *self, SEL _cmd) {
+  NSNumber *volume = TessikKeptValue(&keptSettings, self, kVolume);
+  return volume ? [volume floatValue] : 1.0f;
+}
+
+static void SetVolume(NSSound *self, SEL _cmd, float volume) {
+  TessikKeepValue(&keptSettings, self, kVolume, [NSNumber numberWithFloat:volume]);
+  ((void (*)(id, SEL, float))(void (*)(void))platformSetVolume)(self, _cmd, volume);
+}
+
+static NSArray *ChannelMapping(NSSound *self, SEL _cmd) {
+  return TessikKeptValue(&keptSettings, self, kChannelMapping);
+}
+
+static void SetChannelMapping(NSSound *self, SEL _cmd, NSArray *mapping) {
+  keepCopyAndHandOn(self, _cmd, kChannelMapping, mapping, platformSetChannelMapping);
+}
+
+static NSString *PlaybackDeviceIdentifier(NSSound *self, SEL _cmd) {
+  return TessikKeptValue(&keptSettings, self, kPlaybackDevice);
+}
+
+static void SetPlaybackDeviceIdentifier(NSSound *self, SEL _cmd, NSString *identifier) {
+  keepCopyAndHandOn(self, _cmd, kPlaybackDevice, identifier, platformSetPlaybackDevice);
+}
+
+// The playback thread's body.
+static void Stream(NSSound *self, SEL _cmd) {
+  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
+  ((void (*)(id, SEL))(void (*)(void))platformStream)(self, _cmd);
+  [pool release];
+}
+
+static BOOL Play(NSSound *self, SEL _cmd) {
+  initialisePlaybackClasses();
+  return ((BOOL (*)(id, SEL))(void (*)(void))platformPlay)(self, _cmd);
+}
+
 @interface NSSound (TessikKeptSettings)
 @end
 
 @implementation NSSound (TessikKeptSettings)
 
-// Reads the method list only: no message goes to NSSound before it is used.
 + (void)load {
-  Class cls = self;
-  platformDealloc = platformImplementation(cls, @selector(dealloc));
-  platformSetVolume = platformImplementation(cls, @selector(setVolume:));
-  platformSetChannelMapping = platformImplementation(cls, @selector(setChannelMapping:));
-  platformSetPlaybackDevice = platformImplementation(cls, @selector(setPlaybackDeviceIdentifier:));
-  platformStream = platformImplementation(cls, sel_registerName("_stream"));
-  platformPlay = platformImplementation(cls, @selector(play));
-}
-
-- (void)dealloc {
-  TessikForgetKeptValues(&keptSettings, self);
-  if (platformDealloc) ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
-  else [super dealloc];
-}
-
-- (float)volume {
-  NSNumber *volume = TessikKeptValue(&keptSettings, self, kVolume);
-  return volume ? [volume floatValue] : 1.0f;
-}
-
-- (void)setVolume:(float)volume {
-  TessikKeepValue(&keptSettings, self, kVolume, [NSNumber numberWithFloat:volume]);
-  if (platformSetVolume) ((void (*)(id, SEL, float))(void (*)(void))platformSetVolume)(self, _cmd, volume);
-}
-
-- (NSArray *)channelMapping {
-  return TessikKeptValue(&keptSettings, self, kChannelMapping);
-}
-
-- (void)setChannelMapping:(NSArray *)mapping {
-  keepCopyAndHandOn(self, _cmd, kChannelMapping, mapping, platformSetChannelMapping);
-}
-
-- (NSString *)playbackDeviceIdentifier {
-  return TessikKeptValue(&keptSettings, self, kPlaybackDevice);
-}
-
-- (void)setPlaybackDeviceIdentifier:(NSString *)identifier {
-  keepCopyAndHandOn(self, _cmd, kPlaybackDevice, identifier, platformSetPlaybackDevice);
-}
-
-// The playback thread's body.
-- (void)_stream {
-  NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
-  if (platformStream) ((void (*)(id, SEL))(void (*)(void))platformStream)(self, _cmd);
-  [pool release];
-}
-
-- (BOOL)play {
-  initialisePlaybackClasses();
-  return platformPlay ? ((BOOL (*)(id, SEL))(void (*)(void))platformPlay)(self, _cmd) : NO;
+  platformStream = TessikReplaceMethod(self, NO, sel_registerName("_stream"), TESSIK_IMP(Stream));
+  platformPlay = TessikReplaceMethod(self, NO, @selector(play), TESSIK_IMP(Play));
+  // The settings are kept only where GNUstep's dealloc is replaced, which
+  // forgets them with their sound.
+  platformDealloc = TessikReplaceMethod(self, NO, @selector(dealloc), TESSIK_IMP(Dealloc));
+  if (!platformDealloc) return;
+  platformSetVolume = TessikReplaceMethod(self, NO, @selector(setVolume:), TESSIK_IMP(SetVolume));
+  TessikReplaceMethod(self, NO, @selector(volume), TESSIK_IMP(Volume));
+  platformSetChannelMapping =
+      TessikReplaceMethod(self, NO, @selector(setChannelMapping:), TESSIK_IMP(SetChannelMapping));
+  TessikReplaceMethod(self, NO, @selector(channelMapping), TESSIK_IMP(ChannelMapping));
+  platformSetPlaybackDevice =
+      TessikReplaceMethod(self, NO, @selector(setPlaybackDeviceIdentifier:), TESSIK_IMP(SetPlaybackDeviceIdentifier));
+  TessikReplaceMethod(self, NO, @selector(playbackDeviceIdentifier), TESSIK_IMP(PlaybackDeviceIdentifier));
 }
 
 @end

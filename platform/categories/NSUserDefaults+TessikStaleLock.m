@@ -39,8 +39,7 @@ static NSMapTable *HeldOwners(void) {
 }
 
 static NSString *LockPathOf(NSDistributedLock *lock) {
-  Ivar variable = class_getInstanceVariable([NSDistributedLock class], "_lockPath");
-  id path = variable ? object_getIvar(lock, variable) : nil;
+  id path = TessikVariableOf([NSDistributedLock class], lock, "_lockPath");
   return [path isKindOfClass:[NSString class]] ? path : nil;
 }
 

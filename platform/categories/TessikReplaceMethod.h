@@ -1,6 +1,7 @@
-// Replacing a platform method while keeping its implementation reachable.
-// The kept implementation is called with the platform's own selector, since
-// some of GNUstep's implementations look at the selector they were sent.
+// Replacing a platform method while keeping its implementation reachable
+// (the kept implementation is called with the platform's own selector, since
+// some of GNUstep's implementations look at the selector they were sent), and
+// reading the private variables such replacements work on.
 #import <Foundation/Foundation.h>
 #include <objc/runtime.h>
 
@@ -71,6 +72,13 @@ static inline BOOL TessikExchangeMethods(Class cls, SEL platform, SEL checked) {
   TessikPutMethodFirst(cls, platform, method_getTypeEncoding(platformMethod), checkedImp);
   TessikPutMethodFirst(cls, checked, method_getTypeEncoding(checkedMethod), platformImp);
   return YES;
+}
+
+// The object held in a private instance variable that cls declares, or nil
+// when the platform's class has no such variable.
+static inline id TessikVariableOf(Class cls, id object, const char *name) {
+  Ivar variable = class_getInstanceVariable(cls, name);
+  return variable ? object_getIvar(object, variable) : nil;
 }
 
 // A function as a method's IMP.
