@@ -1,7 +1,8 @@
 // What each plug-in benchmark program does around its own benchmarks: one
 // autorelease pool for the whole run, the host with the plug-ins loaded in
 // order, and a run of the registered benchmarks that keeps their times for
-// the ratios printed after the table. Objective-C++ only.
+// the ratios printed after the table; and the raw calls the benchmarks make
+// as compiled Xojo code does. Objective-C++ only.
 #pragma once
 
 #include "xhost/host.h"
@@ -40,3 +41,20 @@ class BenchProgram {
   xhost::Host &host;
   RatioReporter reporter;
 };
+
+// A member's function from its class record, to be called through the pointer
+// as compiled Xojo code calls it.
+template <class Fn>
+Fn memberFunction(const char *cls, xhost::MemberKind kind, const char *name) {
+  return reinterpret_cast<Fn>(xhost::Host::get().member(cls, kind, name).function);
+}
+
+// Hand back the reference a raw member call returned (nil is no reference).
+inline void unlockString(REALstring s) {
+  static auto unlock = reinterpret_cast<void (*)(REALstring)>(xhost::Host::get().resolver()("REALUnlockString"));
+  if (s) unlock(s);
+}
+inline void unlockObject(REALobject o) {
+  static auto unlock = reinterpret_cast<void (*)(REALobject)>(xhost::Host::get().resolver()("REALUnlockObject"));
+  if (o) unlock(o);
+}

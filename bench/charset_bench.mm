@@ -31,16 +31,6 @@ using xhost::MemberKind;
 using xhost::Obj;
 using xhost::Str;
 
-template <class Fn>
-Fn memberFunction(const char *cls, MemberKind kind, const char *name) {
-  return reinterpret_cast<Fn>(Host::get().member(cls, kind, name).function);
-}
-
-void unlockString(REALstring s) {
-  static auto unlock = reinterpret_cast<void (*)(REALstring)>(Host::get().resolver()("REALUnlockString"));
-  if (s) unlock(s);
-}
-
 // The wrapped set, as the wrapper's Handle property gives it.
 id platformSet(const Obj &set) { return (id)(intptr_t)Host::get().get<int64_t>(set, "Handle"); }
 

@@ -37,16 +37,7 @@ constexpr int64_t kIndexes = 1000000;
 
 template <class Fn>
 Fn method(const char *cls, const char *decl, MemberKind kind = MemberKind::Method) {
-  return reinterpret_cast<Fn>(Host::get().member(cls, kind, decl).function);
-}
-
-void unlockObject(REALobject o) {
-  static auto unlock = reinterpret_cast<void (*)(REALobject)>(Host::get().resolver()("REALUnlockObject"));
-  if (o) unlock(o);
-}
-void unlockString(REALstring s) {
-  static auto unlock = reinterpret_cast<void (*)(REALstring)>(Host::get().resolver()("REALUnlockString"));
-  if (s) unlock(s);
+  return memberFunction<Fn>(cls, kind, decl);
 }
 
 // ---- a 64 MB file

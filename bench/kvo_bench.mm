@@ -91,8 +91,7 @@ void PlainMemberCall(benchmark::State &state) {
   const char *text = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
   Obj a = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
   Obj b = host.construct("NSUUIDZRV", "Constructor(UUID as String)", text);
-  auto isEqual = reinterpret_cast<bool (*)(REALobject, REALobject)>(
-      host.member("NSUUIDZRV", MemberKind::Method, "isEqual").function);
+  auto isEqual = memberFunction<bool (*)(REALobject, REALobject)>("NSUUIDZRV", MemberKind::Method, "isEqual");
   for (auto _ : state) benchmark::DoNotOptimize(isEqual(a.get(), b.get()));
 }
 

@@ -26,12 +26,7 @@ using xhost::Str;
 
 template <class Fn>
 Fn sharedMethod(const char *name) {
-  return reinterpret_cast<Fn>(Host::get().member("TessikProbe", MemberKind::SharedMethod, name).function);
-}
-
-void unlockString(REALstring s) {
-  static auto unlock = reinterpret_cast<void (*)(REALstring)>(Host::get().resolver()("REALUnlockString"));
-  if (s) unlock(s);
+  return memberFunction<Fn>("TessikProbe", MemberKind::SharedMethod, name);
 }
 
 // ---- host arrays of 1,000 elements, read by the probe's reader of the kind
@@ -123,7 +118,7 @@ void UUIDIsEqualDirect(benchmark::State &state) {
 
 template <class Fn>
 Fn probeMethod(const char *name) {
-  return reinterpret_cast<Fn>(Host::get().member("UUIDProbeZRV", MemberKind::Method, name).function);
+  return memberFunction<Fn>("UUIDProbeZRV", MemberKind::Method, name);
 }
 
 void ProbeIsEqual(benchmark::State &state, const char *member) {
