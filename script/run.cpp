@@ -115,19 +115,12 @@ int run_command(const std::vector<std::string> &args, const std::string &lib_dir
     return kUsage;
   }
   for (const std::string &e : host.record_errors()) std::cerr << "plughost run: warning: broken record: " << e << "\n";
-  auto objects_before = host.live_objects();
-  int64_t strings_before = host.live_strings();
-  size_t errors_before = host.reference_errors().size();
+  const xhost::Host::LiveCounts before = host.live_counts();
   int status = run_file(host, script, std::cout, std::cerr, options);
   if (check_leaks) {
-    bool leaked = host.live_strings() > strings_before || host.reference_errors().size() > errors_before;
-    for (auto &[cls, count] : host.live_objects()) {
-      auto it = objects_before.find(cls);
-      if (count > (it == objects_before.end() ? 0 : it->second)) leaked = true;
-    }
-    if (leaked) {
-      std::string report = host.leak_report();
-      if (report.empty() || report.back() != '\n') report += '\n';
+    std::string report = host.leaks_since(before);
+    if (!report.empty()) {
+      if (report.back() != '\n') report += '\n';
       std::cerr << "plughost run: host references still alive when the script ended:\n" << report;
       if (status == kOk) status = kLeaks;
     }

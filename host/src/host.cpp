@@ -653,6 +653,19 @@ int64_t Host::live_strings() const {
 
 const std::vector<std::string> &Host::reference_errors() const { return impl_->reference_errors; }
 
+Host::LiveCounts Host::live_counts() const {
+  return {live_objects(), live_strings(), reference_errors().size()};
+}
+
+std::string Host::leaks_since(const LiveCounts &before) const {
+  bool leaked = live_strings() > before.strings || reference_errors().size() > before.reference_errors;
+  for (auto &[cls, count] : live_objects()) {
+    auto it = before.objects.find(cls);
+    if (count > (it == before.objects.end() ? 0 : it->second)) leaked = true;
+  }
+  return leaked ? leak_report() : "";
+}
+
 std::string Host::leak_report() const {
   std::ostringstream out;
   auto objects = live_objects();

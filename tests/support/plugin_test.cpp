@@ -21,12 +21,7 @@ xhost::Settings with_shortfall(int64_t bytes, xhost::Settings base) {
 
 std::string leaks_since(const xhost::Host &host, const std::map<std::string, int64_t> &objects_before,
                         int64_t strings_before, size_t reference_errors_before) {
-  bool leaked = host.live_strings() > strings_before || host.reference_errors().size() > reference_errors_before;
-  for (auto &[cls, count] : host.live_objects()) {
-    auto it = objects_before.find(cls);
-    if (count > (it == objects_before.end() ? 0 : it->second)) leaked = true;
-  }
-  return leaked ? host.leak_report() : "";
+  return host.leaks_since({objects_before, strings_before, reference_errors_before});
 }
 
 // The host's entry point of that name, typed by the host's table.

@@ -304,6 +304,16 @@ class Host {
   const std::vector<std::string> &reference_errors() const;
   // Human-readable report of what is alive, for test failure messages.
   std::string leak_report() const;
+  // What is alive now, to compare with later: leaks_since answers "" when
+  // nothing more is alive and no reference error was recorded since, else
+  // leak_report().
+  struct LiveCounts {
+    std::map<std::string, int64_t> objects;
+    int64_t strings = 0;
+    size_t reference_errors = 0;
+  };
+  LiveCounts live_counts() const;
+  std::string leaks_since(const LiveCounts &before) const;
 
   // ---- platform
   // Runs the platform run loop for the given seconds so callbacks arrive.
