@@ -106,6 +106,21 @@ struct HostValue<NSString *> {
   static REALstring ToHost(NSString *text) { return HostText(text); }
 };
 
+// Keys and names (archive keys, defaults keys and domain names, key paths)
+// are texts in their own right: the empty host string is the empty platform
+// string, never nil, so an empty key is stored and found like any other.
+struct KeyText {
+  NSString *text;
+};
+template <>
+struct HostValue<KeyText> {
+  using Host = REALstring;
+  static KeyText FromHost(REALstring text) {
+    NSString *key = PlatformText(text);
+    return {key ? key : @""};
+  }
+};
+
 template <>
 struct HostValue<URLText> {
   using Host = REALstring;
