@@ -1,6 +1,9 @@
 // NSOutputStream as the platform has it elsewhere: streams to file URLs; a
-// write of no bytes answers 0 instead of raising; a write that fails leaves
-// the stream in the error state with the system's error.
+// write before Open or after an error answers -1 and changes nothing (here a
+// memory stream would take the bytes, and a file stream would replace the
+// error of its open with its own); a write of no bytes answers 0 instead of
+// raising; a write that fails leaves the stream in the error state with the
+// system's error.
 #import "TessikPlatform/NSStream+Tessik.h"
 #import "TessikReplaceMethod.h"
 
@@ -42,6 +45,8 @@ static struct {
 };
 
 static NSInteger TessikWrite(id self, SEL _cmd, const uint8_t *buffer, NSUInteger length) {
+  const NSStreamStatus status = [self streamStatus];
+  if (status == NSStreamStatusNotOpen || status == NSStreamStatusError) return -1;
   if (length == 0) return 0;
   for (size_t i = 0; i < sizeof gWriters / sizeof gWriters[0]; i++) {
     if (!gWriters[i].write || ![self isKindOfClass:gWriters[i].cls]) continue;
