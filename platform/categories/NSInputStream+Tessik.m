@@ -4,17 +4,11 @@
 // opening, and a data stream would hand out its bytes.
 #import <Foundation/Foundation.h>
 
-#import "TessikReplaceMethod.h"
-
-#include <objc/runtime.h>
+#import "TessikClassMethods.h"
 
 // The concrete stream classes that read themselves, with their own read.
 typedef NSInteger (*ReadIMP)(id, SEL, uint8_t *, NSUInteger);
-static struct {
-  const char *className;
-  Class cls;
-  ReadIMP read;
-} gReaders[] = {
+static TessikClassMethod gReaders[] = {
     {"GSFileInputStream", Nil, NULL},
     {"GSDataInputStream", Nil, NULL},
     {"GSSocketInputStream", Nil, NULL},
@@ -23,9 +17,8 @@ static struct {
 static NSInteger TessikRead(id self, SEL _cmd, uint8_t *buffer, NSUInteger length) {
   const NSStreamStatus status = [self streamStatus];
   if (status == NSStreamStatusNotOpen || status == NSStreamStatusError) return -1;
-  for (size_t i = 0; i < sizeof gReaders / sizeof gReaders[0]; i++)
-    if (gReaders[i].read && [self isKindOfClass:gReaders[i].cls]) return gReaders[i].read(self, _cmd, buffer, length);
-  return -1;
+  ReadIMP read = (ReadIMP)(void (*)(void))TessikClassMethodOf(gReaders, TESSIK_COUNT(gReaders), self);
+  return read ? read(self, _cmd, buffer, length) : -1;
 }
 
 @interface NSInputStream (TessikReads)
@@ -34,15 +27,7 @@ static NSInteger TessikRead(id self, SEL _cmd, uint8_t *buffer, NSUInteger lengt
 @implementation NSInputStream (TessikReads)
 
 + (void)load {
-  for (size_t i = 0; i < sizeof gReaders / sizeof gReaders[0]; i++) {
-    // Only a class that defines its own read is replaced: inherited ones are
-    // reached through their class.
-    Class cls = objc_lookUpClass(gReaders[i].className);
-    if (!cls) continue;
-    gReaders[i].cls = cls;
-    gReaders[i].read =
-        (ReadIMP)(void (*)(void))TessikReplaceMethod(cls, NO, @selector(read:maxLength:), TESSIK_IMP(TessikRead));
-  }
+  TessikReplaceInClasses(gReaders, TESSIK_COUNT(gReaders), @selector(read:maxLength:), TESSIK_IMP(TessikRead));
 }
 
 @end

@@ -6,7 +6,7 @@
 // opened for appending (where every write goes to the end) answer NO.
 #import <Foundation/Foundation.h>
 
-#import "TessikReplaceMethod.h"
+#import "TessikClassMethods.h"
 
 #include <fcntl.h>
 #include <objc/runtime.h>
@@ -23,15 +23,11 @@ typedef BOOL (*SetPropertyIMP)(id, SEL, id, NSString *);
 typedef void (*OpenIMP)(id, SEL);
 
 // The file stream classes, with their own open.
-static struct {
-  const char *className;
-  Class cls;
-  OpenIMP open;
-} gFileStreams[] = {
+static TessikClassMethod gFileStreams[] = {
     {"GSFileInputStream", Nil, NULL},
     {"GSFileOutputStream", Nil, NULL},
 };
-enum { kFileStreamCount = sizeof gFileStreams / sizeof gFileStreams[0] };
+enum { kFileStreamCount = TESSIK_COUNT(gFileStreams) };
 
 // Where an offset set before opening waits: the platform answers the offset
 // key from the file itself.
@@ -53,19 +49,15 @@ static BOOL SeekOpenStream(NSStream *stream, long long offset) {
   return YES;
 }
 
-static int FileStreamIndex(id stream) {
-  for (int i = 0; i < kFileStreamCount; i++)
-    if (gFileStreams[i].cls && [stream isKindOfClass:gFileStreams[i].cls]) return i;
-  return -1;
-}
-
 // The stream classes receive their common methods when they are first used,
 // so the inherited method is looked up at each call, not at load.
 static BOOL StoreProperty(id self, SEL _cmd, id value, NSString *key) {
-  const int i = FileStreamIndex(self);
-  if (i < 0) return NO;
-  IMP inherited = class_getMethodImplementation(class_getSuperclass(gFileStreams[i].cls), _cmd);
-  return ((SetPropertyIMP)(void (*)(void))inherited)(self, _cmd, value, key);
+  for (int i = 0; i < kFileStreamCount; i++) {
+    if (!gFileStreams[i].cls || ![self isKindOfClass:gFileStreams[i].cls]) continue;
+    IMP inherited = class_getMethodImplementation(class_getSuperclass(gFileStreams[i].cls), _cmd);
+    return ((SetPropertyIMP)(void (*)(void))inherited)(self, _cmd, value, key);
+  }
+  return NO;
 }
 
 static BOOL TessikSetProperty(id self, SEL _cmd, id value, NSString *key) {
@@ -77,9 +69,9 @@ static BOOL TessikSetProperty(id self, SEL _cmd, id value, NSString *key) {
 }
 
 static void TessikOpen(id self, SEL _cmd) {
-  const int i = FileStreamIndex(self);
-  if (i < 0) return;
-  gFileStreams[i].open(self, _cmd);
+  OpenIMP open = (OpenIMP)(void (*)(void))TessikClassMethodOf(gFileStreams, kFileStreamCount, self);
+  if (!open) return;
+  open(self, _cmd);
   NSNumber *pending = [self propertyForKey:kPendingOffsetKey];
   if (pending && IsOpenStatus([self streamStatus])) SeekOpenStream(self, [pending longLongValue]);
 }
@@ -90,15 +82,15 @@ static void TessikOpen(id self, SEL _cmd) {
 @implementation NSStream (TessikFileOffset)
 
 + (void)load {
+  // The file stream's own open, not an inherited one; the offset property is
+  // added beside it.
+  TessikReplaceInClasses(gFileStreams, kFileStreamCount, @selector(open), TESSIK_IMP(TessikOpen));
   SEL setProperty = @selector(setProperty:forKey:);
   for (int i = 0; i < kFileStreamCount; i++) {
-    Class cls = objc_lookUpClass(gFileStreams[i].className);
-    Method inherited = cls ? class_getInstanceMethod(cls, setProperty) : NULL;
-    if (!inherited) continue;
-    class_addMethod(cls, setProperty, (IMP)(void (*)(void))TessikSetProperty, method_getTypeEncoding(inherited));
-    // The file stream's own open, not an inherited one.
-    gFileStreams[i].open = (OpenIMP)(void (*)(void))TessikReplaceMethod(cls, NO, @selector(open), TESSIK_IMP(TessikOpen));
-    gFileStreams[i].cls = cls;
+    Method inherited = gFileStreams[i].cls ? class_getInstanceMethod(gFileStreams[i].cls, setProperty) : NULL;
+    if (inherited)
+      class_addMethod(gFileStreams[i].cls, setProperty, (IMP)(void (*)(void))TessikSetProperty,
+                      method_getTypeEncoding(inherited));
   }
 }
 
