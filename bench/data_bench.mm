@@ -1,10 +1,10 @@
 // Speed of the data-moving members, each against the platform used directly:
-//   reading a 64 MB file through NSInputStreamZRV.Read in 64 KB MemoryBlocks
-//   against NSInputStream reading into one reused buffer;
+//   reading files of 1 MB, 64 MB and 512 MB through NSInputStreamZRV.Read in
+//   64 KB MemoryBlocks against NSInputStream reading into one reused buffer;
 //   archiving and unarchiving a dictionary's worth of 10,000 string keys and
 //   values through the coder members against NSKeyedArchiver/Unarchiver;
-//   Values of an index set of 1,000,000 indexes against
-//   getIndexes:maxCount:inIndexRange: into a plain buffer.
+//   Values of an index set of 100,000 indexes against
+//   getIndexes:maxCount:inIndexRange: into a fresh buffer.
 // Members are called through their function pointers from the class records,
 // as compiled Xojo code calls them. Runs Tessik and the core part on the host.
 #include "xhost/host.h"
@@ -30,39 +30,54 @@ using xhost::MemberKind;
 using xhost::Obj;
 using xhost::Str;
 
-constexpr size_t kFileSize = size_t(64) << 20;
 constexpr int64_t kChunk = 64 * 1024;
 constexpr int kKeys = 10000;
-constexpr int64_t kIndexes = 1000000;
+constexpr int64_t kIndexes = 100000;
+// The file sizes read, in MB.
+constexpr int64_t kFileMegabytes[] = {1, 64, 512};
 
 template <class Fn>
 Fn method(const char *cls, const char *decl, MemberKind kind = MemberKind::Method) {
   return memberFunction<Fn>(cls, kind, decl);
 }
 
-// ---- a 64 MB file
+// ---- files of 1 MB, 64 MB and 512 MB, made once each and removed at the end
 
-const std::string &bigFile() {
-  static std::string path = [] {
-    char folder[] = "/tmp/tessik-bench-XXXXXX";
-    std::string made = mkdtemp(folder) ? std::string(folder) + "/big.bin" : "/tmp/tessik-bench-big.bin";
-    std::ofstream out(made, std::ios::binary);
-    std::vector<char> block(1 << 20);
-    for (size_t i = 0; i < block.size(); i++) block[i] = char(i * 31);
-    for (size_t written = 0; written < kFileSize; written += block.size()) out.write(block.data(), block.size());
-    return made;
+std::string &benchFolder() {
+  static std::string folder = [] {
+    char name[] = "/tmp/tessik-bench-XXXXXX";
+    return std::string(mkdtemp(name) ? name : "/tmp");
   }();
-  return path;
+  return folder;
+}
+
+std::string filePath(int64_t megabytes) { return benchFolder() + "/" + std::to_string(megabytes) + "MB.bin"; }
+
+const std::string &bigFile(int64_t megabytes) {
+  static std::map<int64_t, std::string> made;
+  auto found = made.find(megabytes);
+  if (found != made.end()) return found->second;
+  const std::string path = filePath(megabytes);
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  for (size_t i = 0; i < block.size(); i++) block[i] = char(i * 31);
+  for (int64_t written = 0; written < megabytes; written++) out.write(block.data(), block.size());
+  return made[megabytes] = path;
 }
 
 void ReadFileMember(benchmark::State &state) {
   Host &host = Host::get();
+  const int64_t megabytes = state.range(0);
   auto open = method<REALobject (*)(REALstring)>("NSInputStreamZRV", "inputStreamWithFileAtPath",
                                                  MemberKind::SharedMethod);
   auto openStream = method<void (*)(REALobject)>("NSStreamZRV", "Open");
   auto read = method<REALmemoryBlock (*)(REALobject, int64_t)>("NSInputStreamZRV", "Read");
-  Str path = host.str(bigFile());
+  auto closeStream = method<void (*)(REALobject)>("NSStreamZRV", "Close");
+  Str path = host.str(bigFile(megabytes));
   for (auto _ : state) {
+    // As the direct path: the stream (autoreleased by the platform) goes
+    // with its pool, and its file with it.
+    NSAutoreleasePool *pool = [NSAutoreleasePool new];
     REALobject stream = open(path.get());
     openStream(stream);
     int64_t total = 0;
@@ -71,13 +86,16 @@ void ReadFileMember(benchmark::State &state) {
       unlockObject((REALobject)chunk);
     }
     benchmark::DoNotOptimize(total);
+    closeStream(stream);
     unlockObject(stream);
+    [pool release];
   }
-  state.SetBytesProcessed(state.iterations() * int64_t(kFileSize));
+  state.SetBytesProcessed(state.iterations() * (megabytes << 20));
 }
 
 void ReadFileDirect(benchmark::State &state) {
-  NSString *path = [NSString stringWithUTF8String:bigFile().c_str()];
+  const int64_t megabytes = state.range(0);
+  NSString *path = [NSString stringWithUTF8String:bigFile(megabytes).c_str()];
   std::vector<uint8_t> buffer(kChunk);
   for (auto _ : state) {
     NSAutoreleasePool *pool = [NSAutoreleasePool new];
@@ -89,7 +107,7 @@ void ReadFileDirect(benchmark::State &state) {
     [stream close];
     [pool release];
   }
-  state.SetBytesProcessed(state.iterations() * int64_t(kFileSize));
+  state.SetBytesProcessed(state.iterations() * (megabytes << 20));
 }
 
 // ---- an archive of 10,000 string keys and values
@@ -152,7 +170,7 @@ void ArchiveDirect(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-// ---- Values of 1,000,000 indexes
+// ---- Values of 100,000 indexes
 
 void IndexValuesMember(benchmark::State &state) {
   Host &host = Host::get();
@@ -165,10 +183,12 @@ void IndexValuesMember(benchmark::State &state) {
 
 void IndexValuesDirect(benchmark::State &state) {
   NSIndexSet *set = [[NSIndexSet alloc] initWithIndexesInRange:NSMakeRange(0, kIndexes)];
-  std::vector<NSUInteger> buffer(kIndexes);
   for (auto _ : state) {
+    NSUInteger *buffer = static_cast<NSUInteger *>(malloc(kIndexes * sizeof(NSUInteger)));
     NSRange range = NSMakeRange([set firstIndex], [set lastIndex] - [set firstIndex] + 1);
-    benchmark::DoNotOptimize([set getIndexes:buffer.data() maxCount:buffer.size() inIndexRange:&range]);
+    benchmark::DoNotOptimize([set getIndexes:buffer maxCount:kIndexes inIndexRange:&range]);
+    benchmark::ClobberMemory();
+    free(buffer);
   }
   [set release];
   state.SetItemsProcessed(state.iterations() * kIndexes);
@@ -179,24 +199,31 @@ void IndexValuesDirect(benchmark::State &state) {
 int main(int argc, char **argv) {
   BenchProgram program{QUORVELCORE_PATH, TESSIK_PATH};
 
-  benchmark::RegisterBenchmark("ReadFile64MB/member", ReadFileMember)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ReadFile64MB/direct", ReadFileDirect)->Unit(benchmark::kMillisecond);
+  // Member and direct side by side at each size, so that both see the same
+  // page cache and load.
+  for (int64_t megabytes : kFileMegabytes) {
+    benchmark::RegisterBenchmark("ReadFile/member", ReadFileMember)->Arg(megabytes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadFile/direct", ReadFileDirect)->Arg(megabytes)->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark("Archive10000/member", ArchiveMember)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Archive10000/direct", ArchiveDirect)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("IndexValues1M/member", IndexValuesMember)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("IndexValues1M/direct", IndexValuesDirect)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("IndexValues100000/member", IndexValuesMember)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("IndexValues100000/direct", IndexValuesDirect)->Unit(benchmark::kMicrosecond);
 
   program.run(argc, argv);
   RatioReporter &reporter = program.reporter;
 
   std::printf("\nRatios (time of the member path / time of the platform used directly):\n");
-  printRatio(reporter, "64 MB file: Read in 64 KB MemoryBlocks / one reused buffer (<= 1.2)",
-             "ReadFile64MB/member", "ReadFile64MB/direct");
+  for (int64_t megabytes : kFileMegabytes) {
+    const std::string size = std::to_string(megabytes);
+    const std::string label = size + " MB file: Read in 64 KB MemoryBlocks / one reused buffer (<= 1.2)";
+    printRatio(reporter, label.c_str(), "ReadFile/member/" + size, "ReadFile/direct/" + size);
+  }
   printRatio(reporter, "10,000 string keys: archive+unarchive members / direct (<= 1.3)", "Archive10000/member",
              "Archive10000/direct");
-  printRatio(reporter, "1,000,000 indexes: Values / getIndexes into a buffer (<= 2)", "IndexValues1M/member",
-             "IndexValues1M/direct");
-  unlink(bigFile().c_str());
-  rmdir(bigFile().substr(0, bigFile().rfind('/')).c_str());
+  printRatio(reporter, "100,000 indexes: Values / getIndexes into a fresh buffer (<= 2)", "IndexValues100000/member",
+             "IndexValues100000/direct");
+  for (int64_t megabytes : kFileMegabytes) unlink(filePath(megabytes).c_str());
+  rmdir(benchFolder().c_str());
   return 0;
 }

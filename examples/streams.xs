@@ -49,11 +49,12 @@ Print "from 6:       " + tail.StringValue(0, tail.Size) + " (position " + Str(fi
 fileIn.Close
 file.Remove
 
-// Reading needs a length of at least one byte.
+// A read of no bytes reads nothing; a negative length is refused.
+Print "Read(0) Nil:  " + Str(reader.Read(0) Is Nil)
 Try
-  Var nothing As MemoryBlock = reader.Read(0)
+  Var nothing As MemoryBlock = reader.Read(-5)
 Catch e As OutOfMemoryException
-  Print "Read(0):      " + e.Message
+  Print "Read(-5):     " + e.Message
 End Try
 
 // A file that is not there: opening fails and the error says why.

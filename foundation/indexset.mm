@@ -12,11 +12,21 @@
 #import <Foundation/Foundation.h>
 
 #include <stdio.h>
+#include <unistd.h>
 
 STANDARD_LIFECYCLE(NSIndexSet)
 
 // Indexes listed in full by the text form before it cuts to " ... last".
 constexpr NSUInteger kListedIndexes = 20;
+
+// The range as the host gives it; the platform decides what it accepts
+// (NSMakeRange may raise for one that wraps).
+static NSRange RangeOf(NSUInteger start, NSUInteger length) {
+  NSRange range;
+  range.location = start;
+  range.length = length;
+  return range;
+}
 
 static NSRange FirstToLast(NSIndexSet *set) {
   return NSMakeRange([set firstIndex], [set lastIndex] - [set firstIndex] + 1);
@@ -45,15 +55,25 @@ static REALarrayInteger FilledDirectly(NSIndexSet *set, NSUInteger count) {
   return array.release();
 }
 
+// Whether the indexes fit in the machine's memory at all: a larger request
+// is refused before anything is allocated, as an allocator may abort
+// instead of failing on it.
+static bool IndexesFitInMemory(NSUInteger count) {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return true;
+  return count <= NSUInteger(pages) / sizeof(NSUInteger) * NSUInteger(pageSize);
+}
+
 static REALarrayInteger GetValues(REALobject self) {
   NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
   const NSUInteger count = guarded<NSUInteger>(0, [&] { return [set count]; });
-  if (count > 0)
+  const bool fits = IndexesFitInMemory(count);
+  if (count > 0 && fits)
     if (REALarrayInteger direct = guarded<REALarrayInteger>(nullptr, [&] { return FilledDirectly(set, count); }))
       return direct;
   return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
     if (!array || count == 0) return;
-    auto buffer = ScopedMemory<NSUInteger>::adopt((NSUInteger *)calloc(count, sizeof(NSUInteger)));
+    auto buffer = ScopedMemory<NSUInteger>::adopt(fits ? (NSUInteger *)calloc(count, sizeof(NSUInteger)) : nullptr);
     if (!buffer) {
       char message[99];
       snprintf(message, sizeof message, "Failed to allocate %lld bytes of memory for index values.",
@@ -115,7 +135,7 @@ static void ConstructorWithSet(REALobject self, REALobject indexes) {
 template <class SetClass>
 static void ConstructorWithRange(REALobject self, int64_t start, int64_t length) {
   ConstructSet<SetClass>(self, [&](SetClass *set) {
-    return [set initWithIndexesInRange:NSMakeRange(NSUInteger(start), NSUInteger(length))];
+    return [set initWithIndexesInRange:RangeOf(NSUInteger(start), NSUInteger(length))];
   });
 }
 
@@ -150,17 +170,17 @@ static bool isEqualToIndexSet(NSIndexSet *set, NSIndexSet *other) { return [set 
 static bool containsIndex(NSIndexSet *set, NSUInteger index) { return [set containsIndex:index]; }
 static bool containsIndexes(NSIndexSet *set, NSIndexSet *indexes) { return [set containsIndexes:indexes]; }
 static bool intersectsIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
-  return [set intersectsIndexesInRange:NSMakeRange(start, length)];
+  return [set intersectsIndexesInRange:RangeOf(start, length)];
 }
 static bool containsIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
-  return [set containsIndexesInRange:NSMakeRange(start, length)];
+  return [set containsIndexesInRange:RangeOf(start, length)];
 }
 static NSUInteger countOfIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
-  return [set countOfIndexesInRange:NSMakeRange(start, length)];
+  return [set countOfIndexesInRange:RangeOf(start, length)];
 }
 
 static NSIndexSet *indexSetWithIndexesInRange(NSUInteger start, NSUInteger length) {
-  return [NSIndexSet indexSetWithIndexesInRange:NSMakeRange(start, length)];
+  return [NSIndexSet indexSetWithIndexesInRange:RangeOf(start, length)];
 }
 static NSIndexSet *indexSetWithIndex(NSUInteger index) { return [NSIndexSet indexSetWithIndex:index]; }
 static NSIndexSet *indexSet(void) { return [NSIndexSet indexSet]; }
@@ -176,10 +196,10 @@ static void shiftIndexesStartingAtIndex(NSMutableIndexSet *set, NSUInteger start
   [set shiftIndexesStartingAtIndex:start by:delta];
 }
 static void addIndexesInRange(NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
-  [set addIndexesInRange:NSMakeRange(start, length)];
+  [set addIndexesInRange:RangeOf(start, length)];
 }
 static void removeIndexesInRange(NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
-  [set removeIndexesInRange:NSMakeRange(start, length)];
+  [set removeIndexesInRange:RangeOf(start, length)];
 }
 
 // ---------------------------------------------------------------- tables

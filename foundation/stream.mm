@@ -129,12 +129,14 @@ static HostObject<REALmemoryBlock> NewEmptyMemoryBlock(int64_t size) {
   return HostObject<REALmemoryBlock>::adopt(work.result);
 }
 
-// Up to maxLength bytes; nil at the end of the stream or on an error. The
-// bytes are read straight into the MemoryBlock handed out; a shorter read
-// hands out a copy of what was read.
+// Up to maxLength bytes; nil at the end of the stream or on an error, and
+// for a read of no bytes, which reads nothing. The bytes are read straight
+// into the MemoryBlock handed out; a shorter read hands out a copy of what
+// was read.
 static REALmemoryBlock ReadMemory(REALobject self, int64_t maxLength) {
   return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
     CocoaInit();
+    if (maxLength == 0) return nullptr;
     HostObject<REALmemoryBlock> block;
     if (maxLength >= 1) block = NewEmptyMemoryBlock(maxLength);
     auto getPtr = HOST_ENTRY(memoryBlockGetPtr);

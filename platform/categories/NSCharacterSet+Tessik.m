@@ -2,7 +2,8 @@
 // changed by a string keep the string's characters above U+FFFF (GNUstep
 // folds each into plane 0); the whitespace and newline sets hold what the
 // platform documents; a missing file gives no set; a set made from a bitmap
-// holds whole planes only.
+// holds whole planes only; a bitmap is at least the 8192 bytes of plane 0,
+// and whole planes; a mutable set grows past plane 0 by whole planes.
 #import <Foundation/Foundation.h>
 #import "TessikICU.h"
 #import "TessikReplaceMethod.h"
@@ -167,6 +168,67 @@ static id MutableInitWithBitmap(id self, SEL _cmd, NSData *bitmap) {
   return ((id (*)(id, SEL, NSData *))platformMutableInitWithBitmap)(self, _cmd, WholePlanes(bitmap));
 }
 
+// A bitmap of whole planes, at least plane 0: GNUstep leaves out the empty
+// bytes at the end of plane 0 (and answers nothing for an empty set).
+static NSData *AtLeastPlaneZero(NSData *bitmap) {
+  const NSUInteger length = [bitmap length];
+  if (length >= kPlaneBytes && length % kPlaneBytes == 0) return bitmap;
+  const NSUInteger planes = MAX((NSUInteger)1, (length + kPlaneBytes - 1) / kPlaneBytes);
+  NSMutableData *whole = [NSMutableData dataWithLength:planes * kPlaneBytes];
+  if (length) memcpy([whole mutableBytes], [bitmap bytes], length);
+  return whole;
+}
+
+// The bitmaps of the two classes that keep one (the standard sets derive
+// from the immutable one).
+static IMP platformBitmap;
+static IMP platformMutableBitmap;
+
+static NSData *Bitmap(id self, SEL _cmd) {
+  return AtLeastPlaneZero(((NSData * (*)(id, SEL))platformBitmap)(self, _cmd));
+}
+
+static NSData *MutableBitmap(id self, SEL _cmd) {
+  return AtLeastPlaneZero(((NSData * (*)(id, SEL))platformMutableBitmap)(self, _cmd));
+}
+
+// A mutable set keeps its bytes in _obj, with _data and _length mirroring
+// it; GNUstep keeps plane 0 only as long as its last member needs, and grows
+// past plane 0 by appending whole planes to that, so that every later plane
+// sits at the wrong place and the bitmap is read past the end of the bytes.
+// Plane 0 is made whole first.
+static IMP platformMutableAddRange;
+static IMP platformMutableUnion;
+static IMP platformMutableInvert;
+
+static void MakePlaneZeroWhole(id set) {
+  Class cls = objc_getClass("NSMutableBitmapCharSet");
+  Ivar lengthVariable = class_getInstanceVariable(cls, "_length");
+  Ivar dataVariable = class_getInstanceVariable(cls, "_data");
+  NSMutableData *bytes = TessikVariableOf(cls, set, "_obj");
+  if (!lengthVariable || !dataVariable || ![bytes isKindOfClass:[NSMutableData class]]) return;
+  unsigned *length = (unsigned *)((char *)set + ivar_getOffset(lengthVariable));
+  if (*length % kPlaneBytes == 0 || *length != [bytes length]) return;
+  [bytes setLength:(*length + kPlaneBytes - 1) / kPlaneBytes * kPlaneBytes];
+  *length = (unsigned)[bytes length];
+  *(void **)((char *)set + ivar_getOffset(dataVariable)) = [bytes mutableBytes];
+}
+
+static void MutableAddCharactersInRange(id self, SEL _cmd, NSRange range) {
+  if (range.length && range.location + range.length > 0x10000) MakePlaneZeroWhole(self);
+  ((void (*)(id, SEL, NSRange))(void (*)(void))platformMutableAddRange)(self, _cmd, range);
+}
+
+static void MutableFormUnion(id self, SEL _cmd, NSCharacterSet *other) {
+  MakePlaneZeroWhole(self);
+  ((void (*)(id, SEL, NSCharacterSet *))(void (*)(void))platformMutableUnion)(self, _cmd, other);
+}
+
+static void MutableInvert(id self, SEL _cmd) {
+  MakePlaneZeroWhole(self);
+  ((void (*)(id, SEL))(void (*)(void))platformMutableInvert)(self, _cmd);
+}
+
 // Replaced when the class loads, before any message reaches it.
 @interface NSCharacterSet (TessikReplacedAnswers)
 @end
@@ -193,6 +255,15 @@ static id MutableInitWithBitmap(id self, SEL _cmd, NSData *bitmap) {
   TessikReplaceMethod(self, YES, @selector(whitespaceCharacterSet), TESSIK_IMP(WhitespaceCharacterSet));
   TessikReplaceMethod(self, YES, @selector(newlineCharacterSet), TESSIK_IMP(NewlineCharacterSet));
   TessikReplaceMethod(self, YES, @selector(whitespaceAndNewlineCharacterSet), TESSIK_IMP(WhitespaceAndNewlineCharacterSet));
+  platformBitmap =
+      TessikReplaceMethod(objc_getClass("NSBitmapCharSet"), NO, @selector(bitmapRepresentation), TESSIK_IMP(Bitmap));
+  platformMutableBitmap =
+      TessikReplaceMethod(mutableBitmap, NO, @selector(bitmapRepresentation), TESSIK_IMP(MutableBitmap));
+  platformMutableAddRange =
+      TessikReplaceMethod(mutableBitmap, NO, @selector(addCharactersInRange:), TESSIK_IMP(MutableAddCharactersInRange));
+  platformMutableUnion =
+      TessikReplaceMethod(mutableBitmap, NO, @selector(formUnionWithCharacterSet:), TESSIK_IMP(MutableFormUnion));
+  platformMutableInvert = TessikReplaceMethod(mutableBitmap, NO, @selector(invert), TESSIK_IMP(MutableInvert));
 }
 
 @end

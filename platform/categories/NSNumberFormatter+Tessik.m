@@ -12,6 +12,7 @@
 #import "TessikKeptValues.h"
 #import "TessikReplaceMethod.h"
 
+#include <unicode/ucurr.h>
 #include <unicode/unum.h>
 
 static IMP platformPositiveFormat;
@@ -110,9 +111,44 @@ static NSString *KeptCurrencyCode(NSNumberFormatter *self, SEL _cmd) {
   return code ? code : ((NSString * (*)(id, SEL))platformCurrencyCode)(self, _cmd);
 }
 
+// The symbol of a currency in the formatter's locale; the code itself when
+// ICU knows no symbol for it.
+static NSString *SymbolOfCurrency(NSNumberFormatter *formatter, NSString *code) {
+  UChar isoCode[4] = {0};
+  if ([code length] != 3) return code;
+  [code getCharacters:(unichar *)isoCode range:NSMakeRange(0, 3)];
+  UBool isChoiceFormat = 0;
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const UChar *symbol =
+      ucurr_getName(isoCode, TessikICULocaleID([formatter locale]), UCURR_SYMBOL_NAME, &isChoiceFormat, &length, &status);
+  NSString *text = TessikStringOfICUText(symbol, length, status);
+  return text ? text : code;
+}
+
 static void SetKeptCurrencyCode(NSNumberFormatter *self, SEL _cmd, NSString *code) {
   ((void (*)(id, SEL, NSString *))(void (*)(void))platformSetCurrencyCode)(self, _cmd, code);
   TessikKeepValue(&keptValues, self, kCurrencyCodeKey, code);
+  if (!code || [self numberStyle] == NSNumberFormatterSpellOutStyle) return;
+  [self setCurrencySymbol:SymbolOfCurrency(self, code)];
+  [self setInternationalCurrencySymbol:code];
+}
+
+static IMP platformUsesGrouping;
+static IMP platformSetUsesGrouping;
+static NSString *const kUsesGroupingKey = @"usesGroupingSeparator";
+
+static BOOL UsesGroupingSeparator(NSNumberFormatter *self, SEL _cmd) {
+  NSNumber *kept = TessikKeptValue(&keptValues, self, kUsesGroupingKey);
+  if (kept) return [kept boolValue];
+  NSString *format = [self positiveFormat];
+  if (format) return [format rangeOfString:@","].location != NSNotFound;
+  return ((BOOL(*)(id, SEL))(void (*)(void))platformUsesGrouping)(self, _cmd);
+}
+
+static void SetUsesGroupingSeparator(NSNumberFormatter *self, SEL _cmd, BOOL flag) {
+  ((void (*)(id, SEL, BOOL))(void (*)(void))platformSetUsesGrouping)(self, _cmd, flag);
+  TessikKeepValue(&keptValues, self, kUsesGroupingKey, [NSNumber numberWithBool:flag]);
 }
 
 static BOOL KeptPartialValidation(NSNumberFormatter *self, SEL _cmd) {
@@ -126,6 +162,54 @@ static void SetKeptPartialValidation(NSNumberFormatter *self, SEL _cmd, BOOL fla
 static void DeallocForgettingKeptValues(NSNumberFormatter *self, SEL _cmd) {
   TessikForgetKeptValues(&keptValues, self);
   ((void (*)(id, SEL))(void (*)(void))platformDealloc)(self, _cmd);
+}
+
+// The texts GNUstep reads back through its buffer, with its own getters and
+// setters (a getter replaced above is reached through its replacement).
+enum { kPlatformTextCapacity = 1024 };
+static struct {
+  SEL getter, setter;
+  IMP platformGetter, platformSetter;
+} longTexts[] = {
+    {@selector(currencyGroupingSeparator), @selector(setCurrencyGroupingSeparator:), NULL, NULL},
+    {@selector(decimalSeparator), @selector(setDecimalSeparator:), NULL, NULL},
+    {@selector(currencyDecimalSeparator), @selector(setCurrencyDecimalSeparator:), NULL, NULL},
+    {@selector(groupingSeparator), @selector(setGroupingSeparator:), NULL, NULL},
+    {@selector(zeroSymbol), @selector(setZeroSymbol:), NULL, NULL},
+    {@selector(notANumberSymbol), @selector(setNotANumberSymbol:), NULL, NULL},
+    {@selector(positiveInfinitySymbol), @selector(setPositiveInfinitySymbol:), NULL, NULL},
+    {@selector(negativeInfinitySymbol), @selector(setNegativeInfinitySymbol:), NULL, NULL},
+    {@selector(positivePrefix), @selector(setPositivePrefix:), NULL, NULL},
+    {@selector(positiveSuffix), @selector(setPositiveSuffix:), NULL, NULL},
+    {@selector(negativePrefix), @selector(setNegativePrefix:), NULL, NULL},
+    {@selector(negativeSuffix), @selector(setNegativeSuffix:), NULL, NULL},
+    {@selector(currencySymbol), @selector(setCurrencySymbol:), NULL, NULL},
+    {@selector(internationalCurrencySymbol), @selector(setInternationalCurrencySymbol:), NULL, NULL},
+    {@selector(percentSymbol), @selector(setPercentSymbol:), NULL, NULL},
+    {@selector(perMillSymbol), @selector(setPerMillSymbol:), NULL, NULL},
+    {@selector(minusSign), @selector(setMinusSign:), NULL, NULL},
+    {@selector(plusSign), @selector(setPlusSign:), NULL, NULL},
+    {@selector(exponentSymbol), @selector(setExponentSymbol:), NULL, NULL},
+};
+enum { kLongTextCount = sizeof longTexts / sizeof longTexts[0] };
+
+static NSString *LongText(NSNumberFormatter *self, SEL _cmd) {
+  for (int i = 0; i < kLongTextCount; i++) {
+    if (!sel_isEqual(longTexts[i].getter, _cmd)) continue;
+    NSString *kept = TessikKeptValue(&keptValues, self, NSStringFromSelector(_cmd));
+    return kept ? kept : ((NSString * (*)(id, SEL))longTexts[i].platformGetter)(self, _cmd);
+  }
+  return nil;
+}
+
+static void SetLongText(NSNumberFormatter *self, SEL _cmd, NSString *text) {
+  for (int i = 0; i < kLongTextCount; i++) {
+    if (!sel_isEqual(longTexts[i].setter, _cmd)) continue;
+    ((void (*)(id, SEL, NSString *))(void (*)(void))longTexts[i].platformSetter)(self, _cmd, text);
+    const BOOL beyondBuffer = [text length] >= kPlatformTextCapacity - 1;
+    TessikKeepValue(&keptValues, self, NSStringFromSelector(longTexts[i].getter), beyondBuffer ? text : nil);
+    return;
+  }
 }
 
 // Replaced when the class loads, before any message reaches it.
@@ -144,6 +228,15 @@ static void DeallocForgettingKeptValues(NSNumberFormatter *self, SEL _cmd) {
   platformSetCurrencyCode = TessikReplaceMethod(self, NO, @selector(setCurrencyCode:), TESSIK_IMP(SetKeptCurrencyCode));
   TessikReplaceMethod(self, NO, @selector(isPartialStringValidationEnabled), TESSIK_IMP(KeptPartialValidation));
   TessikReplaceMethod(self, NO, @selector(setPartialStringValidationEnabled:), TESSIK_IMP(SetKeptPartialValidation));
+  platformUsesGrouping =
+      TessikReplaceMethod(self, NO, @selector(usesGroupingSeparator), TESSIK_IMP(UsesGroupingSeparator));
+  platformSetUsesGrouping =
+      TessikReplaceMethod(self, NO, @selector(setUsesGroupingSeparator:), TESSIK_IMP(SetUsesGroupingSeparator));
+  // After the getters replaced above, so that those are kept.
+  for (int i = 0; i < kLongTextCount; i++) {
+    longTexts[i].platformGetter = TessikReplaceMethod(self, NO, longTexts[i].getter, TESSIK_IMP(LongText));
+    longTexts[i].platformSetter = TessikReplaceMethod(self, NO, longTexts[i].setter, TESSIK_IMP(SetLongText));
+  }
   platformDealloc = TessikReplaceMethod(self, NO, @selector(dealloc), TESSIK_IMP(DeallocForgettingKeptValues));
 }
 

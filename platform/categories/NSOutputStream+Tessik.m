@@ -1,8 +1,11 @@
 // NSOutputStream as the platform has it elsewhere: streams to file URLs; a
-// write of no bytes answers 0 instead of raising; a write that fails leaves
-// the stream in the error state with the system's error.
+// write before Open or after an error answers -1 and changes nothing (here a
+// memory stream would take the bytes, and a file stream would replace the
+// error of its open with its own); a write of no bytes answers 0 instead of
+// raising; a write that fails leaves the stream in the error state with the
+// system's error.
 #import "TessikPlatform/NSStream+Tessik.h"
-#import "TessikReplaceMethod.h"
+#import "TessikClassMethods.h"
 
 #include <errno.h>
 #include <objc/runtime.h>
@@ -30,11 +33,7 @@
 
 // The concrete stream classes that write themselves, with their own write.
 typedef NSInteger (*WriteIMP)(id, SEL, const uint8_t *, NSUInteger);
-static struct {
-  const char *className;
-  Class cls;
-  WriteIMP write;
-} gWriters[] = {
+static TessikClassMethod gWriters[] = {
     {"GSFileOutputStream", Nil, NULL},
     {"GSDataOutputStream", Nil, NULL},
     {"GSBufferOutputStream", Nil, NULL},
@@ -42,20 +41,19 @@ static struct {
 };
 
 static NSInteger TessikWrite(id self, SEL _cmd, const uint8_t *buffer, NSUInteger length) {
+  const NSStreamStatus status = [self streamStatus];
+  if (status == NSStreamStatusNotOpen || status == NSStreamStatusError) return -1;
   if (length == 0) return 0;
-  for (size_t i = 0; i < sizeof gWriters / sizeof gWriters[0]; i++) {
-    if (!gWriters[i].write || ![self isKindOfClass:gWriters[i].cls]) continue;
-    errno = 0;
-    NSInteger written = gWriters[i].write(self, _cmd, buffer, length);
-    const int failure = errno;
-    if (written < 0 && failure && ![self streamError] &&
-        [self respondsToSelector:@selector(_recordError)]) {
-      errno = failure;
-      [self _recordError];
-    }
-    return written;
+  WriteIMP write = (WriteIMP)(void (*)(void))TessikClassMethodOf(gWriters, TESSIK_COUNT(gWriters), self);
+  if (!write) return -1;
+  errno = 0;
+  NSInteger written = write(self, _cmd, buffer, length);
+  const int failure = errno;
+  if (written < 0 && failure && ![self streamError] && [self respondsToSelector:@selector(_recordError)]) {
+    errno = failure;
+    [self _recordError];
   }
-  return -1;
+  return written;
 }
 
 @interface NSOutputStream (TessikWrites)
@@ -64,15 +62,7 @@ static NSInteger TessikWrite(id self, SEL _cmd, const uint8_t *buffer, NSUIntege
 @implementation NSOutputStream (TessikWrites)
 
 + (void)load {
-  SEL selector = @selector(write:maxLength:);
-  for (size_t i = 0; i < sizeof gWriters / sizeof gWriters[0]; i++) {
-    // Only a class that defines its own write is replaced: inherited ones
-    // are reached through their class.
-    Class cls = objc_lookUpClass(gWriters[i].className);
-    if (!cls) continue;
-    gWriters[i].cls = cls;
-    gWriters[i].write = (WriteIMP)(void (*)(void))TessikReplaceMethod(cls, NO, selector, TESSIK_IMP(TessikWrite));
-  }
+  TessikReplaceInClasses(gWriters, TESSIK_COUNT(gWriters), @selector(write:maxLength:), TESSIK_IMP(TessikWrite));
 }
 
 @end

@@ -190,11 +190,58 @@ TEST_F(CharacterSetTest, BitmapsMakeSetsAndComeBackWhole) {
   EXPECT_TRUE(!fromNil || count(fromNil) == 0);
 }
 
+// A bitmap is the 8192 bytes of plane 0, then whole planes up to the last
+// with a member, and makes the same set again.
+TEST_F(CharacterSetTest, BitmapsHoldPlaneZeroAndTheWholePlanesAfterIt) {
+  constexpr size_t kPlane = 8192;
+  Obj grown = mutableSet();
+  host().call(grown, "addCharactersInString", "a");
+  host().call(grown, "addCharactersInRange", range(0x1F600, 1));
+  Obj inverted = mutableSet();
+  host().call(inverted, "addCharactersInString", "a");
+  host().call(inverted, "invert");
+  Obj united = mutableSet();
+  host().call(united, "addCharactersInString", "a");
+  Obj emoji = mutableSet();
+  host().call(emoji, "addCharactersInString", "\xF0\x9F\x98\x80");
+  host().call(united, "formUnionWithCharacterSet", emoji);
+  const struct {
+    const char *name;
+    Obj set;
+    size_t length;
+    int64_t count, above;  // CharacterCount, and a member above U+FFFF or 0
+  } cases[] = {
+      {"empty", host().construct("NSCharacterSetZRV", "Constructor"), kPlane, 0, 0},
+      {"abc", fromString("abc"), kPlane, 3, 0},
+      {"a and U+1F600", fromString("a\xF0\x9F\x98\x80"), 2 * kPlane, 1, 0x1F600},
+      {"U+1F600", fromString("\xF0\x9F\x98\x80"), 2 * kPlane, 0, 0x1F600},
+      {"U+E0001", shared("characterSetWithRange", range(0xE0001, 1)), 15 * kPlane, 0, 0xE0001},
+      {"a, then U+1F600 added", grown, 2 * kPlane, 1, 0x1F600},
+      {"a, inverted", inverted, 17 * kPlane, 65535, 0x10FFFF},
+      {"a, then a union with U+1F600", united, 2 * kPlane, 1, 0x1F600},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Obj bitmap = host().call<Obj>(c.set, "bitmapRepresentation");
+    ASSERT_TRUE(bitmap);
+    const std::string bytes = host().memoryblock_bytes(bitmap);
+    EXPECT_EQ(bytes.size(), c.length);
+    EXPECT_EQ(count(c.set), c.count);
+    EXPECT_FALSE(host().call<bool>(c.set, "hasMemberInPlane", int64_t(c.length / kPlane)));
+    Obj back = shared("characterSetWithBitmapRepresentation", bitmap);
+    EXPECT_EQ(text(back), text(c.set));
+    if (c.above) {
+      EXPECT_TRUE(host().call<bool>(c.set, "longCharacterIsMember", c.above));
+      EXPECT_TRUE(host().call<bool>(back, "longCharacterIsMember", c.above));
+      EXPECT_TRUE(host().call<bool>(host().call<Obj>(c.set, "copy"), "longCharacterIsMember", c.above));
+    }
+  }
+}
+
 // Bitmaps that stop inside a plane, or run past plane 16, or carry planes in
 // another layout: the set holds plane 0 as given, the whole planes that
 // follow, a last partial plane completed with zeros and nothing past plane
-// 16; its bitmap (GNUstep leaves out trailing empty bytes of plane 0) is at
-// most those planes and makes the same set again.
+// 16; its bitmap is at most those planes and makes the same set again.
 TEST_F(CharacterSetTest, MalformedBitmapsMakeSetsOfWholePlanes) {
   constexpr size_t kPlane = 8192;
   auto withBytes = [](size_t length, std::vector<std::pair<size_t, uint8_t>> bytes) {

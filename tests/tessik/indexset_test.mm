@@ -110,6 +110,76 @@ TEST_F(IndexSetTest, ValuesOfEmptySparseAndLargeSets) {
   for (size_t i = 1; i < large.size(); i++) ASSERT_EQ(large[i], large[i - 1] + 1);
 }
 
+// The indexes run from 0 to NSNotFound - 1: a range past them is refused
+// when a set is made or a range added, and a set of NSNotFound is empty.
+TEST_F(IndexSetTest, RangesPastTheLargestIndexAreRefused) {
+  auto &h = host();
+  const std::string refused = "A Cocoa NSRangeException was not handled: *** -[";
+  const std::string tooLarge = " exceeds maximum index value of NSNotFound - 1";
+  struct Case {
+    int64_t start, length;
+    const char *range;
+  } cases[] = {
+      {-5, 3, "{18446744073709551611, 3}"},
+      {0, -1, "{0, 18446744073709551615}"},
+      {kNotFound, 1, "{9223372036854775807, 1}"},
+      {kNotFound - 1, 2, "{9223372036854775806, 2}"},
+      {-1, 5, "{18446744073709551615, 5}"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.range);
+    const std::string made = refused + "NSIndexSet initWithIndexesInRange:]: Range " + c.range + tooLarge;
+    EXPECT_HOST_EXCEPTION(range(c.start, c.length), "NSExceptionZRV", made);
+    EXPECT_HOST_EXCEPTION(h.call_shared<Obj>("NSIndexSetZRV", "indexSetWithIndexesInRange", c.start, c.length),
+                          "NSExceptionZRV", made);
+    EXPECT_HOST_EXCEPTION(range(c.start, c.length, "NSMutableIndexSetZRV"), "NSExceptionZRV",
+                          refused + "NSMutableIndexSet initWithIndexesInRange:]: Range " + c.range + tooLarge);
+    Obj set = range(1, 2, "NSMutableIndexSetZRV");
+    EXPECT_HOST_EXCEPTION(h.call(set, "addIndexesInRange", c.start, c.length), "NSExceptionZRV",
+                          refused + "NSMutableIndexSet addIndexesInRange:]: Range " + c.range + tooLarge);
+    EXPECT_EQ(values(set), (std::vector<int64_t>{1, 2}));
+  }
+  EXPECT_HOST_EXCEPTION(h.construct("NSIndexSetZRV", "Constructor(index as integer)", int64_t(-1)), "NSExceptionZRV",
+                        refused + "NSIndexSet initWithIndexesInRange:]: Range {18446744073709551615, 1}" + tooLarge);
+
+  // The largest index itself is a member like any other.
+  Obj last = range(kNotFound - 3, 3);
+  EXPECT_EQ(values(last), (std::vector<int64_t>{kNotFound - 3, kNotFound - 2, kNotFound - 1}));
+  Obj lastOne = h.construct("NSIndexSetZRV", "Constructor(index as integer)", kNotFound - 1);
+  EXPECT_EQ(h.call<int64_t>(lastOne, "count"), 1);
+  EXPECT_EQ(h.call<int64_t>(lastOne, "firstIndex"), kNotFound - 1);
+
+  for (Obj none : {h.construct("NSIndexSetZRV", "Constructor(index as integer)", kNotFound),
+                   h.construct("NSMutableIndexSetZRV", "Constructor(index as integer)", kNotFound),
+                   h.call_shared<Obj>("NSIndexSetZRV", "indexSetWithIndex", kNotFound)}) {
+    EXPECT_EQ(h.call<int64_t>(none, "count"), 0);
+    EXPECT_EQ(h.call<int64_t>(none, "firstIndex"), kNotFound);
+    EXPECT_EQ(h.call<int64_t>(none, "lastIndex"), kNotFound);
+  }
+}
+
+TEST_F(IndexSetTest, AShiftPastTheLargestIndexIsRefused) {
+  auto &h = host();
+  Obj set = range(0, 5, "NSMutableIndexSetZRV");
+  EXPECT_HOST_EXCEPTION(h.call(set, "shiftIndexes", int64_t(0), kNotFound), "NSExceptionZRV",
+                        "A Cocoa NSRangeException was not handled: *** -[NSMutableIndexSet "
+                        "shiftIndexesStartingAtIndex:by:]: Index 4 shifted by 9223372036854775807 exceeds maximum "
+                        "index value of NSNotFound - 1");
+  EXPECT_EQ(values(set), (std::vector<int64_t>{0, 1, 2, 3, 4}));
+  h.call(set, "shiftIndexes", int64_t(5), kNotFound);  // no index moves
+  h.call(set, "shiftIndexes", int64_t(3), kNotFound - 5);
+  EXPECT_EQ(values(set), (std::vector<int64_t>{0, 1, 2, kNotFound - 2, kNotFound - 1}));
+}
+
+// More indexes than the machine's memory holds: refused before anything is
+// allocated, in every build.
+TEST_F(IndexSetTest, ValuesBeyondMemoryRaiseOutOfMemory) {
+  Obj huge = range(0, int64_t(1) << 40);
+  EXPECT_EQ(host().call<int64_t>(huge, "count"), int64_t(1) << 40);
+  EXPECT_HOST_EXCEPTION(host().call<Obj>(huge, "Values"), "OutOfMemoryException",
+                        "Failed to allocate 8796093022208 bytes of memory for index values.");
+}
+
 // A host whose arrays fail the layout self-test (here: no set operation for
 // the test to write with) gets the values through the insert operation.
 class IndexSetInsertingTest : public IndexSetTest {

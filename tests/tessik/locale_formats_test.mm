@@ -221,6 +221,59 @@ TEST_F(LocaleFormatsTest, EverySetterReadsBack) {
   EXPECT_EQ(text(number, "zeroSymbol"), "");
 }
 
+// A currency code brings its symbol in the formatter's locale with it.
+TEST_F(LocaleFormatsTest, ACurrencyCodeSetsItsSymbol) {
+  Obj de = host().get<Obj>(locale("de_DE"), "NumberCurrency");
+  host().set<Str>(de, "currencyCode", host().str("USD"));
+  const std::pair<const char *, const char *> answers[] = {
+      {"currencyCode", "USD"},
+      {"currencySymbol", "$"},
+      {"internationalCurrencySymbol", "USD"},
+      {"positiveSuffix", "\u00A0$"},
+      {"negativeSuffix", "\u00A0$"},
+      {"positiveFormat", "#,##0.00\u00A0\u00A4"},
+  };
+  for (auto &a : answers) EXPECT_EQ(text(de, a.first), a.second) << a.first;
+  // A symbol set afterwards is the formatter's own.
+  host().set<Str>(de, "currencySymbol", host().str("US$"));
+  EXPECT_EQ(text(de, "currencySymbol"), "US$");
+  EXPECT_EQ(text(de, "positiveSuffix"), "\u00A0US$");
+  EXPECT_EQ(text(de, "currencyCode"), "USD");
+}
+
+// Grouping separators are used where the style's format groups, unless set.
+TEST_F(LocaleFormatsTest, UsesGroupingSeparatorFollowsTheStyle) {
+  const std::pair<const char *, bool> styles[] = {
+      {"NumberDecimal", true}, {"NumberCurrency", true}, {"NumberPercent", true}, {"NumberScientific", false},
+      {"NumberSpellOut", false},
+  };
+  for (const char *name : {"en_US", "de_DE"})
+    for (auto &style : styles) {
+      Obj number = host().get<Obj>(locale(name), style.first);
+      EXPECT_EQ(host().get<bool>(number, "usesGroupingSeparator"), style.second) << name << " " << style.first;
+      host().set<bool>(number, "usesGroupingSeparator", !style.second);
+      EXPECT_EQ(host().get<bool>(number, "usesGroupingSeparator"), !style.second) << name << " " << style.first;
+    }
+  EXPECT_FALSE(host().get<bool>(host().construct("NSLocaleNumberZRV", "Constructor"), "usesGroupingSeparator"));
+}
+
+// Texts of any length read back whole.
+TEST_F(LocaleFormatsTest, LongTextsReadBackWhole) {
+  Obj number = host().get<Obj>(locale("de_DE"), "NumberCurrency");
+  std::string longText;
+  for (int i = 0; i < 1500; i++) longText += char('a' + i % 26);
+  for (const char *property :
+       {"currencyGroupingSeparator", "decimalSeparator", "currencyDecimalSeparator", "groupingSeparator", "zeroSymbol",
+        "positivePrefix", "positiveSuffix", "negativePrefix", "negativeSuffix", "currencySymbol",
+        "internationalCurrencySymbol", "percentSymbol", "perMillSymbol", "minusSign", "plusSign", "exponentSymbol",
+        "positiveFormat", "negativeFormat"}) {
+    host().set<Str>(number, property, host().str(longText));
+    EXPECT_EQ(text(number, property), longText) << property;
+    host().set<Str>(number, property, host().str("x"));
+    EXPECT_EQ(text(number, property), "x") << property;
+  }
+}
+
 TEST_F(LocaleFormatsTest, ConstructorsWithAndWithoutALocale) {
   NSString *platformDefault = [[[[[NSDateFormatter alloc] init] autorelease] locale] localeIdentifier];
   Obj plainDate = host().construct("NSLocaleDateZRV", "Constructor");

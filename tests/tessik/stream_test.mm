@@ -175,15 +175,90 @@ TEST_F(StreamTest, FileURLs) {
   EXPECT_FALSE(h.call_shared<Obj>("NSOutputStreamZRV", "outputStreamWithURL", "", false));
 }
 
-TEST_F(StreamTest, ReadLengthsBelowOneRaise) {
+TEST_F(StreamTest, ReadLengthsBelowOneRaiseAndAReadOfNothingIsNil) {
   Obj in = host().call_shared<Obj>("NSInputStreamZRV", "inputStreamWithData", block("abc"));
   host().call(in, "Open");
-  for (int64_t length : {int64_t(0), int64_t(-5)})
+  EXPECT_EQ(read(in, 0), "<nil>");  // raises nothing
+  for (int64_t length : {int64_t(-5), int64_t(1) << 62})
     EXPECT_HOST_EXCEPTION(host().call<Obj>(in, "Read", length), "OutOfMemoryException",
                           "Failed to allocate memory for read buffer.");
-  EXPECT_HOST_EXCEPTION(host().call<Obj>(in, "Read", int64_t(1) << 62), "OutOfMemoryException",
-                        "Failed to allocate memory for read buffer.");
   EXPECT_EQ(read(in, 10), "abc");  // nothing was lost
+}
+
+// Reading or writing a stream that is not open answers Nil or -1 and changes
+// nothing: it opens as usual afterwards, and a file stream then seeks.
+TEST_F(StreamTest, ReadsAndWritesBeforeOpenChangeNothing) {
+  auto &h = host();
+  const std::string path = root_ + "/early.txt";
+  xhost_test::WriteFile(path, "HELLOWORLD");
+  struct Case {
+    const char *name;
+    Obj stream;
+    bool input;
+  } cases[] = {
+      {"file input", h.call_shared<Obj>("NSInputStreamZRV", "inputStreamWithFileAtPath", path), true},
+      {"data input", h.call_shared<Obj>("NSInputStreamZRV", "inputStreamWithData", block("HELLOWORLD")), true},
+      {"file output", h.call_shared<Obj>("NSOutputStreamZRV", "outputStreamToFileAtPath", root_ + "/out.txt", false),
+       false},
+      {"memory output", h.call_shared<Obj>("NSOutputStreamZRV", "outputStreamToMemory"), false},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.stream);
+    if (c.input)
+      EXPECT_EQ(read(c.stream, 4), "<nil>");
+    else
+      EXPECT_EQ(write(c.stream, "early"), -1);
+    EXPECT_EQ(status(c.stream), kNotOpen);
+    EXPECT_FALSE(h.get<Obj>(c.stream, "Error"));
+    h.call(c.stream, "Open");
+    EXPECT_EQ(status(c.stream), kOpen);
+    if (c.input) {
+      EXPECT_EQ(read(c.stream, 5), "HELLO");
+    } else {
+      EXPECT_EQ(write(c.stream, "late"), 4);
+    }
+  }
+  EXPECT_TRUE(h.call<bool>(cases[0].stream, "SetPosition", int64_t(1)));
+  EXPECT_EQ(read(cases[0].stream, 4), "ELLO");
+  EXPECT_EQ(bytesOf(h.call<Obj>(cases[3].stream, "OutputData")), "late");
+  h.call(cases[2].stream, "Close");
+  EXPECT_EQ(fileText(root_ + "/out.txt"), "late");
+}
+
+TEST_F(StreamTest, AWriteAfterAFailedOpenKeepsTheOpensError) {
+  auto &h = host();
+  Obj out = h.call_shared<Obj>("NSOutputStreamZRV", "outputStreamToFileAtPath", root_ + "/none/out.bin", false);
+  h.call(out, "Open");
+  ASSERT_EQ(status(out), kError);
+  EXPECT_EQ(h.get<int64_t>(h.get<Obj>(out, "Error"), "code"), 2);  // no such file or directory
+  EXPECT_EQ(write(out, "abc"), -1);
+  EXPECT_EQ(status(out), kError);
+  EXPECT_EQ(h.get<int64_t>(h.get<Obj>(out, "Error"), "code"), 2);
+}
+
+TEST_F(StreamTest, PositionMovesTheFileOutputStream) {
+  auto &h = host();
+  const std::string path = root_ + "/seek-out.txt";
+  Obj out = h.construct("NSOutputStreamZRV", "Constructor(filePath as string, append as boolean)", path, false);
+  EXPECT_TRUE(h.call<bool>(out, "SetPosition", int64_t(3)));  // before opening: applies at open
+  h.call(out, "Open");
+  EXPECT_EQ(h.get<int64_t>(out, "position"), 3);
+  EXPECT_EQ(write(out, "abcde"), 5);
+  EXPECT_TRUE(h.call<bool>(out, "SetPosition", int64_t(1)));
+  EXPECT_EQ(h.get<int64_t>(out, "position"), 1);
+  EXPECT_FALSE(h.call<bool>(out, "SetPosition", int64_t(-5)));
+  EXPECT_EQ(write(out, "Z"), 1);
+  h.call(out, "Close");
+  EXPECT_FALSE(h.call<bool>(out, "SetPosition", int64_t(0)));
+  EXPECT_EQ(fileText(path), std::string("\0Z\0abcde", 8));
+  // Every write of an appending stream goes to the end: it cannot move.
+  Obj append = h.call_shared<Obj>("NSOutputStreamZRV", "outputStreamToFileAtPath", path, true);
+  h.call(append, "Open");
+  EXPECT_FALSE(h.call<bool>(append, "SetPosition", int64_t(0)));
+  EXPECT_EQ(write(append, "!"), 1);
+  h.call(append, "Close");
+  EXPECT_EQ(fileText(path), std::string("\0Z\0abcde!", 9));
 }
 
 TEST_F(StreamTest, LookAheadShowsBufferedBytesWithoutConsumingThem) {
