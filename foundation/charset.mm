@@ -225,11 +225,11 @@ static void MutableConstructor(REALobject self) {
 
 static void invert(NSMutableCharacterSet *set) { [set invert]; }
 
-static void formIntersectionWithCharacterSet(NSMutableCharacterSet *set, NSCharacterSet *other) {
+static void formIntersectionWithCharacterSet(NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
   [set formIntersectionWithCharacterSet:other];
 }
 
-static void formUnionWithCharacterSet(NSMutableCharacterSet *set, NSCharacterSet *other) {
+static void formUnionWithCharacterSet(NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
   [set formUnionWithCharacterSet:other];
 }
 

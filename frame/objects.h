@@ -100,6 +100,7 @@ struct HostWrapper {
   template <>                                                                    \
   struct HostWrapper<platformClass> {                                            \
     static constexpr bool kDeclared = true;                                      \
+    static constexpr const char *kHostClassName = hostClassName;                 \
     static REALobject New(platformClass *p) { return factory(p); }               \
   };
 
@@ -123,6 +124,7 @@ REALobject NewNSIndexSetZRV(NSIndexSet *platformObject);
 template <>
 struct HostWrapper<NSIndexSet> {
   static constexpr bool kDeclared = true;
+  static constexpr const char *kHostClassName = "NSIndexSetZRV";
   static REALobject New(NSIndexSet *p) { return NewNSIndexSetZRV(p); }
 };
 #endif

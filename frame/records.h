@@ -17,5 +17,16 @@
 
 #include "real_records.h"
 
+#ifdef __cplusplus
+#include "frame/declaration_check.h"
+
+// Every row's declaration is checked against its functions at compile time
+// (frame/declaration_check.h).
+#undef RB_CHECKED_METHOD
+#define RB_CHECKED_METHOD(text, getter, setter) (::declaration_check::CheckedMethod(text, getter, setter))
+#undef RB_CHECKED_PROPERTY
+#define RB_CHECKED_PROPERTY(type, getter, setter) (::declaration_check::CheckedProperty(type, getter, setter))
+#endif
+
 // The platform object's address as the Integer property Handle (first field).
 #define HANDLE_PROPERTY(flags) RB_DIRECT_FIELD("Handle", "Integer", 0, flags)

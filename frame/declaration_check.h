@@ -1,0 +1,432 @@
+// The check of every member row: its declaration text, which the host reads
+// to build each call, is parsed at compile time and compared with the C++
+// types of the row's functions. A row that disagrees does not compile; the
+// error shows the row's text and names what disagrees (a call to one of the
+// Disagrees functions below).
+//
+// Functions written against the host's types are read by those types
+// (REALstring is a String, int64_t an Integer, REALobject any class, a
+// Dictionary or a Variant). Functions behind the member adapters
+// (frame/member.h) are read by their platform types, each through the name
+// its caster gives (NSString * is a String, NSBundle * an NSBundleZRV,
+// FolderPath a FolderItem).
+#pragma once
+
+#include "real_plugin.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+// The member adapter's casters (frame/member.h), named here so that adapter
+// rows can be read by the casters' type names.
+template <class T, class Enable>
+struct HostValue;
+
+namespace declaration_check {
+
+// Reached only when a row disagrees: being no constant expression, each
+// stops the build at the row, with its name as the reason.
+void DeclarationUnreadable(const char *at);
+void ParameterCountDisagrees(size_t textCount, size_t functionCount);
+void ParameterTypeDisagrees(size_t position);
+void ResultTypeDisagrees();
+void SetterTypeDisagrees();
+void FirstParameterIsNotTheObject();
+
+// A type as the text names it: "integer", "string()" (array), "byref
+// x as integer" (by reference).
+struct TextType {
+  const char *name = nullptr;
+  size_t length = 0;
+  bool array = false;
+  bool byReference = false;
+};
+
+constexpr size_t kMaximumParameters = 24;
+
+struct Declaration {
+  TextType parameters[kMaximumParameters];
+  size_t parameterCount = 0;
+  TextType result;
+  bool hasResult = false;
+};
+
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+constexpr bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+constexpr size_t Length(const char *text) {
+  size_t n = 0;
+  while (text[n]) n++;
+  return n;
+}
+// The host reads type names and keywords without regard to case.
+constexpr bool SameWord(const char *word, size_t length, const char *other) {
+  size_t i = 0;
+  for (; i < length; i++)
+    if (!other[i] || Lower(word[i]) != Lower(other[i])) return false;
+  return other[i] == 0;
+}
+
+struct Reader {
+  const char *at;
+
+  constexpr void SkipSpace() {
+    while (IsSpace(*at)) at++;
+  }
+  constexpr size_t Word(const char **start) {
+    SkipSpace();
+    *start = at;
+    while (IsNameCharacter(*at)) at++;
+    return size_t(at - *start);
+  }
+  constexpr bool Take(char c) {
+    SkipSpace();
+    if (*at != c) return false;
+    at++;
+    return true;
+  }
+  constexpr bool TakeEmptyParentheses() {
+    const char *before = at;
+    if (Take('(') && Take(')')) return true;
+    at = before;
+    return false;
+  }
+  constexpr bool TakeKeyword(const char *keyword) {
+    const char *before = at;
+    const char *word = nullptr;
+    size_t length = Word(&word);
+    if (SameWord(word, length, keyword)) return true;
+    at = before;
+    return false;
+  }
+  // "as type" with an optional "()" after the type.
+  constexpr TextType Type() {
+    if (!TakeKeyword("as")) DeclarationUnreadable(at);
+    TextType type;
+    type.length = Word(&type.name);
+    if (type.length == 0) DeclarationUnreadable(at);
+    type.array = TakeEmptyParentheses();
+    return type;
+  }
+  // A default value runs to the next comma or closing parenthesis.
+  constexpr void SkipDefault() {
+    if (!Take('=')) return;
+    int depth = 0;
+    bool quoted = false;
+    for (; *at; at++) {
+      if (*at == '"') quoted = !quoted;
+      if (quoted) continue;
+      if (*at == '(') depth++;
+      if ((*at == ',' || *at == ')') && depth-- == 0) return;
+    }
+  }
+};
+
+// name [ "(" parameter { "," parameter } ")" ] [ "as" type ["()"] ], where
+// parameter is [ByRef | ByVal | Optional | Assigns | ParamArray]... name
+// ["()"] "as" type ["()"] [ "=" default ].
+constexpr Declaration Parse(const char *text) {
+  Declaration declaration;
+  Reader reader{text};
+  const char *name = nullptr;
+  if (reader.Word(&name) == 0) DeclarationUnreadable(reader.at);
+  if (reader.Take('(')) {
+    if (!reader.Take(')')) {
+      do {
+        if (declaration.parameterCount == kMaximumParameters) DeclarationUnreadable(reader.at);
+        bool byReference = false;
+        for (;;) {
+          if (reader.TakeKeyword("byref")) byReference = true;
+          else if (!reader.TakeKeyword("byval") && !reader.TakeKeyword("optional") &&
+                   !reader.TakeKeyword("assigns") && !reader.TakeKeyword("paramarray"))
+            break;
+        }
+        const char *parameterName = nullptr;
+        if (reader.Word(&parameterName) == 0) DeclarationUnreadable(reader.at);
+        const bool arrayName = reader.TakeEmptyParentheses();
+        TextType type = reader.Type();
+        type.array = type.array || arrayName;
+        type.byReference = byReference;
+        declaration.parameters[declaration.parameterCount++] = type;
+        reader.SkipDefault();
+      } while (reader.Take(','));
+      if (!reader.Take(')')) DeclarationUnreadable(reader.at);
+    }
+  }
+  reader.SkipSpace();
+  if (*reader.at) {
+    declaration.result = reader.Type();
+    declaration.hasResult = true;
+  }
+  reader.SkipSpace();
+  if (*reader.at) DeclarationUnreadable(reader.at);
+  return declaration;
+}
+
+// A type name of the text: a whole word, "()" for an array.
+constexpr TextType TypeNamed(const char *name) {
+  TextType type{name, Length(name), false, false};
+  if (type.length > 2 && name[type.length - 2] == '(' && name[type.length - 1] == ')') {
+    type.length -= 2;
+    type.array = true;
+  }
+  return type;
+}
+
+constexpr bool IsIntegerName(TextType type) {
+  const char *names[] = {"integer", "int8", "int16", "int32", "int64", "uinteger", "uint8", "uint16", "uint32", "uint64"};
+  for (const char *name : names)
+    if (SameWord(type.name, type.length, name)) return true;
+  return false;
+}
+// Integer names by width in bytes (Integer is 64-bit on every host).
+constexpr bool IsIntegerOfWidth(TextType type, size_t width) {
+  const char *eight[] = {"integer", "uinteger", "int64", "uint64"};
+  const char *four[] = {"int32", "uint32"};
+  const char *two[] = {"int16", "uint16"};
+  const char *one[] = {"int8", "uint8", "boolean"};
+  for (const char *name : eight)
+    if (width == 8 && SameWord(type.name, type.length, name)) return true;
+  for (const char *name : four)
+    if (width == 4 && SameWord(type.name, type.length, name)) return true;
+  for (const char *name : two)
+    if (width == 2 && SameWord(type.name, type.length, name)) return true;
+  for (const char *name : one)
+    if (width == 1 && SameWord(type.name, type.length, name)) return true;
+  return false;
+}
+// What is not one of the host's value types names a class (a Dictionary,
+// a Variant or a class of a plug-in), which the host passes as an object.
+constexpr bool IsObjectName(TextType type) {
+  const char *values[] = {"boolean", "single", "double", "string", "memoryblock", "folderitem", "ptr", "currency", "color"};
+  if (IsIntegerName(type)) return false;
+  for (const char *name : values)
+    if (SameWord(type.name, type.length, name)) return false;
+  return true;
+}
+
+// Two words alike but for case.
+constexpr bool SameWords(const char *word, size_t length, const char *other, size_t otherLength) {
+  if (length != otherLength) return false;
+  for (size_t i = 0; i < length; i++)
+    if (Lower(word[i]) != Lower(other[i])) return false;
+  return true;
+}
+
+// The text's type against a caster's name. "Integer" stands for every
+// integer name, as the integer caster converts at the platform's width;
+// "a|b" accepts either.
+constexpr bool MatchesCasterName(TextType type, const char *names) {
+  const char *start = names;
+  for (const char *at = names;; at++) {
+    if (*at && *at != '|') continue;
+    TextType caster{start, size_t(at - start), false, false};
+    if (caster.length > 2 && start[caster.length - 2] == '(') {
+      caster.length -= 2;
+      caster.array = true;
+    }
+    const bool sameName = SameWords(caster.name, caster.length, "integer", 7)
+                              ? IsIntegerName(type)
+                              : SameWords(caster.name, caster.length, type.name, type.length);
+    if (sameName && caster.array == type.array) return true;
+    if (!*at) return false;
+    start = at + 1;
+  }
+}
+
+// The text's type against a type of the host's calling convention.
+template <class H>
+constexpr bool HostAccepts(TextType type) {
+  if (type.byReference) {
+    if constexpr (std::is_pointer_v<H>) {
+      TextType value = type;
+      value.byReference = false;
+      return HostAccepts<std::remove_pointer_t<H>>(value);
+    } else {
+      return false;
+    }
+  }
+  if (type.array) {
+    if constexpr (std::is_same_v<H, REALarrayInteger>) return IsIntegerName(type);
+    else if constexpr (std::is_same_v<H, REALarrayString>) return SameWord(type.name, type.length, "string");
+    else if constexpr (std::is_same_v<H, REALarrayObject>) return IsObjectName(type);
+    else return false;
+  }
+  if constexpr (std::is_same_v<H, bool>) return SameWord(type.name, type.length, "boolean");
+  else if constexpr (std::is_integral_v<H>) return IsIntegerOfWidth(type, sizeof(H));
+  else if constexpr (std::is_same_v<H, float>) return SameWord(type.name, type.length, "single");
+  else if constexpr (std::is_same_v<H, double>) return SameWord(type.name, type.length, "double");
+  else if constexpr (std::is_same_v<H, REALstring>) return SameWord(type.name, type.length, "string");
+  else if constexpr (std::is_same_v<H, REALmemoryBlock>) return SameWord(type.name, type.length, "memoryblock");
+  else if constexpr (std::is_same_v<H, REALfolderItem>) return SameWord(type.name, type.length, "folderitem");
+  else if constexpr (std::is_same_v<H, REALobject>) return IsObjectName(type);
+  else return false;
+}
+
+// The text's type against a platform type behind the adapter: the caster's
+// name where it gives one, else the host type it passes.
+template <class T>
+constexpr bool PlatformAccepts(TextType type) {
+  using Caster = HostValue<std::decay_t<T>, void>;
+  if constexpr (requires { Caster::kXojoType; })
+    return !type.byReference && MatchesCasterName(type, Caster::kXojoType);
+  else
+    return HostAccepts<typename Caster::Host>(type);
+}
+
+enum class Reading { Host, Platform };
+
+template <Reading reading, class T>
+constexpr bool Accepts(TextType type) {
+  if constexpr (reading == Reading::Host) return HostAccepts<T>(type);
+  else return PlatformAccepts<T>(type);
+}
+
+// The parameters (after skip leading ones) against the text's.
+template <Reading reading, size_t skip, class Types, size_t... I>
+constexpr void CheckEachParameter(const Declaration &declaration, std::index_sequence<I...>) {
+  ((I < declaration.parameterCount &&
+            !Accepts<reading, std::tuple_element_t<I + skip, Types>>(declaration.parameters[I])
+        ? ParameterTypeDisagrees(I + 1)
+        : void()),
+   ...);
+}
+template <Reading reading, size_t skip, class... A>
+constexpr void CheckParameters(const Declaration &declaration, size_t extra = 0) {
+  constexpr size_t count = sizeof...(A) - skip;
+  if (declaration.parameterCount + extra != count) ParameterCountDisagrees(declaration.parameterCount, count);
+  CheckEachParameter<reading, skip, std::tuple<A...>>(declaration, std::make_index_sequence<count>());
+}
+
+template <Reading reading, class R>
+constexpr void CheckResult(const Declaration &declaration) {
+  if constexpr (std::is_void_v<R>) {
+    if (declaration.hasResult) ResultTypeDisagrees();
+  } else {
+    if (!declaration.hasResult || !Accepts<reading, R>(declaration.result)) ResultTypeDisagrees();
+  }
+}
+
+// The last parameter of a setter against the text's result type.
+template <Reading reading, class... A>
+constexpr void CheckSetterValue(const Declaration &declaration) {
+  using Last = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
+  if (!declaration.hasResult || !Accepts<reading, Last>(declaration.result)) SetterTypeDisagrees();
+}
+
+// How a row uses its function.
+enum class Use { Method, Setter, PropertyGetter, PropertySetter };
+
+// A function written against the host's types. A method takes the host
+// object first unless it is shared; the parameter count tells which.
+template <class... A>
+struct FirstOf {
+  using type = void;
+};
+template <class F, class... A>
+struct FirstOf<F, A...> {
+  using type = F;
+};
+
+template <Use use, class R, class... A>
+constexpr void CheckFunction(const Declaration &declaration, R (*)(A...)) {
+  constexpr size_t count = sizeof...(A);
+  constexpr bool objectFirst = std::is_same_v<typename FirstOf<A...>::type, REALobject>;
+  if constexpr (use == Use::Method || use == Use::Setter) {
+    const size_t extra = use == Use::Setter ? 1 : 0;
+    if constexpr (objectFirst) {
+      if (count == declaration.parameterCount + extra + 1) CheckParameters<Reading::Host, 1, A...>(declaration, extra);
+      else CheckParameters<Reading::Host, 0, A...>(declaration, extra);
+    } else {
+      CheckParameters<Reading::Host, 0, A...>(declaration, extra);
+    }
+    if constexpr (use == Use::Method) {
+      CheckResult<Reading::Host, R>(declaration);
+    } else {
+      if constexpr (!std::is_void_v<R>) ResultTypeDisagrees();
+      if constexpr (count > 0) CheckSetterValue<Reading::Host, A...>(declaration);
+    }
+  } else {
+    // Properties: (object, parameter) for an instance, nothing for a shared one.
+    constexpr size_t lead = objectFirst ? 2 : 0;
+    if constexpr (use == Use::PropertyGetter) {
+      if constexpr (count != lead) ParameterCountDisagrees(0, count);
+      CheckResult<Reading::Host, R>(declaration);
+    } else {
+      if constexpr (count != lead + 1) ParameterCountDisagrees(1, count);
+      if constexpr (!std::is_void_v<R>) ResultTypeDisagrees();
+      if constexpr (count > 0) CheckSetterValue<Reading::Host, A...>(declaration);
+    }
+  }
+}
+
+// A row function behind an adapter: the adapter's pointer for the record,
+// the platform function for the check.
+enum class Adapter { Member, Getter, Setter, Shared };
+
+template <auto pointer, auto platformFunction, Adapter adapter>
+struct AdapterRow {
+  static constexpr auto kPointer = pointer;
+  static constexpr auto kPlatformFunction = platformFunction;
+  static constexpr Adapter kAdapter = adapter;
+  // Called like the function it stands for; stored as its address.
+  constexpr operator decltype(pointer)() const { return pointer; }
+  operator void *() const { return reinterpret_cast<void *>(pointer); }
+};
+
+template <Use use, Adapter adapter, class R, class... A>
+constexpr void CheckPlatformFunction(const Declaration &declaration, R (*)(A...)) {
+  // Instance adapters take the wrapped platform object first.
+  constexpr size_t skip = adapter == Adapter::Shared ? 0 : 1;
+  if constexpr (use == Use::Method) {
+    CheckParameters<Reading::Platform, skip, A...>(declaration);
+    CheckResult<Reading::Platform, R>(declaration);
+  } else if constexpr (use == Use::PropertyGetter) {
+    CheckParameters<Reading::Platform, skip, A...>(Declaration{});
+    CheckResult<Reading::Platform, R>(declaration);
+  } else {
+    const size_t extra = 1;
+    CheckParameters<Reading::Platform, skip, A...>(use == Use::Setter ? declaration : Declaration{}, extra);
+    if constexpr (!std::is_void_v<R>) ResultTypeDisagrees();
+    CheckSetterValue<Reading::Platform, A...>(declaration);
+  }
+}
+
+template <Use use, class F>
+constexpr void CheckRowFunction(const Declaration &declaration, F function) {
+  if constexpr (std::is_same_v<F, std::nullptr_t> || std::is_integral_v<F>) {  // no function
+  } else if constexpr (requires { F::kPlatformFunction; }) {
+    CheckPlatformFunction<use, F::kAdapter>(declaration, F::kPlatformFunction);
+  } else {
+    CheckFunction<use>(declaration, function);
+  }
+}
+
+// A method row: its function, and the setter of an assignable method.
+template <class G, class S>
+consteval const char *CheckedMethod(const char *text, G getter, S setter) {
+  const Declaration declaration = Parse(text);
+  CheckRowFunction<Use::Method>(declaration, getter);
+  CheckRowFunction<Use::Setter>(declaration, setter);
+  return text;
+}
+
+// A property row: its type name read as the declaration "name as type".
+template <class G, class S>
+consteval const char *CheckedProperty(const char *type, G getter, S setter) {
+  Declaration declaration;
+  declaration.result = TypeNamed(type);
+  declaration.hasResult = true;
+  CheckRowFunction<Use::PropertyGetter>(declaration, getter);
+  CheckRowFunction<Use::PropertySetter>(declaration, setter);
+  return type;
+}
+
+}  // namespace declaration_check
