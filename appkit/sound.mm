@@ -200,6 +200,7 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
 };
 
 REALclassDefinition NSSoundZRVClass =
-    RB_CLASS("NSSoundZRV", nullptr, sizeof(WrapperFields), kRBFlagsSince2020, NSSoundConstructor, NSSoundDestructor,
-             RB_TABLE(NSSoundProperties), RB_TABLE(NSSoundMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSSoundSharedMethods));
+    RB_CLASS_RECORD("NSSoundZRV", RB_DATA(WrapperFields), .constructor = NSSoundConstructor,
+                    .destructor = NSSoundDestructor, RB_PROPERTIES(NSSoundProperties),
+                    RB_METHODS(NSSoundMethods), .mFlags = kRBFlagsSince2020,
+                    RB_SHARED_METHODS(NSSoundSharedMethods));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/classes.h"
 #include "frame/records.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -93,29 +94,21 @@ template <class T>
 struct HostWrapper {
   static constexpr bool kDeclared = false;
 };
-#define TESSIK_WRAPPER_FACTORY(platformClass, factory, hostClassName)             \
-  inline REALobject factory(platformClass *p) {                                  \
-    return NewWrapperOfClassZRV(hostClassName, (id)p);                           \
+#define TESSIK_WRAPPER_FACTORY(hostClass, platformClass)                         \
+  @class platformClass;                                                          \
+  inline REALobject New##hostClass(platformClass *p) {                           \
+    return NewWrapperOfClassZRV(#hostClass, (id)p);                              \
   }                                                                              \
   template <>                                                                    \
   struct HostWrapper<platformClass> {                                            \
     static constexpr bool kDeclared = true;                                      \
-    static constexpr const char *kHostClassName = hostClassName;                 \
-    static REALobject New(platformClass *p) { return factory(p); }               \
+    static constexpr const char *kHostClassName = #hostClass;                    \
+    static REALobject New(platformClass *p) { return New##hostClass(p); }        \
   };
-
-@class NSSound;
-TESSIK_WRAPPER_FACTORY(NSLocale, NewNSLocaleZRV, "NSLocaleZRV")
-TESSIK_WRAPPER_FACTORY(NSCharacterSet, NewNSCharacterSetZRV, "NSCharacterSetZRV")
-TESSIK_WRAPPER_FACTORY(NSMutableCharacterSet, NewNSMutableCharacterSetZRV, "NSMutableCharacterSetZRV")
-TESSIK_WRAPPER_FACTORY(NSDateFormatter, NewNSLocaleDateZRV, "NSLocaleDateZRV")
-TESSIK_WRAPPER_FACTORY(NSNumberFormatter, NewNSLocaleNumberZRV, "NSLocaleNumberZRV")
-TESSIK_WRAPPER_FACTORY(NSBundle, NewNSBundleZRV, "NSBundleZRV")
-TESSIK_WRAPPER_FACTORY(NSInputStream, NewNSInputStreamZRV, "NSInputStreamZRV")
-TESSIK_WRAPPER_FACTORY(NSOutputStream, NewNSOutputStreamZRV, "NSOutputStreamZRV")
-TESSIK_WRAPPER_FACTORY(NSUUID, NewNSUUIDZRV, "NSUUIDZRV")
-TESSIK_WRAPPER_FACTORY(NSSound, NewNSSoundZRV, "NSSoundZRV")
-TESSIK_WRAPPER_FACTORY(NSUserDefaults, NewNSUserDefaultsZRV, "NSUserDefaultsZRV")
+#define TESSIK_NO_FACTORY(hostClass)
+TESSIK_CLASSES(TESSIK_NO_FACTORY, TESSIK_WRAPPER_FACTORY)
+#undef TESSIK_NO_FACTORY
+#undef TESSIK_WRAPPER_FACTORY
 
 // Wraps an index set in the host class of its nearest platform class that
 // has one (NSMutableIndexSetZRV, NSIndexSetZRV, ...); nil for nil or a

@@ -40,10 +40,8 @@ enum {
   kRBFlagsHelpProperty = 0x202      /* the help manager's properties */
 };
 
-/* The number of entries of a table; a table and its count; no table. */
+/* The number of entries of a table. */
 #define RB_COUNT(table) (sizeof(table) / sizeof((table)[0]))
-#define RB_TABLE(table) table, RB_COUNT(table)
-#define RB_NONE NULL, 0
 
 /* A part may check each row's declaration against the row's functions by
    defining these before its tables (each answers the text); by default the
@@ -96,12 +94,5 @@ enum {
 #define RB_CONSTANTS(table) .constants = (table), .constantCount = RB_COUNT(table)
 #define RB_SHARED_PROPERTIES(table) .sharedProperties = (table), .sharedPropertyCount = RB_COUNT(table)
 #define RB_SHARED_METHODS(table) .sharedMethods = (table), .sharedMethodCount = RB_COUNT(table)
-
-/* A class record by position: each table as RB_TABLE(table) or RB_NONE. */
-#define RB_CLASS(className, superClassName, fieldsSize, classFlags, constructorFn, destructorFn, properties, \
-                 methods, events, constants, sharedProperties, sharedMethods)                            \
-  { 15, 0, className, superClassName, fieldsSize, 0, constructorFn, destructorFn, properties, methods,   \
-    events, NULL, 0, NULL, NULL, 0, constants, classFlags, 0, sharedProperties, sharedMethods, NULL, 0, \
-    NULL, 0 }
 
 #endif
