@@ -29,14 +29,21 @@ struct HostValue;
 
 namespace declaration_check {
 
+// What disagrees in a row; position counts the text's parameters from 1.
+enum class Disagreement { None, Unreadable, ParameterCount, ParameterType, ResultType, SetterType };
+struct Verdict {
+  Disagreement what = Disagreement::None;
+  size_t position = 0;
+  constexpr bool operator==(const Verdict &) const = default;
+};
+
 // Reached only when a row disagrees: being no constant expression, each
-// stops the build at the row, with its name as the reason.
-void DeclarationUnreadable(const char *at);
-void ParameterCountDisagrees(size_t textCount, size_t functionCount);
+// stops the build at the row, and its name says what disagrees.
+void DeclarationUnreadable();
+void ParameterCountDisagrees();
 void ParameterTypeDisagrees(size_t position);
 void ResultTypeDisagrees();
 void SetterTypeDisagrees();
-void FirstParameterIsNotTheObject();
 
 // A type as the text names it: "integer", "string()" (array), "byref
 // x as integer" (by reference).
@@ -50,6 +57,7 @@ struct TextType {
 constexpr size_t kMaximumParameters = 24;
 
 struct Declaration {
+  bool readable = true;
   TextType parameters[kMaximumParameters];
   size_t parameterCount = 0;
   TextType result;
@@ -76,6 +84,7 @@ constexpr bool SameWord(const char *word, size_t length, const char *other) {
 
 struct Reader {
   const char *at;
+  bool failed = false;
 
   constexpr void SkipSpace() {
     while (IsSpace(*at)) at++;
@@ -108,10 +117,10 @@ struct Reader {
   }
   // "as type" with an optional "()" after the type.
   constexpr TextType Type() {
-    if (!TakeKeyword("as")) DeclarationUnreadable(at);
     TextType type;
+    if (!TakeKeyword("as")) failed = true;
     type.length = Word(&type.name);
-    if (type.length == 0) DeclarationUnreadable(at);
+    if (type.length == 0) failed = true;
     type.array = TakeEmptyParentheses();
     return type;
   }
@@ -136,37 +145,36 @@ constexpr Declaration Parse(const char *text) {
   Declaration declaration;
   Reader reader{text};
   const char *name = nullptr;
-  if (reader.Word(&name) == 0) DeclarationUnreadable(reader.at);
-  if (reader.Take('(')) {
-    if (!reader.Take(')')) {
-      do {
-        if (declaration.parameterCount == kMaximumParameters) DeclarationUnreadable(reader.at);
-        bool byReference = false;
-        for (;;) {
-          if (reader.TakeKeyword("byref")) byReference = true;
-          else if (!reader.TakeKeyword("byval") && !reader.TakeKeyword("optional") &&
-                   !reader.TakeKeyword("assigns") && !reader.TakeKeyword("paramarray"))
-            break;
-        }
-        const char *parameterName = nullptr;
-        if (reader.Word(&parameterName) == 0) DeclarationUnreadable(reader.at);
-        const bool arrayName = reader.TakeEmptyParentheses();
-        TextType type = reader.Type();
-        type.array = type.array || arrayName;
-        type.byReference = byReference;
-        declaration.parameters[declaration.parameterCount++] = type;
-        reader.SkipDefault();
-      } while (reader.Take(','));
-      if (!reader.Take(')')) DeclarationUnreadable(reader.at);
-    }
+  if (reader.Word(&name) == 0) reader.failed = true;
+  if (!reader.failed && reader.Take('(') && !reader.Take(')')) {
+    do {
+      if (declaration.parameterCount == kMaximumParameters) reader.failed = true;
+      if (reader.failed) break;
+      bool byReference = false;
+      for (;;) {
+        if (reader.TakeKeyword("byref")) byReference = true;
+        else if (!reader.TakeKeyword("byval") && !reader.TakeKeyword("optional") &&
+                 !reader.TakeKeyword("assigns") && !reader.TakeKeyword("paramarray"))
+          break;
+      }
+      const char *parameterName = nullptr;
+      if (reader.Word(&parameterName) == 0) reader.failed = true;
+      const bool arrayName = reader.TakeEmptyParentheses();
+      TextType type = reader.Type();
+      type.array = type.array || arrayName;
+      type.byReference = byReference;
+      declaration.parameters[declaration.parameterCount++] = type;
+      reader.SkipDefault();
+    } while (!reader.failed && reader.Take(','));
+    if (!reader.Take(')')) reader.failed = true;
   }
   reader.SkipSpace();
-  if (*reader.at) {
+  if (!reader.failed && *reader.at) {
     declaration.result = reader.Type();
     declaration.hasResult = true;
   }
   reader.SkipSpace();
-  if (*reader.at) DeclarationUnreadable(reader.at);
+  declaration.readable = !reader.failed && !*reader.at;
   return declaration;
 }
 
@@ -289,80 +297,99 @@ constexpr bool Accepts(TextType type) {
   else return PlatformAccepts<T>(type);
 }
 
-// The parameters (after skip leading ones) against the text's.
+// The first of two verdicts that disagrees.
+constexpr Verdict operator||(Verdict first, Verdict second) {
+  return first.what != Disagreement::None ? first : second;
+}
+constexpr Verdict Agreed() { return {}; }
+
+// The parameters (after skip leading ones) against the text's; extra counts
+// the function's parameters after the text's (a setter's value).
 template <Reading reading, size_t skip, class Types, size_t... I>
-constexpr void CheckEachParameter(const Declaration &declaration, std::index_sequence<I...>) {
-  ((I < declaration.parameterCount &&
-            !Accepts<reading, std::tuple_element_t<I + skip, Types>>(declaration.parameters[I])
-        ? ParameterTypeDisagrees(I + 1)
-        : void()),
+constexpr Verdict EachParameter(const Declaration &declaration, std::index_sequence<I...>) {
+  Verdict verdict;
+  ((verdict = verdict || (I < declaration.parameterCount &&
+                                  !Accepts<reading, std::tuple_element_t<I + skip, Types>>(declaration.parameters[I])
+                              ? Verdict{Disagreement::ParameterType, I + 1}
+                              : Agreed())),
    ...);
+  return verdict;
 }
 template <Reading reading, size_t skip, class... A>
-constexpr void CheckParameters(const Declaration &declaration, size_t extra = 0) {
+constexpr Verdict Parameters(const Declaration &declaration, size_t extra = 0) {
   constexpr size_t count = sizeof...(A) - skip;
-  if (declaration.parameterCount + extra != count) ParameterCountDisagrees(declaration.parameterCount, count);
-  CheckEachParameter<reading, skip, std::tuple<A...>>(declaration, std::make_index_sequence<count>());
+  if (declaration.parameterCount + extra != count) return {Disagreement::ParameterCount};
+  return EachParameter<reading, skip, std::tuple<A...>>(declaration, std::make_index_sequence<count>());
 }
 
 template <Reading reading, class R>
-constexpr void CheckResult(const Declaration &declaration) {
-  if constexpr (std::is_void_v<R>) {
-    if (declaration.hasResult) ResultTypeDisagrees();
-  } else {
-    if (!declaration.hasResult || !Accepts<reading, R>(declaration.result)) ResultTypeDisagrees();
-  }
+constexpr Verdict Result(const Declaration &declaration) {
+  bool agrees;
+  if constexpr (std::is_void_v<R>) agrees = !declaration.hasResult;
+  else agrees = declaration.hasResult && Accepts<reading, R>(declaration.result);
+  return agrees ? Agreed() : Verdict{Disagreement::ResultType};
 }
 
-// The last parameter of a setter against the text's result type.
-template <Reading reading, class... A>
-constexpr void CheckSetterValue(const Declaration &declaration) {
-  using Last = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
-  if (!declaration.hasResult || !Accepts<reading, Last>(declaration.result)) SetterTypeDisagrees();
+// A setter: no result, and its last parameter is the text's result type.
+template <Reading reading, class R, class... A>
+constexpr Verdict SetterValue(const Declaration &declaration) {
+  if constexpr (!std::is_void_v<R> || sizeof...(A) == 0) {
+    return {Disagreement::SetterType};
+  } else {
+    using Last = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
+    return declaration.hasResult && Accepts<reading, Last>(declaration.result) ? Agreed()
+                                                                               : Verdict{Disagreement::SetterType};
+  }
 }
 
 // How a row uses its function.
 enum class Use { Method, Setter, PropertyGetter, PropertySetter };
 
-// A function written against the host's types. A method takes the host
-// object first unless it is shared; the parameter count tells which.
+template <class... A>
+struct Pack {};
 template <class... A>
 struct FirstOf {
   using type = void;
+  using rest = Pack<>;
 };
 template <class F, class... A>
 struct FirstOf<F, A...> {
   using type = F;
+  using rest = Pack<A...>;
 };
+template <class... A>
+struct FirstOf<Pack<A...>> : FirstOf<A...> {};
 
+// A function written against the host's types. A method takes the host
+// object first unless it is shared, which the parameter count tells; a
+// property's getter and setter take the object and the record's parameter
+// first, unless the property is shared.
 template <Use use, class R, class... A>
-constexpr void CheckFunction(const Declaration &declaration, R (*)(A...)) {
+constexpr Verdict HostFunction(const Declaration &declaration, R (*)(A...)) {
   constexpr size_t count = sizeof...(A);
   constexpr bool objectFirst = std::is_same_v<typename FirstOf<A...>::type, REALobject>;
   if constexpr (use == Use::Method || use == Use::Setter) {
     const size_t extra = use == Use::Setter ? 1 : 0;
+    Verdict parameters;
     if constexpr (objectFirst) {
-      if (count == declaration.parameterCount + extra + 1) CheckParameters<Reading::Host, 1, A...>(declaration, extra);
-      else CheckParameters<Reading::Host, 0, A...>(declaration, extra);
+      parameters = count == declaration.parameterCount + extra + 1 ? Parameters<Reading::Host, 1, A...>(declaration, extra)
+                                                                   : Parameters<Reading::Host, 0, A...>(declaration, extra);
     } else {
-      CheckParameters<Reading::Host, 0, A...>(declaration, extra);
+      parameters = Parameters<Reading::Host, 0, A...>(declaration, extra);
     }
-    if constexpr (use == Use::Method) {
-      CheckResult<Reading::Host, R>(declaration);
-    } else {
-      if constexpr (!std::is_void_v<R>) ResultTypeDisagrees();
-      if constexpr (count > 0) CheckSetterValue<Reading::Host, A...>(declaration);
-    }
+    if constexpr (use == Use::Method) return parameters || Result<Reading::Host, R>(declaration);
+    else return parameters || SetterValue<Reading::Host, R, A...>(declaration);
   } else {
-    // Properties: (object, parameter) for an instance, nothing for a shared one.
     constexpr size_t lead = objectFirst ? 2 : 0;
-    if constexpr (use == Use::PropertyGetter) {
-      if constexpr (count != lead) ParameterCountDisagrees(0, count);
-      CheckResult<Reading::Host, R>(declaration);
+    using Second = typename FirstOf<typename FirstOf<A...>::rest>::type;
+    if constexpr (objectFirst && !std::is_same_v<Second, intptr_t>) {
+      return {Disagreement::ParameterCount};  // not (object, parameter, ...)
+    } else if constexpr (use == Use::PropertyGetter) {
+      if constexpr (count != lead) return {Disagreement::ParameterCount};
+      else return Result<Reading::Host, R>(declaration);
     } else {
-      if constexpr (count != lead + 1) ParameterCountDisagrees(1, count);
-      if constexpr (!std::is_void_v<R>) ResultTypeDisagrees();
-      if constexpr (count > 0) CheckSetterValue<Reading::Host, A...>(declaration);
+      if constexpr (count != lead + 1) return {Disagreement::ParameterCount};
+      else return SetterValue<Reading::Host, R, A...>(declaration);
     }
   }
 }
@@ -381,51 +408,69 @@ struct AdapterRow {
   operator void *() const { return reinterpret_cast<void *>(pointer); }
 };
 
+// A platform function behind an adapter; instance adapters take the wrapped
+// platform object first.
 template <Use use, Adapter adapter, class R, class... A>
-constexpr void CheckPlatformFunction(const Declaration &declaration, R (*)(A...)) {
-  // Instance adapters take the wrapped platform object first.
+constexpr Verdict PlatformFunction(const Declaration &declaration, R (*)(A...)) {
   constexpr size_t skip = adapter == Adapter::Shared ? 0 : 1;
-  if constexpr (use == Use::Method) {
-    CheckParameters<Reading::Platform, skip, A...>(declaration);
-    CheckResult<Reading::Platform, R>(declaration);
-  } else if constexpr (use == Use::PropertyGetter) {
-    CheckParameters<Reading::Platform, skip, A...>(Declaration{});
-    CheckResult<Reading::Platform, R>(declaration);
-  } else {
-    const size_t extra = 1;
-    CheckParameters<Reading::Platform, skip, A...>(use == Use::Setter ? declaration : Declaration{}, extra);
-    if constexpr (!std::is_void_v<R>) ResultTypeDisagrees();
-    CheckSetterValue<Reading::Platform, A...>(declaration);
-  }
+  if constexpr (use == Use::Method)
+    return Parameters<Reading::Platform, skip, A...>(declaration) || Result<Reading::Platform, R>(declaration);
+  else if constexpr (use == Use::Setter)
+    return Parameters<Reading::Platform, skip, A...>(declaration, 1) || SetterValue<Reading::Platform, R, A...>(declaration);
+  else if constexpr (use == Use::PropertyGetter)
+    return Parameters<Reading::Platform, skip, A...>(Declaration{}) || Result<Reading::Platform, R>(declaration);
+  else
+    return Parameters<Reading::Platform, skip, A...>(Declaration{}, 1) || SetterValue<Reading::Platform, R, A...>(declaration);
 }
 
 template <Use use, class F>
-constexpr void CheckRowFunction(const Declaration &declaration, F function) {
-  if constexpr (std::is_same_v<F, std::nullptr_t> || std::is_integral_v<F>) {  // no function
-  } else if constexpr (requires { F::kPlatformFunction; }) {
-    CheckPlatformFunction<use, F::kAdapter>(declaration, F::kPlatformFunction);
-  } else {
-    CheckFunction<use>(declaration, function);
-  }
+constexpr Verdict RowFunction(const Declaration &declaration, F function) {
+  if constexpr (std::is_same_v<F, std::nullptr_t> || std::is_integral_v<F>)  // none (NULL or nullptr)
+    return Agreed();
+  else if constexpr (requires { F::kPlatformFunction; })
+    return PlatformFunction<use, F::kAdapter>(declaration, F::kPlatformFunction);
+  else
+    return HostFunction<use>(declaration, function);
 }
 
 // A method row: its function, and the setter of an assignable method.
 template <class G, class S>
-consteval const char *CheckedMethod(const char *text, G getter, S setter) {
+constexpr Verdict MethodVerdict(const char *text, G getter, S setter) {
   const Declaration declaration = Parse(text);
-  CheckRowFunction<Use::Method>(declaration, getter);
-  CheckRowFunction<Use::Setter>(declaration, setter);
-  return text;
+  if (!declaration.readable) return {Disagreement::Unreadable};
+  return RowFunction<Use::Method>(declaration, getter) || RowFunction<Use::Setter>(declaration, setter);
 }
 
-// A property row: its type name read as the declaration "name as type".
+// A property row: its type read as the declaration "name as type".
 template <class G, class S>
-consteval const char *CheckedProperty(const char *type, G getter, S setter) {
+constexpr Verdict PropertyVerdict(const char *type, G getter, S setter) {
   Declaration declaration;
   declaration.result = TypeNamed(type);
   declaration.hasResult = true;
-  CheckRowFunction<Use::PropertyGetter>(declaration, getter);
-  CheckRowFunction<Use::PropertySetter>(declaration, setter);
+  return RowFunction<Use::PropertyGetter>(declaration, getter) ||
+         RowFunction<Use::PropertySetter>(declaration, setter);
+}
+
+constexpr void Report(Verdict verdict) {
+  switch (verdict.what) {
+    case Disagreement::None: return;
+    case Disagreement::Unreadable: DeclarationUnreadable(); return;
+    case Disagreement::ParameterCount: ParameterCountDisagrees(); return;
+    case Disagreement::ParameterType: ParameterTypeDisagrees(verdict.position); return;
+    case Disagreement::ResultType: ResultTypeDisagrees(); return;
+    case Disagreement::SetterType: SetterTypeDisagrees(); return;
+  }
+}
+
+template <class G, class S>
+consteval const char *CheckedMethod(const char *text, G getter, S setter) {
+  Report(MethodVerdict(text, getter, setter));
+  return text;
+}
+
+template <class G, class S>
+consteval const char *CheckedProperty(const char *type, G getter, S setter) {
+  Report(PropertyVerdict(type, getter, setter));
   return type;
 }
 
