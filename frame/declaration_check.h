@@ -403,10 +403,17 @@ struct AdapterRow {
   static constexpr auto kPointer = pointer;
   static constexpr auto kPlatformFunction = platformFunction;
   static constexpr Adapter kAdapter = adapter;
-  // Called like the function it stands for; stored as its address.
+  // Called like the function it stands for.
   constexpr operator decltype(pointer)() const { return pointer; }
-  operator void *() const { return reinterpret_cast<void *>(pointer); }
 };
+
+// The function a row's record stores: an adapter row's adapter, else what
+// the row names. A constant, so the tables stay static data.
+template <class F>
+constexpr auto FunctionOf(F function) {
+  if constexpr (requires { F::kPointer; }) return F::kPointer;
+  else return function;
+}
 
 // A platform function behind an adapter; instance adapters take the wrapped
 // platform object first.

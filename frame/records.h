@@ -26,6 +26,8 @@
 #define RB_CHECKED_METHOD(text, getter, setter) (::declaration_check::CheckedMethod(text, getter, setter))
 #undef RB_CHECKED_PROPERTY
 #define RB_CHECKED_PROPERTY(type, getter, setter) (::declaration_check::CheckedProperty(type, getter, setter))
+#undef RB_ROW_FUNCTION
+#define RB_ROW_FUNCTION(fn) (::declaration_check::FunctionOf(fn))
 #endif
 
 // The platform object's address as the Integer property Handle (first field).

@@ -52,14 +52,20 @@ enum {
 #ifndef RB_CHECKED_PROPERTY
 #define RB_CHECKED_PROPERTY(type, getter, setter) (type)
 #endif
+/* The function a row names, as the record stores it (a part whose rows name
+   something other than a plain function says here how to reach it). */
+#ifndef RB_ROW_FUNCTION
+#define RB_ROW_FUNCTION(fn) (fn)
+#endif
 
 /* Methods and shared methods: kRBFlagsMember unless given. */
 #define RB_METHOD_FLAGS(fn, text, flags) \
-  { .function = (void *)(fn), .declaration = RB_CHECKED_METHOD(text, fn, NULL), .mFlags = (uint32_t)(flags) }
+  { .function = (void *)RB_ROW_FUNCTION(fn), .declaration = RB_CHECKED_METHOD(text, fn, NULL), \
+    .mFlags = (uint32_t)(flags) }
 #define RB_METHOD(fn, text) RB_METHOD_FLAGS(fn, text, kRBFlagsMember)
 /* An assignable method: getter and setter on one record. */
 #define RB_ASSIGNABLE_FLAGS(getter, setter, text, flags)                                              \
-  { .function = (void *)(getter), .setterFunction = (void *)(setter),                                \
+  { .function = (void *)RB_ROW_FUNCTION(getter), .setterFunction = (void *)RB_ROW_FUNCTION(setter),    \
     .declaration = RB_CHECKED_METHOD(text, getter, setter), .mFlags = (uint32_t)(flags) }
 #define RB_ASSIGNABLE(getter, setter, text) RB_ASSIGNABLE_FLAGS(getter, setter, text, kRBFlagsMember)
 
@@ -72,8 +78,8 @@ enum {
     .attributes = (attributeTable) }
 #define RB_PROPERTY_RECORD(propName, propType, propFlags, getterFn, setterFn, propParam, attributeTable,     \
                            attributeTotal)                                                                 \
-  RB_PROPERTY_FIELDS(propName, RB_CHECKED_PROPERTY(propType, getterFn, setterFn), propFlags, getterFn,      \
-                     setterFn, propParam, attributeTable, attributeTotal)
+  RB_PROPERTY_FIELDS(propName, RB_CHECKED_PROPERTY(propType, getterFn, setterFn), propFlags,               \
+                     RB_ROW_FUNCTION(getterFn), RB_ROW_FUNCTION(setterFn), propParam, attributeTable, attributeTotal)
 #define RB_PROPERTY_FLAGS(name, type, getter, setter, flags) \
   RB_PROPERTY_RECORD(name, type, flags, getter, setter, 0, NULL, 0)
 #define RB_PROPERTY(name, type, getter, setter) RB_PROPERTY_FLAGS(name, type, getter, setter, kRBFlagsProperty)
