@@ -77,7 +77,6 @@ static REALmethodDefinition NSHelpManagerSharedMethods[] = {
 };
 
 REALclassDefinition NSHelpManagerZRVClass =
-    RB_CLASS_RECORD("NSHelpManagerZRV", RB_DATA(WrapperFields), .constructor = NSHelpManagerConstructor,
-                    .destructor = NSHelpManagerDestructor, RB_PROPERTIES(NSHelpManagerProperties),
-                    RB_METHODS(NSHelpManagerMethods), .mFlags = kRBFlagsHelp,
-                    RB_SHARED_METHODS(NSHelpManagerSharedMethods));
+    RB_CLASS_RECORD("NSHelpManagerZRV", STANDARD_WRAPPER_RECORD(NSHelpManager),
+                    RB_PROPERTIES(NSHelpManagerProperties), RB_METHODS(NSHelpManagerMethods),
+                    .mFlags = kRBFlagsHelp, RB_SHARED_METHODS(NSHelpManagerSharedMethods));

@@ -200,7 +200,6 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
 };
 
 REALclassDefinition NSSoundZRVClass =
-    RB_CLASS_RECORD("NSSoundZRV", RB_DATA(WrapperFields), .constructor = NSSoundConstructor,
-                    .destructor = NSSoundDestructor, RB_PROPERTIES(NSSoundProperties),
+    RB_CLASS_RECORD("NSSoundZRV", STANDARD_WRAPPER_RECORD(NSSound), RB_PROPERTIES(NSSoundProperties),
                     RB_METHODS(NSSoundMethods), .mFlags = kRBFlagsSince2020,
                     RB_SHARED_METHODS(NSSoundSharedMethods));

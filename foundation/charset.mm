@@ -306,10 +306,10 @@ static REALmethodDefinition NSCharacterSetSharedMethods[] = {
 };
 
 REALclassDefinition NSCharacterSetZRVClass =
-    RB_CLASS_RECORD("NSCharacterSetZRV", RB_DATA(WrapperFields), .constructor = NSCharacterSetConstructor,
-                    .destructor = NSCharacterSetDestructor, RB_PROPERTIES(NSCharacterSetProperties),
-                    RB_METHODS(NSCharacterSetMethods), RB_CONSTANTS(NSCharacterSetConstants),
-                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSCharacterSetSharedMethods));
+    RB_CLASS_RECORD("NSCharacterSetZRV", STANDARD_WRAPPER_RECORD(NSCharacterSet),
+                    RB_PROPERTIES(NSCharacterSetProperties), RB_METHODS(NSCharacterSetMethods),
+                    RB_CONSTANTS(NSCharacterSetConstants), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSCharacterSetSharedMethods));
 
 static REALmethodDefinition NSMutableCharacterSetMethods[] = {
     RB_METHOD(MutableConstructor, "Constructor"),

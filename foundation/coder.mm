@@ -453,8 +453,7 @@ static REALmethodDefinition NSCoderSharedMethods[] = {
 };
 
 REALclassDefinition NSCoderZRVClass =
-    RB_CLASS_RECORD("NSCoderZRV", RB_DATA(WrapperFields), .constructor = NSCoderConstructor,
-                    .destructor = NSCoderDestructor, RB_PROPERTIES(NSCoderProperties),
+    RB_CLASS_RECORD("NSCoderZRV", STANDARD_WRAPPER_RECORD(NSCoder), RB_PROPERTIES(NSCoderProperties),
                     RB_METHODS(NSCoderMethods), .mFlags = kRBFlagsMember,
                     RB_SHARED_METHODS(NSCoderSharedMethods));
 

@@ -225,8 +225,7 @@ static REALmethodDefinition NSIndexSetSharedMethods[] = {
 };
 
 REALclassDefinition NSIndexSetZRVClass =
-    RB_CLASS_RECORD("NSIndexSetZRV", RB_DATA(WrapperFields), .constructor = NSIndexSetConstructor,
-                    .destructor = NSIndexSetDestructor, RB_PROPERTIES(NSIndexSetProperties),
+    RB_CLASS_RECORD("NSIndexSetZRV", STANDARD_WRAPPER_RECORD(NSIndexSet), RB_PROPERTIES(NSIndexSetProperties),
                     RB_METHODS(NSIndexSetMethods), .mFlags = kRBFlagsMember,
                     RB_SHARED_METHODS(NSIndexSetSharedMethods));
 

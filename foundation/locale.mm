@@ -376,7 +376,6 @@ static REALmethodDefinition NSLocaleSharedMethods[] = {
 #undef LOCALE_CONSTANT
 
 REALclassDefinition NSLocaleZRVClass =
-    RB_CLASS_RECORD("NSLocaleZRV", RB_DATA(WrapperFields), .constructor = NSLocaleConstructor,
-                    .destructor = NSLocaleDestructor, RB_PROPERTIES(NSLocaleProperties),
+    RB_CLASS_RECORD("NSLocaleZRV", STANDARD_WRAPPER_RECORD(NSLocale), RB_PROPERTIES(NSLocaleProperties),
                     RB_METHODS(NSLocaleMethods), RB_CONSTANTS(NSLocaleConstants),
                     .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSLocaleSharedMethods));

@@ -103,9 +103,9 @@ static REALmethodDefinition NSLocaleDateMethods[] = {
 #undef SYMBOL_LIST
 
 REALclassDefinition NSLocaleDateZRVClass =
-    RB_CLASS_RECORD("NSLocaleDateZRV", RB_DATA(WrapperFields), .constructor = NSDateFormatterConstructor,
-                    .destructor = NSDateFormatterDestructor, RB_PROPERTIES(NSLocaleDateProperties),
-                    RB_METHODS(NSLocaleDateMethods), .mFlags = kRBFlagsMember);
+    RB_CLASS_RECORD("NSLocaleDateZRV", STANDARD_WRAPPER_RECORD(NSDateFormatter),
+                    RB_PROPERTIES(NSLocaleDateProperties), RB_METHODS(NSLocaleDateMethods),
+                    .mFlags = kRBFlagsMember);
 
 // ---------------------------------------------------------- NSLocaleNumberZRV
 
@@ -206,6 +206,6 @@ static REALmethodDefinition NSLocaleNumberMethods[] = {
 };
 
 REALclassDefinition NSLocaleNumberZRVClass =
-    RB_CLASS_RECORD("NSLocaleNumberZRV", RB_DATA(WrapperFields), .constructor = NSNumberFormatterConstructor,
-                    .destructor = NSNumberFormatterDestructor, RB_PROPERTIES(NSLocaleNumberProperties),
-                    RB_METHODS(NSLocaleNumberMethods), .mFlags = kRBFlagsMember);
+    RB_CLASS_RECORD("NSLocaleNumberZRV", STANDARD_WRAPPER_RECORD(NSNumberFormatter),
+                    RB_PROPERTIES(NSLocaleNumberProperties), RB_METHODS(NSLocaleNumberMethods),
+                    .mFlags = kRBFlagsMember);

@@ -199,8 +199,7 @@ static REALconstant NSStreamConstants[] = {
 };
 
 REALclassDefinition NSStreamZRVClass =
-    RB_CLASS_RECORD("NSStreamZRV", RB_DATA(WrapperFields), .constructor = NSStreamConstructor,
-                    .destructor = NSStreamDestructor, RB_PROPERTIES(NSStreamProperties),
+    RB_CLASS_RECORD("NSStreamZRV", STANDARD_WRAPPER_RECORD(NSStream), RB_PROPERTIES(NSStreamProperties),
                     RB_METHODS(NSStreamMethods), RB_CONSTANTS(NSStreamConstants),
                     .mFlags = kRBFlagsMember);
 

@@ -10,6 +10,12 @@
 // (frame/member.h) are read by their platform types, each through the name
 // its caster gives (NSString * is a String, NSBundle * an NSBundleZRV,
 // FolderPath a FolderItem).
+//
+// A row does not say which table it is in: a hand-written method that
+// takes the host object first and one parameter more than its text is read
+// as an instance method, otherwise as a shared one. What a row cannot show
+// stays unchecked: the wrapped object's class of an instance member, event
+// and constant rows (no function), and direct fields (no code runs).
 #pragma once
 
 #include "real_plugin.h"

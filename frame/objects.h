@@ -51,6 +51,10 @@ void StandardDestructorZRV(REALobject self);
 #define STANDARD_LIFECYCLE(platformName)                                                \
   static void platformName##Constructor(REALobject self) { StandardConstructorZRV(self); } \
   static void platformName##Destructor(REALobject self) { StandardDestructorZRV(self); }
+// The record fields of such a class: one platform object as instance data,
+// the standard constructor and destructor.
+#define STANDARD_WRAPPER_RECORD(platformName) \
+  RB_DATA(WrapperFields), .constructor = platformName##Constructor, .destructor = platformName##Destructor
 
 // Hidden members: a do-nothing "Constructor" and "_exception as
 // NSExceptionZRV", which answers nil.
@@ -90,6 +94,8 @@ REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject,
 
 // The find-or-create factory of each wrapped platform class, and the
 // adapter's way to it (frame/member.h): HostWrapper<NSUUID>::New(uuid).
+// Each WRAPPER line of the list of classes (frame/classes.h) declares one:
+// WRAPPER(NSUUIDZRV, NSUUID) gives NewNSUUIDZRV(NSUUID *).
 template <class T>
 struct HostWrapper {
   static constexpr bool kDeclared = false;

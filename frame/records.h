@@ -10,9 +10,13 @@
 //     RB_METHOD(Member<isEqual>, "isEqual(other as NSUUIDZRV) as boolean"),
 //   };
 //   REALclassDefinition NSUUIDZRVClass = RB_CLASS_RECORD("NSUUIDZRV",
-//       RB_DATA(WrapperFields), .constructor = NSUUIDConstructor, .destructor = NSUUIDDestructor,
-//       RB_PROPERTIES(NSUUIDProperties), RB_METHODS(NSUUIDMethods), .mFlags = kRBFlagsMember,
+//       STANDARD_WRAPPER_RECORD(NSUUID), RB_PROPERTIES(NSUUIDProperties),
+//       RB_METHODS(NSUUIDMethods), .mFlags = kRBFlagsMember,
 //       RB_SHARED_METHODS(NSUUIDSharedMethods));
+//
+// Each row's declaration is checked against its functions when it compiles
+// (frame/declaration_check.h); each class joins the plug-in through the list
+// of classes (frame/classes.h).
 #pragma once
 
 #include "real_records.h"
