@@ -39,14 +39,23 @@ void SharedPropertySetter(unsigned char) {}
 REALmemoryBlock AnswersBlock(REALobject, REALfolderItem) { return nullptr; }
 void Constructor(REALobject, REALstring, bool) {}
 
+struct Case {
+  const char *row;
+  Verdict got, wanted;
+};
+template <size_t N>
+void ExpectVerdicts(const Case (&cases)[N]) {
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.got.what, c.wanted.what) << c.row;
+    EXPECT_EQ(c.got.position, c.wanted.position) << c.row;
+  }
+}
+
 constexpr Verdict kAgrees{};
 constexpr Verdict Disagrees(Disagreement what, size_t position = 0) { return {what, position}; }
 
 TEST(DeclarationCheckTest, MethodsAgreeOnlyWithTheirFunctionsTypes) {
-  constexpr struct {
-    const char *row;
-    Verdict got, wanted;
-  } cases[] = {
+  constexpr Case cases[] = {
       {"instance", MethodVerdict("f(a as string, b as integer) as boolean", TakesStringInteger, nullptr), kAgrees},
       {"shared", MethodVerdict("f(a as string, b as integer) as boolean", SharedStringInteger, nullptr), kAgrees},
       {"case", MethodVerdict("F(A AS STRING) AS DOUBLE", AnswersDouble, nullptr), kAgrees},
@@ -80,17 +89,11 @@ TEST(DeclarationCheckTest, MethodsAgreeOnlyWithTheirFunctionsTypes) {
       {"no type", MethodVerdict("f(a string) as boolean", TakesString, nullptr), Disagrees(Disagreement::Unreadable)},
       {"trailing", MethodVerdict("f as boolean boolean", TakesString, nullptr), Disagrees(Disagreement::Unreadable)},
   };
-  for (const auto &c : cases) {
-    EXPECT_EQ(c.got.what, c.wanted.what) << c.row;
-    EXPECT_EQ(c.got.position, c.wanted.position) << c.row;
-  }
+  ExpectVerdicts(cases);
 }
 
 TEST(DeclarationCheckTest, PropertiesAgreeOnlyWithTheirFunctionsTypes) {
-  constexpr struct {
-    const char *row;
-    Verdict got, wanted;
-  } cases[] = {
+  constexpr Case cases[] = {
       {"instance", PropertyVerdict("Integer", PropertyGetter, PropertySetter), kAgrees},
       {"read-only", PropertyVerdict("int64", PropertyGetter, nullptr), kAgrees},
       {"shared", PropertyVerdict("Boolean", SharedPropertyGetter, SharedPropertySetter), kAgrees},
@@ -99,10 +102,7 @@ TEST(DeclarationCheckTest, PropertiesAgreeOnlyWithTheirFunctionsTypes) {
        Disagrees(Disagreement::SetterType)},
       {"method as getter", PropertyVerdict("Boolean", TakesString, nullptr), Disagrees(Disagreement::ParameterCount)},
   };
-  for (const auto &c : cases) {
-    EXPECT_EQ(c.got.what, c.wanted.what) << c.row;
-    EXPECT_EQ(c.got.position, c.wanted.position) << c.row;
-  }
+  ExpectVerdicts(cases);
 }
 
 // The names the adapter's casters give: "Integer" covers every integer
