@@ -77,6 +77,6 @@ static REALmethodDefinition NSHelpManagerSharedMethods[] = {
 };
 
 REALclassDefinition NSHelpManagerZRVClass =
-    RB_CLASS("NSHelpManagerZRV", nullptr, sizeof(WrapperFields), kRBFlagsHelp, NSHelpManagerConstructor, NSHelpManagerDestructor,
-             RB_TABLE(NSHelpManagerProperties), RB_TABLE(NSHelpManagerMethods), RB_NONE, RB_NONE,
-             RB_NONE, RB_TABLE(NSHelpManagerSharedMethods));
+    RB_CLASS_RECORD("NSHelpManagerZRV", STANDARD_WRAPPER_RECORD(NSHelpManager),
+                    RB_PROPERTIES(NSHelpManagerProperties), RB_METHODS(NSHelpManagerMethods),
+                    .mFlags = kRBFlagsHelp, RB_SHARED_METHODS(NSHelpManagerSharedMethods));

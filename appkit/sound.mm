@@ -200,6 +200,6 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
 };
 
 REALclassDefinition NSSoundZRVClass =
-    RB_CLASS("NSSoundZRV", nullptr, sizeof(WrapperFields), kRBFlagsSince2020, NSSoundConstructor, NSSoundDestructor,
-             RB_TABLE(NSSoundProperties), RB_TABLE(NSSoundMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSSoundSharedMethods));
+    RB_CLASS_RECORD("NSSoundZRV", STANDARD_WRAPPER_RECORD(NSSound), RB_PROPERTIES(NSSoundProperties),
+                    RB_METHODS(NSSoundMethods), .mFlags = kRBFlagsSince2020,
+                    RB_SHARED_METHODS(NSSoundSharedMethods));

@@ -120,6 +120,6 @@ static REALevent NSSoundDelegateEvents[] = {
 static const REALevent &SoundFinishedEvent() { return NSSoundDelegateEvents[0]; }
 
 REALclassDefinition NSSoundDelegateZRVClass =
-    RB_CLASS("NSSoundDelegateZRV", nullptr, sizeof(WrapperFields), kRBFlagsSince2020, NSSoundDelegateConstructor,
-             NSSoundDelegateDestructor, RB_NONE, RB_NONE, RB_TABLE(NSSoundDelegateEvents), RB_NONE,
-             RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSSoundDelegateZRV", RB_DATA(WrapperFields), .constructor = NSSoundDelegateConstructor,
+                    .destructor = NSSoundDelegateDestructor, RB_EVENTS(NSSoundDelegateEvents),
+                    .mFlags = kRBFlagsSince2020);

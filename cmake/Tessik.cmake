@@ -1,6 +1,6 @@
 # The Tessik plug-in: one dynamic library built from the frame, the conversions
-# and the wrapper families. Every source is listed here; a new class file
-# joins its family's list.
+# and the wrapper families. The frame and conversion sources are listed here;
+# the class files of foundation/ and appkit/ are all taken.
 #
 # The sources are compiled once into `tessik_objects`; `Tessik` is the shipped
 # library, and tests may link the same objects into a probe plug-in that adds
@@ -21,23 +21,10 @@ set(_tessik_convert
   convert/member_values.mm
   convert/strings.mm
   convert/text.mm)
-set(_tessik_foundation
-  foundation/bundle.mm
-  foundation/charset.mm
-  foundation/coder.mm
-  foundation/enumerator.mm
-  foundation/indexset.mm
-  foundation/kvo.mm
-  foundation/locale.mm
-  foundation/locale_formats.mm
-  foundation/processinfo.mm
-  foundation/stream.mm
-  foundation/userdefaults.mm
-  foundation/uuid.mm)
-set(_tessik_appkit
-  appkit/help.mm
-  appkit/sound.mm
-  appkit/sound_delegate.mm)
+# A class file joins by being there; its class joins the plug-in through the
+# list of classes (frame/classes.h).
+file(GLOB _tessik_foundation CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/foundation/*.mm)
+file(GLOB _tessik_appkit CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/appkit/*.mm)
 
 set(_tessik_sources)
 foreach(_source ${_tessik_frame} ${_tessik_convert} ${_tessik_foundation} ${_tessik_appkit})

@@ -245,7 +245,6 @@ static REALmethodDefinition NSBundleSharedMethods[] = {
 };
 
 REALclassDefinition NSBundleZRVClass =
-    RB_CLASS_RECORD("NSBundleZRV", RB_DATA(WrapperFields), .constructor = NSBundleConstructor,
-                    .destructor = NSBundleDestructor, RB_PROPERTIES(NSBundleProperties),
-                    RB_METHODS(NSBundleMethods), RB_CONSTANTS(NSBundleConstants), .mFlags = kRBFlagsMember,
-                    RB_SHARED_METHODS(NSBundleSharedMethods));
+    RB_CLASS_RECORD("NSBundleZRV", STANDARD_WRAPPER_RECORD(NSBundle), RB_PROPERTIES(NSBundleProperties),
+                    RB_METHODS(NSBundleMethods), RB_CONSTANTS(NSBundleConstants),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSBundleSharedMethods));

@@ -225,11 +225,11 @@ static void MutableConstructor(REALobject self) {
 
 static void invert(NSMutableCharacterSet *set) { [set invert]; }
 
-static void formIntersectionWithCharacterSet(NSMutableCharacterSet *set, NSCharacterSet *other) {
+static void formIntersectionWithCharacterSet(NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
   [set formIntersectionWithCharacterSet:other];
 }
 
-static void formUnionWithCharacterSet(NSMutableCharacterSet *set, NSCharacterSet *other) {
+static void formUnionWithCharacterSet(NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
   [set formUnionWithCharacterSet:other];
 }
 
@@ -306,9 +306,10 @@ static REALmethodDefinition NSCharacterSetSharedMethods[] = {
 };
 
 REALclassDefinition NSCharacterSetZRVClass =
-    RB_CLASS("NSCharacterSetZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSCharacterSetConstructor, NSCharacterSetDestructor,
-             RB_TABLE(NSCharacterSetProperties), RB_TABLE(NSCharacterSetMethods), RB_NONE,
-             RB_TABLE(NSCharacterSetConstants), RB_NONE, RB_TABLE(NSCharacterSetSharedMethods));
+    RB_CLASS_RECORD("NSCharacterSetZRV", STANDARD_WRAPPER_RECORD(NSCharacterSet),
+                    RB_PROPERTIES(NSCharacterSetProperties), RB_METHODS(NSCharacterSetMethods),
+                    RB_CONSTANTS(NSCharacterSetConstants), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSCharacterSetSharedMethods));
 
 static REALmethodDefinition NSMutableCharacterSetMethods[] = {
     RB_METHOD(MutableConstructor, "Constructor"),
@@ -323,5 +324,5 @@ static REALmethodDefinition NSMutableCharacterSetMethods[] = {
 };
 
 REALclassDefinition NSMutableCharacterSetZRVClass =
-    RB_CLASS("NSMutableCharacterSetZRV", "NSCharacterSetZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
-             RB_TABLE(NSMutableCharacterSetMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSMutableCharacterSetZRV", .superName = "NSCharacterSetZRV",
+                    RB_METHODS(NSMutableCharacterSetMethods), .mFlags = kRBFlagsMember);

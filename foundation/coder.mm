@@ -453,9 +453,9 @@ static REALmethodDefinition NSCoderSharedMethods[] = {
 };
 
 REALclassDefinition NSCoderZRVClass =
-    RB_CLASS("NSCoderZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSCoderConstructor, NSCoderDestructor,
-             RB_TABLE(NSCoderProperties), RB_TABLE(NSCoderMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_TABLE(NSCoderSharedMethods));
+    RB_CLASS_RECORD("NSCoderZRV", STANDARD_WRAPPER_RECORD(NSCoder), RB_PROPERTIES(NSCoderProperties),
+                    RB_METHODS(NSCoderMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSCoderSharedMethods));
 
 static REALmethodDefinition NSKeyedArchiverMethods[] = {
     RB_METHOD(Member<finishEncoding>, "finishEncoding"),
@@ -478,9 +478,9 @@ static REALproperty NSKeyedArchiverSharedProperties[] = {
 };
 
 REALclassDefinition NSKeyedArchiverZRVClass =
-    RB_CLASS("NSKeyedArchiverZRV", "NSCoderZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
-             RB_TABLE(NSKeyedArchiverMethods), RB_NONE, RB_TABLE(NSKeyedArchiverConstants),
-             RB_TABLE(NSKeyedArchiverSharedProperties), RB_NONE);
+    RB_CLASS_RECORD("NSKeyedArchiverZRV", .superName = "NSCoderZRV", RB_METHODS(NSKeyedArchiverMethods),
+                    RB_CONSTANTS(NSKeyedArchiverConstants), .mFlags = kRBFlagsMember,
+                    RB_SHARED_PROPERTIES(NSKeyedArchiverSharedProperties));
 
 static REALmethodDefinition NSKeyedUnarchiverMethods[] = {
     RB_METHOD(UnarchiverConstructor, "Constructor(data as memoryblock)"),
@@ -488,5 +488,5 @@ static REALmethodDefinition NSKeyedUnarchiverMethods[] = {
 };
 
 REALclassDefinition NSKeyedUnarchiverZRVClass =
-    RB_CLASS("NSKeyedUnarchiverZRV", "NSCoderZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
-             RB_TABLE(NSKeyedUnarchiverMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSKeyedUnarchiverZRV", .superName = "NSCoderZRV", RB_METHODS(NSKeyedUnarchiverMethods),
+                    .mFlags = kRBFlagsMember);

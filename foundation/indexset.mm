@@ -245,9 +245,9 @@ static REALmethodDefinition NSIndexSetSharedMethods[] = {
 };
 
 REALclassDefinition NSIndexSetZRVClass =
-    RB_CLASS("NSIndexSetZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSIndexSetConstructor, NSIndexSetDestructor,
-             RB_TABLE(NSIndexSetProperties), RB_TABLE(NSIndexSetMethods), RB_NONE, RB_NONE,
-             RB_NONE, RB_TABLE(NSIndexSetSharedMethods));
+    RB_CLASS_RECORD("NSIndexSetZRV", STANDARD_WRAPPER_RECORD(NSIndexSet), RB_PROPERTIES(NSIndexSetProperties),
+                    RB_METHODS(NSIndexSetMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSIndexSetSharedMethods));
 
 static REALmethodDefinition NSMutableIndexSetMethods[] = {
     RB_METHOD(ConstructorWithSet<NSMutableIndexSet>, "Constructor(indexes as NSIndexSetZRV)"),
@@ -268,5 +268,5 @@ static REALmethodDefinition NSMutableIndexSetMethods[] = {
 };
 
 REALclassDefinition NSMutableIndexSetZRVClass =
-    RB_CLASS("NSMutableIndexSetZRV", "NSIndexSetZRV", 0, kRBFlagsMember, nullptr, nullptr, RB_NONE,
-             RB_TABLE(NSMutableIndexSetMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSMutableIndexSetZRV", .superName = "NSIndexSetZRV",
+                    RB_METHODS(NSMutableIndexSetMethods), .mFlags = kRBFlagsMember);

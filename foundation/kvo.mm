@@ -323,7 +323,7 @@ static REALmethodDefinition NSKeyValueObserverSharedMethods[] = {
 static const REALevent &ObservedValueEvent() { return NSKeyValueObserverEvents[0]; }
 
 REALclassDefinition NSKeyValueObserverZRVClass =
-    RB_CLASS("NSKeyValueObserverZRV", nullptr, sizeof(ObserverFields), kRBFlagsMember, nullptr, nullptr,
-             RB_TABLE(NSKeyValueObserverProperties), RB_TABLE(NSKeyValueObserverMethods),
-             RB_TABLE(NSKeyValueObserverEvents), RB_TABLE(NSKeyValueObserverConstants), RB_NONE,
-             RB_TABLE(NSKeyValueObserverSharedMethods));
+    RB_CLASS_RECORD("NSKeyValueObserverZRV", RB_DATA(ObserverFields),
+                    RB_PROPERTIES(NSKeyValueObserverProperties), RB_METHODS(NSKeyValueObserverMethods),
+                    RB_EVENTS(NSKeyValueObserverEvents), RB_CONSTANTS(NSKeyValueObserverConstants),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSKeyValueObserverSharedMethods));

@@ -376,6 +376,6 @@ static REALmethodDefinition NSLocaleSharedMethods[] = {
 #undef LOCALE_CONSTANT
 
 REALclassDefinition NSLocaleZRVClass =
-    RB_CLASS("NSLocaleZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSLocaleConstructor, NSLocaleDestructor,
-             RB_TABLE(NSLocaleProperties), RB_TABLE(NSLocaleMethods), RB_NONE, RB_TABLE(NSLocaleConstants),
-             RB_NONE, RB_TABLE(NSLocaleSharedMethods));
+    RB_CLASS_RECORD("NSLocaleZRV", STANDARD_WRAPPER_RECORD(NSLocale), RB_PROPERTIES(NSLocaleProperties),
+                    RB_METHODS(NSLocaleMethods), RB_CONSTANTS(NSLocaleConstants),
+                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSLocaleSharedMethods));

@@ -103,8 +103,9 @@ static REALmethodDefinition NSLocaleDateMethods[] = {
 #undef SYMBOL_LIST
 
 REALclassDefinition NSLocaleDateZRVClass =
-    RB_CLASS("NSLocaleDateZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSDateFormatterConstructor, NSDateFormatterDestructor,
-             RB_TABLE(NSLocaleDateProperties), RB_TABLE(NSLocaleDateMethods), RB_NONE, RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSLocaleDateZRV", STANDARD_WRAPPER_RECORD(NSDateFormatter),
+                    RB_PROPERTIES(NSLocaleDateProperties), RB_METHODS(NSLocaleDateMethods),
+                    .mFlags = kRBFlagsMember);
 
 // ---------------------------------------------------------- NSLocaleNumberZRV
 
@@ -205,6 +206,6 @@ static REALmethodDefinition NSLocaleNumberMethods[] = {
 };
 
 REALclassDefinition NSLocaleNumberZRVClass =
-    RB_CLASS("NSLocaleNumberZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSNumberFormatterConstructor, NSNumberFormatterDestructor,
-             RB_TABLE(NSLocaleNumberProperties), RB_TABLE(NSLocaleNumberMethods), RB_NONE, RB_NONE, RB_NONE,
-             RB_NONE);
+    RB_CLASS_RECORD("NSLocaleNumberZRV", STANDARD_WRAPPER_RECORD(NSNumberFormatter),
+                    RB_PROPERTIES(NSLocaleNumberProperties), RB_METHODS(NSLocaleNumberMethods),
+                    .mFlags = kRBFlagsMember);

@@ -282,10 +282,10 @@ static REALmethodDefinition NSProcessInfoSharedMethods[] = {
 };
 
 REALclassDefinition NSProcessInfoZRVClass =
-    RB_CLASS_RECORD("NSProcessInfoZRV", RB_DATA(WrapperFields), .constructor = NSProcessInfoConstructor,
-                    .destructor = NSProcessInfoDestructor, RB_PROPERTIES(NSProcessInfoProperties),
-                    RB_METHODS(NSProcessInfoMethods), RB_CONSTANTS(NSProcessInfoConstants),
-                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSProcessInfoSharedMethods));
+    RB_CLASS_RECORD("NSProcessInfoZRV", STANDARD_WRAPPER_RECORD(NSProcessInfo),
+                    RB_PROPERTIES(NSProcessInfoProperties), RB_METHODS(NSProcessInfoMethods),
+                    RB_CONSTANTS(NSProcessInfoConstants), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSProcessInfoSharedMethods));
 
 static REALproperty NSProcessInfoActivityProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),

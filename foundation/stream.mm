@@ -201,9 +201,9 @@ static REALconstant NSStreamConstants[] = {
 };
 
 REALclassDefinition NSStreamZRVClass =
-    RB_CLASS("NSStreamZRV", nullptr, sizeof(WrapperFields), kRBFlagsMember, NSStreamConstructor, NSStreamDestructor,
-             RB_TABLE(NSStreamProperties), RB_TABLE(NSStreamMethods), RB_NONE,
-             RB_TABLE(NSStreamConstants), RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("NSStreamZRV", STANDARD_WRAPPER_RECORD(NSStream), RB_PROPERTIES(NSStreamProperties),
+                    RB_METHODS(NSStreamMethods), RB_CONSTANTS(NSStreamConstants),
+                    .mFlags = kRBFlagsMember);
 
 static REALproperty NSInputStreamProperties[] = {
     RB_PROPERTY("hasBytesAvailable", "Boolean", Getter<hasBytesAvailable>, nullptr),
@@ -222,9 +222,9 @@ static REALmethodDefinition NSInputStreamSharedMethods[] = {
 };
 
 REALclassDefinition NSInputStreamZRVClass =
-    RB_CLASS("NSInputStreamZRV", "NSStreamZRV", 0, kRBFlagsMember, nullptr, nullptr,
-             RB_TABLE(NSInputStreamProperties), RB_TABLE(NSInputStreamMethods), RB_NONE, RB_NONE,
-             RB_NONE, RB_TABLE(NSInputStreamSharedMethods));
+    RB_CLASS_RECORD("NSInputStreamZRV", .superName = "NSStreamZRV", RB_PROPERTIES(NSInputStreamProperties),
+                    RB_METHODS(NSInputStreamMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSInputStreamSharedMethods));
 
 static REALproperty NSOutputStreamProperties[] = {
     RB_PROPERTY("hasSpaceAvailable", "Boolean", Getter<hasSpaceAvailable>, nullptr),
@@ -246,6 +246,6 @@ static REALmethodDefinition NSOutputStreamSharedMethods[] = {
 };
 
 REALclassDefinition NSOutputStreamZRVClass =
-    RB_CLASS("NSOutputStreamZRV", "NSStreamZRV", 0, kRBFlagsMember, nullptr, nullptr,
-             RB_TABLE(NSOutputStreamProperties), RB_TABLE(NSOutputStreamMethods), RB_NONE, RB_NONE,
-             RB_NONE, RB_TABLE(NSOutputStreamSharedMethods));
+    RB_CLASS_RECORD("NSOutputStreamZRV", .superName = "NSStreamZRV", RB_PROPERTIES(NSOutputStreamProperties),
+                    RB_METHODS(NSOutputStreamMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSOutputStreamSharedMethods));

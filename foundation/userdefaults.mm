@@ -224,6 +224,6 @@ static REALmethodDefinition NSUserDefaultsSharedMethods[] = {
 };
 
 REALclassDefinition NSUserDefaultsZRVClass =
-    RB_CLASS_RECORD("NSUserDefaultsZRV", RB_DATA(WrapperFields), .constructor = NSUserDefaultsConstructor,
-                    .destructor = NSUserDefaultsDestructor, RB_METHODS(NSUserDefaultsMethods),
-                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSUserDefaultsSharedMethods));
+    RB_CLASS_RECORD("NSUserDefaultsZRV", STANDARD_WRAPPER_RECORD(NSUserDefaults),
+                    RB_METHODS(NSUserDefaultsMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSUserDefaultsSharedMethods));

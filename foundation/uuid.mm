@@ -84,6 +84,6 @@ static REALmethodDefinition NSUUIDSharedMethods[] = {
 };
 
 REALclassDefinition NSUUIDZRVClass =
-    RB_CLASS_RECORD("NSUUIDZRV", RB_DATA(WrapperFields), .constructor = NSUUIDConstructor,
-                    .destructor = NSUUIDDestructor, RB_PROPERTIES(NSUUIDProperties), RB_METHODS(NSUUIDMethods),
-                    .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSUUIDSharedMethods));
+    RB_CLASS_RECORD("NSUUIDZRV", STANDARD_WRAPPER_RECORD(NSUUID), RB_PROPERTIES(NSUUIDProperties),
+                    RB_METHODS(NSUUIDMethods), .mFlags = kRBFlagsMember,
+                    RB_SHARED_METHODS(NSUUIDSharedMethods));

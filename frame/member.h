@@ -62,6 +62,7 @@ struct HostValue;
 template <>
 struct HostValue<bool> {
   using Host = bool;
+  static constexpr const char *kXojoType = "Boolean";
   static bool FromHost(bool value) { return value; }
   static bool ToHost(bool value) { return value; }
 };
@@ -77,6 +78,7 @@ constexpr bool kIsCharacterBOOL = std::is_same_v<T, BOOL> && !std::is_same_v<BOO
 template <class T>
 struct HostValue<T, std::enable_if_t<kIsCharacterBOOL<T>>> {
   using Host = int64_t;
+  static constexpr const char *kXojoType = "Boolean|Integer";
   using Argument = T;
   static T FromHost(T value) { return value; }
   static int64_t ToHost(T value) { return value ? 1 : 0; }
@@ -86,6 +88,7 @@ struct HostValue<T, std::enable_if_t<kIsCharacterBOOL<T>>> {
 template <class T>
 struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !kIsCharacterBOOL<T>>> {
   using Host = int64_t;
+  static constexpr const char *kXojoType = "Integer";
   static T FromHost(int64_t value) { return static_cast<T>(value); }
   static int64_t ToHost(T value) { return static_cast<int64_t>(value); }
 };
@@ -94,6 +97,7 @@ struct HostValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
 template <class T>
 struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   using Host = T;
+  static constexpr const char *kXojoType = sizeof(T) == sizeof(float) ? "Single" : "Double";
   static T FromHost(T value) { return value; }
   static T ToHost(T value) { return value; }
 };
@@ -102,6 +106,7 @@ struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct HostValue<NSString *> {
   using Host = REALstring;
+  static constexpr const char *kXojoType = "String";
   static NSString *FromHost(REALstring text) { return NSStringOrNil(text); }
   static REALstring ToHost(NSString *text) { return HostText(text); }
 };
@@ -115,6 +120,7 @@ struct KeyText {
 template <>
 struct HostValue<KeyText> {
   using Host = REALstring;
+  static constexpr const char *kXojoType = "String";
   static KeyText FromHost(REALstring text) {
     NSString *key = PlatformText(text);
     return {key ? key : @""};
@@ -124,6 +130,7 @@ struct HostValue<KeyText> {
 template <>
 struct HostValue<URLText> {
   using Host = REALstring;
+  static constexpr const char *kXojoType = "String";
   static URLText FromHost(REALstring text) { return {URLOfText(NSStringOrNil(text))}; }
   static REALstring ToHost(URLText value) { return HostText([value.url absoluteString]); }
 };
@@ -132,6 +139,7 @@ struct HostValue<URLText> {
 template <>
 struct HostValue<NSData *> {
   using Host = REALmemoryBlock;
+  static constexpr const char *kXojoType = "MemoryBlock";
   static NSData *FromHost(REALmemoryBlock block) { return DataOfMemoryBlock(block); }
   static REALmemoryBlock ToHost(NSData *data) {
     return data ? REALBuildMemoryblock([data bytes], int64_t([data length])) : nullptr;
@@ -142,6 +150,7 @@ struct HostValue<NSData *> {
 template <>
 struct HostValue<NSURL *> {
   using Host = REALfolderItem;
+  static constexpr const char *kXojoType = "FolderItem";
   static NSURL *FromHost(REALfolderItem folder) {
     return folder ? [(NSURL *)CreateCFURLfromFolderItem(folder) autorelease] : nil;
   }
@@ -150,6 +159,7 @@ struct HostValue<NSURL *> {
 template <>
 struct HostValue<FolderPath> {
   using Host = REALfolderItem;
+  static constexpr const char *kXojoType = "FolderItem";
   static FolderPath FromHost(REALfolderItem folder) { return {PathOfFolderItem(folder)}; }
   static REALfolderItem ToHost(FolderPath value) { return FolderItemOfPath(value.path); }
 };
@@ -158,6 +168,7 @@ struct HostValue<FolderPath> {
 template <>
 struct HostValue<NSDictionary *> {
   using Host = REALobject;
+  static constexpr const char *kXojoType = "Dictionary";
   static NSDictionary *FromHost(REALobject dictionary) {
     return dictionary ? [NSDictionary ZRV_NewNSDictionary:dictionary] : nil;
   }
@@ -168,6 +179,7 @@ struct HostValue<NSDictionary *> {
 template <>
 struct HostValue<id> {  // a Variant
   using Host = REALvariant;
+  static constexpr const char *kXojoType = "Variant";
   static id FromHost(REALvariant value) { return [NSDictionary ZRV_GetVariantAsNSObject:value]; }
   static REALvariant ToHost(id object) { return [NSDictionary ZRV_NewVariantFromNSObject:object]; }
 };
@@ -176,6 +188,7 @@ struct HostValue<id> {  // a Variant
 template <>
 struct HostValue<StringList> {
   using Host = REALarrayString;
+  static constexpr const char *kXojoType = "String()";
   static StringList FromHost(REALarrayString array) { return {StringsOfHostArray(array)}; }
   static REALarrayString ToHost(StringList list) {
     REALarrayString array = Neutral();
@@ -187,6 +200,7 @@ struct HostValue<StringList> {
 template <>
 struct HostValue<VariantList> {
   using Host = REALarrayObject;
+  static constexpr const char *kXojoType = "Variant()";
   static VariantList FromHost(REALarrayObject array) {
     return {[NSDictionary ZRV_CreateVariantArray:(REALobject)array ReturnNilOnZeroCount:NO]};
   }
@@ -218,6 +232,7 @@ template <> struct HostValue<REALarrayObject> : HostHandleValue<REALarrayObject>
 template <class T>
 struct HostValue<T *, std::enable_if_t<HostWrapper<T>::kDeclared>> {
   using Host = REALobject;
+  static constexpr const char *kXojoType = HostWrapper<T>::kHostClassName;
   static T *FromHost(REALobject object) { return (T *)WrappedObject(object); }
   static REALobject ToHost(T *object) { return HostWrapper<T>::New(object); }
 };
@@ -229,6 +244,7 @@ struct HostValue<T *, std::enable_if_t<HostWrapper<T>::kDeclared>> {
 template <>
 struct HostValue<NSRange> {
   using Host = REALobject;
+  static constexpr const char *kXojoType = "NSRangeZRV";
   static NSRange FromHost(REALobject range) {
     if (!range) return NSMakeRange(0, 0);
     const NSRangeZRVData *fields = FieldsOf<NSRangeZRVData>(range);
@@ -323,13 +339,13 @@ struct SharedAdapter<fn> {
 };
 
 template <auto fn>
-constexpr auto Member = &MemberAdapter<fn>::Method;
+constexpr declaration_check::AdapterRow<&MemberAdapter<fn>::Method, fn, declaration_check::Adapter::Member> Member{};
 template <auto fn>
-constexpr auto Getter = &MemberAdapter<fn>::Getter;
+constexpr declaration_check::AdapterRow<&MemberAdapter<fn>::Getter, fn, declaration_check::Adapter::Getter> Getter{};
 template <auto fn>
-constexpr auto Setter = &MemberAdapter<fn>::Setter;
+constexpr declaration_check::AdapterRow<&MemberAdapter<fn>::Setter, fn, declaration_check::Adapter::Setter> Setter{};
 template <auto fn>
-constexpr auto Shared = &SharedAdapter<fn>::Call;
+constexpr declaration_check::AdapterRow<&SharedAdapter<fn>::Call, fn, declaration_check::Adapter::Shared> Shared{};
 
 // The usual member constructor: the constructor check, then, on the guard,
 // the platform object that make answers (already owned) stored in the field

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/classes.h"
 #include "frame/records.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -50,6 +51,10 @@ void StandardDestructorZRV(REALobject self);
 #define STANDARD_LIFECYCLE(platformName)                                                \
   static void platformName##Constructor(REALobject self) { StandardConstructorZRV(self); } \
   static void platformName##Destructor(REALobject self) { StandardDestructorZRV(self); }
+// The record fields of such a class: one platform object as instance data,
+// the standard constructor and destructor.
+#define STANDARD_WRAPPER_RECORD(platformName) \
+  RB_DATA(WrapperFields), .constructor = platformName##Constructor, .destructor = platformName##Destructor
 
 // Hidden members: a do-nothing "Constructor" and "_exception as
 // NSExceptionZRV", which answers nil.
@@ -89,32 +94,27 @@ REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject,
 
 // The find-or-create factory of each wrapped platform class, and the
 // adapter's way to it (frame/member.h): HostWrapper<NSUUID>::New(uuid).
+// Each WRAPPER line of the list of classes (frame/classes.h) declares one:
+// WRAPPER(NSUUIDZRV, NSUUID) gives NewNSUUIDZRV(NSUUID *).
 template <class T>
 struct HostWrapper {
   static constexpr bool kDeclared = false;
 };
-#define TESSIK_WRAPPER_FACTORY(platformClass, factory, hostClassName)             \
-  inline REALobject factory(platformClass *p) {                                  \
-    return NewWrapperOfClassZRV(hostClassName, (id)p);                           \
+#define TESSIK_WRAPPER_FACTORY(hostClass, platformClass)                         \
+  @class platformClass;                                                          \
+  inline REALobject New##hostClass(platformClass *p) {                           \
+    return NewWrapperOfClassZRV(#hostClass, (id)p);                              \
   }                                                                              \
   template <>                                                                    \
   struct HostWrapper<platformClass> {                                            \
     static constexpr bool kDeclared = true;                                      \
-    static REALobject New(platformClass *p) { return factory(p); }               \
+    static constexpr const char *kHostClassName = #hostClass;                    \
+    static REALobject New(platformClass *p) { return New##hostClass(p); }        \
   };
-
-@class NSSound;
-TESSIK_WRAPPER_FACTORY(NSLocale, NewNSLocaleZRV, "NSLocaleZRV")
-TESSIK_WRAPPER_FACTORY(NSCharacterSet, NewNSCharacterSetZRV, "NSCharacterSetZRV")
-TESSIK_WRAPPER_FACTORY(NSMutableCharacterSet, NewNSMutableCharacterSetZRV, "NSMutableCharacterSetZRV")
-TESSIK_WRAPPER_FACTORY(NSDateFormatter, NewNSLocaleDateZRV, "NSLocaleDateZRV")
-TESSIK_WRAPPER_FACTORY(NSNumberFormatter, NewNSLocaleNumberZRV, "NSLocaleNumberZRV")
-TESSIK_WRAPPER_FACTORY(NSBundle, NewNSBundleZRV, "NSBundleZRV")
-TESSIK_WRAPPER_FACTORY(NSInputStream, NewNSInputStreamZRV, "NSInputStreamZRV")
-TESSIK_WRAPPER_FACTORY(NSOutputStream, NewNSOutputStreamZRV, "NSOutputStreamZRV")
-TESSIK_WRAPPER_FACTORY(NSUUID, NewNSUUIDZRV, "NSUUIDZRV")
-TESSIK_WRAPPER_FACTORY(NSSound, NewNSSoundZRV, "NSSoundZRV")
-TESSIK_WRAPPER_FACTORY(NSUserDefaults, NewNSUserDefaultsZRV, "NSUserDefaultsZRV")
+#define TESSIK_NO_FACTORY(hostClass)
+TESSIK_CLASSES(TESSIK_NO_FACTORY, TESSIK_WRAPPER_FACTORY)
+#undef TESSIK_NO_FACTORY
+#undef TESSIK_WRAPPER_FACTORY
 
 // Wraps an index set in the host class of its nearest platform class that
 // has one (NSMutableIndexSetZRV, NSIndexSetZRV, ...); nil for nil or a
@@ -123,6 +123,7 @@ REALobject NewNSIndexSetZRV(NSIndexSet *platformObject);
 template <>
 struct HostWrapper<NSIndexSet> {
   static constexpr bool kDeclared = true;
+  static constexpr const char *kHostClassName = "NSIndexSetZRV";
   static REALobject New(NSIndexSet *p) { return NewNSIndexSetZRV(p); }
 };
 #endif

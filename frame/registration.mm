@@ -1,72 +1,20 @@
 // The entry point and class registration.
 #include "frame/registration.h"
 
+#include "frame/classes.h"
 #include "frame/entry_points.h"
 #include "real_records.h"
 
 #include <math.h>
 
-// The class records, each defined by its family's source file.
-extern REALclassDefinition NSEnumeratorZRVClass;
-extern REALclassDefinition NSDirectoryEnumeratorZRVClass;
-extern REALclassDefinition NSCoderZRVClass;
-extern REALclassDefinition NSKeyedArchiverZRVClass;
-extern REALclassDefinition NSKeyedUnarchiverZRVClass;
-extern REALclassDefinition NSUserDefaultsZRVClass;
-extern REALclassDefinition NSCharacterSetZRVClass;
-extern REALclassDefinition NSMutableCharacterSetZRVClass;
-extern REALclassDefinition NSLocaleZRVClass;
-extern REALclassDefinition NSLocaleNumberZRVClass;
-extern REALclassDefinition NSLocaleDateZRVClass;
-extern REALclassDefinition NSBundleZRVClass;
-extern REALclassDefinition NSHelpManagerZRVClass;
-extern REALclassDefinition NSUUIDZRVClass;
-extern REALclassDefinition NSStreamZRVClass;
-extern REALclassDefinition NSInputStreamZRVClass;
-extern REALclassDefinition NSOutputStreamZRVClass;
-extern REALclassDefinition NSKeyValueObserverZRVClass;
-extern REALclassDefinition NSIndexSetZRVClass;
-extern REALclassDefinition NSMutableIndexSetZRVClass;
-extern REALclassDefinition NSProcessInfoZRVClass;
-extern REALclassDefinition NSProcessInfoActivityZRVClass;
-extern REALclassDefinition NSSoundDelegateZRVClass;
-extern REALclassDefinition NSSoundZRVClass;
+// The class records, each defined by its class's file, in registration order.
+#define TESSIK_DECLARE_RECORD(hostClass, ...) extern REALclassDefinition hostClass##Class;
+TESSIK_CLASSES(TESSIK_DECLARE_RECORD, TESSIK_DECLARE_RECORD)
+#undef TESSIK_DECLARE_RECORD
 
-// Registration order, superclasses first. Each class joins at its place:
-//   1 NSEnumeratorZRV          2 NSDirectoryEnumeratorZRV  3 NSCoderZRV
-//   4 NSKeyedArchiverZRV       5 NSKeyedUnarchiverZRV      6 NSUserDefaultsZRV
-//   7 NSCharacterSetZRV        8 NSMutableCharacterSetZRV  9 NSLocaleZRV
-//  10 NSLocaleNumberZRV       11 NSLocaleDateZRV          12 NSBundleZRV
-//  13 NSHelpManagerZRV        14 NSUUIDZRV                15 NSStreamZRV
-//  16 NSInputStreamZRV        17 NSOutputStreamZRV        18 NSKeyValueObserverZRV
-//  19 NSIndexSetZRV           20 NSMutableIndexSetZRV     21 NSProcessInfoZRV
-//  22 NSProcessInfoActivityZRV 23 NSSoundDelegateZRV      24 NSSoundZRV
-static REALclassDefinition *const kClassRecords[] = {
-    &NSEnumeratorZRVClass,
-    &NSDirectoryEnumeratorZRVClass,
-    &NSCoderZRVClass,
-    &NSKeyedArchiverZRVClass,
-    &NSKeyedUnarchiverZRVClass,
-    &NSUserDefaultsZRVClass,
-    &NSCharacterSetZRVClass,
-    &NSMutableCharacterSetZRVClass,
-    &NSLocaleZRVClass,
-    &NSLocaleNumberZRVClass,
-    &NSLocaleDateZRVClass,
-    &NSBundleZRVClass,
-    &NSHelpManagerZRVClass,
-    &NSUUIDZRVClass,
-    &NSStreamZRVClass,
-    &NSInputStreamZRVClass,
-    &NSOutputStreamZRVClass,
-    &NSKeyValueObserverZRVClass,
-    &NSIndexSetZRVClass,
-    &NSMutableIndexSetZRVClass,
-    &NSProcessInfoZRVClass,
-    &NSProcessInfoActivityZRVClass,
-    &NSSoundDelegateZRVClass,
-    &NSSoundZRVClass,
-};
+#define TESSIK_RECORD_ADDRESS(hostClass, ...) &hostClass##Class,
+static REALclassDefinition *const kClassRecords[] = {TESSIK_CLASSES(TESSIK_RECORD_ADDRESS, TESSIK_RECORD_ADDRESS)};
+#undef TESSIK_RECORD_ADDRESS
 
 // The class-record version for a host version; NaN gives 9.
 static uint32_t RecordVersionForHost(double v) {

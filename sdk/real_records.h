@@ -40,34 +40,53 @@ enum {
   kRBFlagsHelpProperty = 0x202      /* the help manager's properties */
 };
 
-/* The number of entries of a table; a table and its count; no table. */
+/* The number of entries of a table. */
 #define RB_COUNT(table) (sizeof(table) / sizeof((table)[0]))
-#define RB_TABLE(table) table, RB_COUNT(table)
-#define RB_NONE NULL, 0
+
+/* A part may check each row's declaration against the row's functions by
+   defining these before its tables (each answers the text); by default the
+   text is taken as written. */
+#ifndef RB_CHECKED_METHOD
+#define RB_CHECKED_METHOD(text, getter, setter) (text)
+#endif
+#ifndef RB_CHECKED_PROPERTY
+#define RB_CHECKED_PROPERTY(type, getter, setter) (type)
+#endif
+/* The function a row names, as the record stores it (a part whose rows name
+   something other than a plain function says here how to reach it). */
+#ifndef RB_ROW_FUNCTION
+#define RB_ROW_FUNCTION(fn) (fn)
+#endif
 
 /* Methods and shared methods: kRBFlagsMember unless given. */
 #define RB_METHOD_FLAGS(fn, text, flags) \
-  { .function = (void *)(fn), .declaration = (text), .mFlags = (uint32_t)(flags) }
+  { .function = (void *)RB_ROW_FUNCTION(fn), .declaration = RB_CHECKED_METHOD(text, fn, NULL), \
+    .mFlags = (uint32_t)(flags) }
 #define RB_METHOD(fn, text) RB_METHOD_FLAGS(fn, text, kRBFlagsMember)
 /* An assignable method: getter and setter on one record. */
-#define RB_ASSIGNABLE_FLAGS(getter, setter, text, flags)                         \
-  { .function = (void *)(getter), .setterFunction = (void *)(setter), .declaration = (text), \
-    .mFlags = (uint32_t)(flags) }
+#define RB_ASSIGNABLE_FLAGS(getter, setter, text, flags)                                              \
+  { .function = (void *)RB_ROW_FUNCTION(getter), .setterFunction = (void *)RB_ROW_FUNCTION(setter),    \
+    .declaration = RB_CHECKED_METHOD(text, getter, setter), .mFlags = (uint32_t)(flags) }
 #define RB_ASSIGNABLE(getter, setter, text) RB_ASSIGNABLE_FLAGS(getter, setter, text, kRBFlagsMember)
 
 /* Properties and shared properties: kRBFlagsProperty unless given; a null
    setter is read-only. */
-#define RB_PROPERTY_RECORD(propName, propType, propFlags, getterFn, setterFn, propParam, attributeTable, \
+#define RB_PROPERTY_FIELDS(propName, propType, propFlags, getterFn, setterFn, propParam, attributeTable, \
                            attributeTotal)                                                             \
   { .name = (propName), .type = (propType), .flags = (uint32_t)(propFlags), .getter = (void *)(getterFn), \
     .setter = (void *)(setterFn), .param = (intptr_t)(propParam), .attributeCount = (attributeTotal),     \
     .attributes = (attributeTable) }
+#define RB_PROPERTY_RECORD(propName, propType, propFlags, getterFn, setterFn, propParam, attributeTable,     \
+                           attributeTotal)                                                                 \
+  RB_PROPERTY_FIELDS(propName, RB_CHECKED_PROPERTY(propType, getterFn, setterFn), propFlags,               \
+                     RB_ROW_FUNCTION(getterFn), RB_ROW_FUNCTION(setterFn), propParam, attributeTable, attributeTotal)
 #define RB_PROPERTY_FLAGS(name, type, getter, setter, flags) \
   RB_PROPERTY_RECORD(name, type, flags, getter, setter, 0, NULL, 0)
 #define RB_PROPERTY(name, type, getter, setter) RB_PROPERTY_FLAGS(name, type, getter, setter, kRBFlagsProperty)
-/* A field the host reads and writes itself at the offset in the instance data. */
+/* A field the host reads and writes itself at the offset in the instance
+   data; no function runs, so there is nothing to check. */
 #define RB_DIRECT_FIELD(name, type, offset, flags) \
-  RB_PROPERTY_RECORD(name, type, flags, REAL_DIRECT_FIELD, REAL_DIRECT_FIELD, offset, NULL, 0)
+  RB_PROPERTY_FIELDS(name, type, flags, REAL_DIRECT_FIELD, REAL_DIRECT_FIELD, offset, NULL, 0)
 
 #define RB_EVENT(text) { .declaration = (text) }
 #define RB_CONSTANT(text) { .declaration = (text) }
@@ -81,12 +100,5 @@ enum {
 #define RB_CONSTANTS(table) .constants = (table), .constantCount = RB_COUNT(table)
 #define RB_SHARED_PROPERTIES(table) .sharedProperties = (table), .sharedPropertyCount = RB_COUNT(table)
 #define RB_SHARED_METHODS(table) .sharedMethods = (table), .sharedMethodCount = RB_COUNT(table)
-
-/* A class record by position: each table as RB_TABLE(table) or RB_NONE. */
-#define RB_CLASS(className, superClassName, fieldsSize, classFlags, constructorFn, destructorFn, properties, \
-                 methods, events, constants, sharedProperties, sharedMethods)                            \
-  { 15, 0, className, superClassName, fieldsSize, 0, constructorFn, destructorFn, properties, methods,   \
-    events, NULL, 0, NULL, NULL, 0, constants, classFlags, 0, sharedProperties, sharedMethods, NULL, 0, \
-    NULL, 0 }
 
 #endif

@@ -256,9 +256,8 @@ REALmethodDefinition TessikProbeSharedMethods[] = {
     RB_METHOD(UTF8CopyOfPlatform, "UTF8CopyOfPlatform(handle as Integer) as Integer"),
 };
 
-REALclassDefinition TessikProbeClass = RB_CLASS("TessikProbe", nullptr, 0, 0x4, nullptr, nullptr, RB_NONE,
-                                                RB_NONE, RB_NONE, RB_NONE, RB_NONE,
-                                                RB_TABLE(TessikProbeSharedMethods));
+REALclassDefinition TessikProbeClass = RB_CLASS_RECORD("TessikProbe", .mFlags = 0x4,
+                                                       RB_SHARED_METHODS(TessikProbeSharedMethods));
 
 }  // namespace
 

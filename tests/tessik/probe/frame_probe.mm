@@ -46,22 +46,21 @@ static REALproperty FlagsSharedProperties[] = {
     RB_PROPERTY_FLAGS("SP30a", "Boolean", SharedFlag, nullptr, 0x30a),
 };
 static REALclassDefinition FrameProbeFlagsClass =
-    RB_CLASS("FrameProbeFlags", nullptr, 16, 0x308, nullptr, nullptr, RB_TABLE(FlagsProperties),
-             RB_TABLE(FlagsMethods), RB_NONE, RB_NONE, RB_TABLE(FlagsSharedProperties),
-             RB_TABLE(FlagsSharedMethods));
+    RB_CLASS_RECORD("FrameProbeFlags", .dataSize = 16, RB_PROPERTIES(FlagsProperties),
+                    RB_METHODS(FlagsMethods), .mFlags = 0x308,
+                    RB_SHARED_PROPERTIES(FlagsSharedProperties), RB_SHARED_METHODS(FlagsSharedMethods));
 
 // ---- Host classes for the index-set class walk and the CF marker test.
 
 STANDARD_LIFECYCLE(FrameProbeIndexSet)
 static REALproperty IndexSetProperties[] = {HANDLE_PROPERTY(kRBFlagsProperty)};
 static REALclassDefinition FrameProbeIndexSetZRVClass =
-    RB_CLASS("FrameProbeIndexSetZRV", nullptr, 32, 0x4, FrameProbeIndexSetConstructor,
-             FrameProbeIndexSetDestructor, RB_TABLE(IndexSetProperties), RB_NONE, RB_NONE,
-             RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("FrameProbeIndexSetZRV", .dataSize = 32, .constructor = FrameProbeIndexSetConstructor,
+                    .destructor = FrameProbeIndexSetDestructor, RB_PROPERTIES(IndexSetProperties),
+                    .mFlags = 0x4);
 // A class of CF wrapper size without the marker.
 static REALclassDefinition FrameProbeNoMarkerClass =
-    RB_CLASS("FrameProbeNoMarker", nullptr, 24, 0x4, nullptr, nullptr, RB_NONE, RB_NONE,
-             RB_NONE, RB_NONE, RB_NONE, RB_NONE);
+    RB_CLASS_RECORD("FrameProbeNoMarker", .dataSize = 24, .mFlags = 0x4);
 
 // ---- FrameProbe: shared methods that call the frame's routines.
 
@@ -223,8 +222,7 @@ static REALmethodDefinition ProbeSharedMethods[] = {
     RB_METHOD(ScopeGuardsUnwind, "ScopeGuardsUnwind() as Integer"),
 };
 static REALclassDefinition FrameProbeClass =
-    RB_CLASS("FrameProbe", nullptr, 0, 0x4, nullptr, nullptr, RB_NONE, RB_NONE, RB_NONE,
-             RB_NONE, RB_NONE, RB_TABLE(ProbeSharedMethods));
+    RB_CLASS_RECORD("FrameProbe", .mFlags = 0x4, RB_SHARED_METHODS(ProbeSharedMethods));
 
 void RegisterFrameProbeClasses(void) {
   MyREALRegisterClass(&FrameProbeFlagsClass);
