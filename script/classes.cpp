@@ -61,6 +61,17 @@ const Routine *Interpreter::find_method(const ClassDecl *c, const std::string &n
   return nullptr;
 }
 
+// A method named without an object inside a class: every method is virtual,
+// so the object's own class is searched first; Shared methods are not.
+const Routine *Interpreter::own_method(const Frame &f, const std::string &name) const {
+  const Routine *m = find_method(f.cls, name);
+  if (m && m->shared) return m;
+  if (f.self.kind == Value::Object)
+    if (const Routine *v = find_method(class_of_object(f.self.o.get()), name))
+      if (!v->shared) return v;
+  return m;
+}
+
 const Routine *Interpreter::event_implementation(REALobject o, const std::string &event) const {
   std::string key = lower(event);
   for (const ClassDecl *c = class_of_object(o); c; c = script_super(*c)) {

@@ -31,7 +31,7 @@ Value Interpreter::eval(const Expr &e) {
     case Expr::Binary: return eval_binary(e);
     case Expr::New: return eval_new(e);
     case Expr::AddressOf: {
-      const Routine *r = find_method(frames_.back().cls, e.text);
+      const Routine *r = own_method(frames_.back(), e.text);
       auto it = program.routines.find(lower(e.text));
       if (!r && it != program.routines.end()) r = it->second;
       if (!r) fail("expected a Sub or Function after 'AddressOf', found unknown name '" + e.text + "'");
@@ -85,7 +85,7 @@ Value Interpreter::eval_name(const Expr &e) {
 Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args) {
   int at = line;
   const Frame &f = frames_.back();
-  if (const Routine *m = find_method(f.cls, name)) {
+  if (const Routine *m = own_method(f, name)) {
     Value self = f.self;
     Value v = call_routine(*m, args, m->shared ? nullptr : &self);
     line = at;

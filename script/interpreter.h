@@ -168,6 +168,7 @@ class Interpreter {
   void init_fields(const ClassDecl &c, Scope &fields, bool shared);
   Slot *member_slot(const Value *self, const ClassDecl *c, const std::string &name);
   const Routine *find_method(const ClassDecl *c, const std::string &name) const;
+  const Routine *own_method(const Frame &f, const std::string &name) const;
   const ClassDecl *script_super(const ClassDecl &c) const;
   std::string host_super(const ClassDecl &c) const;   // the nearest plug-in ancestor, or ""
   StackGuard stack_;
