@@ -1,6 +1,7 @@
 // Members of the values and classes the host and the language supply:
 // String, arrays, exceptions, Variants, numbers, MemoryBlock, Dictionary and
 // FolderItem; the modules Encodings, SpecialFolder and App.
+#include "byte_order.h"
 #include "runtime.h"
 
 #include <algorithm>
@@ -11,6 +12,12 @@
 #include <unistd.h>
 
 namespace xscript {
+
+Bytes block_bytes(const xhost::Host &host, const Value &mb) {
+  auto ptr = reinterpret_cast<void *(*)(REALobject)>(host.resolver()("memoryBlockGetPtr"));
+  auto size = reinterpret_cast<int64_t (*)(REALobject)>(host.resolver()("memoryBlockGetSize"));
+  return Bytes{static_cast<uint8_t *>(ptr(mb.o.get())), size(mb.o.get())};
+}
 
 namespace {
 
@@ -152,15 +159,7 @@ Value v_type(Interpreter &, const Value &v, Args &) {
 }
 
 // ---- MemoryBlock
-struct Bytes {
-  uint8_t *data;
-  int64_t size;
-};
-Bytes bytes_of(Interpreter &in, const Value &mb) {
-  auto ptr = host_entry<void *(*)(REALobject)>(in, "memoryBlockGetPtr");
-  auto size = host_entry<int64_t (*)(REALobject)>(in, "memoryBlockGetSize");
-  return Bytes{static_cast<uint8_t *>(ptr(mb.o.get())), size(mb.o.get())};
-}
+Bytes bytes_of(Interpreter &in, const Value &mb) { return block_bytes(in.host, mb); }
 // Checks that [offset, offset + length) lies inside the block.
 Bytes span(Interpreter &in, const Value &mb, int64_t offset, int64_t length, const char *what) {
   Bytes b = bytes_of(in, mb);
@@ -170,7 +169,6 @@ Bytes span(Interpreter &in, const Value &mb, int64_t offset, int64_t length, con
                                          std::to_string(b.size) + " bytes");
   return b;
 }
-Value m_size(Interpreter &in, const Value &mb, Args &) { return Value::integer(bytes_of(in, mb).size); }
 Value m_byte(Interpreter &in, const Value &mb, Args &a) {
   int64_t at = int_arg(in, a, 0, "Byte");
   return Value::integer(span(in, mb, at, 1, "Byte").data[at]);
@@ -179,6 +177,34 @@ void m_set_byte(Interpreter &in, const Value &mb, Args &a, const Value &v) {
   int64_t at = int_arg(in, a, 0, "Byte");
   int64_t x = in.coerce(v, Type{Type::Integer}, "Byte").i;
   span(in, mb, at, 1, "Byte").data[at] = uint8_t(x);
+}
+// Int8Value ... DoubleValue: a number at a byte offset, in the block's byte order.
+template <class T>
+Value m_number(Interpreter &in, const Value &mb, Args &a) {
+  int64_t at = int_arg(in, a, 0, "MemoryBlock");
+  T x = load_number<T>(span(in, mb, at, sizeof(T), "MemoryBlock").data + at, in.host.memoryblock_little_endian(mb.o));
+  if constexpr (std::is_floating_point_v<T>) return Value::real(double(x));
+  else {
+    Value v = Value::integer(int64_t(x));
+    v.is_unsigned = std::is_same_v<T, uint64_t>;
+    return v;
+  }
+}
+template <class T>
+void m_set_number(Interpreter &in, const Value &mb, Args &a, const Value &v) {
+  int64_t at = int_arg(in, a, 0, "MemoryBlock");
+  T x;
+  if constexpr (std::is_floating_point_v<T>) x = T(in.coerce(v, Type{Type::Double}, "MemoryBlock").d);
+  else x = T(in.coerce(v, Type{Type::Integer}, "MemoryBlock").i);
+  store_number<T>(span(in, mb, at, sizeof(T), "MemoryBlock").data + at, x, in.host.memoryblock_little_endian(mb.o));
+}
+Value m_boolean(Interpreter &in, const Value &mb, Args &a) {
+  int64_t at = int_arg(in, a, 0, "BooleanValue");
+  return Value::boolean(span(in, mb, at, 1, "BooleanValue").data[at] != 0);
+}
+void m_set_boolean(Interpreter &in, const Value &mb, Args &a, const Value &v) {
+  int64_t at = int_arg(in, a, 0, "BooleanValue");
+  span(in, mb, at, 1, "BooleanValue").data[at] = in.coerce(v, Type{Type::Boolean}, "BooleanValue").b ? 1 : 0;
 }
 Value m_string_value(Interpreter &in, const Value &mb, Args &a) {
   int64_t offset = int_arg(in, a, 0, "StringValue"), length = int_arg(in, a, 1, "StringValue");
@@ -192,6 +218,82 @@ void m_set_string_value(Interpreter &in, const Value &mb, Args &a, const Value &
   Bytes b = span(in, mb, offset, length, "StringValue");
   std::memset(b.data + offset, 0, size_t(length));
   std::memcpy(b.data + offset, s.s.data(), std::min(size_t(length), s.s.size()));
+}
+// CString: the bytes up to a zero byte; assigning writes them and the zero.
+Value m_cstring(Interpreter &in, const Value &mb, Args &a) {
+  int64_t at = int_arg(in, a, 0, "CString");
+  Bytes b = span(in, mb, at, 0, "CString");
+  const uint8_t *end = static_cast<const uint8_t *>(std::memchr(b.data + at, 0, size_t(b.size - at)));
+  int64_t n = end ? end - (b.data + at) : b.size - at;
+  return Value::string(std::string(reinterpret_cast<char *>(b.data) + at, size_t(n)), kREALEncodingNone);
+}
+void m_set_cstring(Interpreter &in, const Value &mb, Args &a, const Value &v) {
+  int64_t at = int_arg(in, a, 0, "CString");
+  std::string bytes = in.coerce(v, Type{Type::String}, "CString").s;
+  Bytes b = span(in, mb, at, int64_t(bytes.size()) + 1, "CString");
+  std::memcpy(b.data + at, bytes.data(), bytes.size());
+  b.data[at + int64_t(bytes.size())] = 0;
+}
+// PString: a length byte, then the bytes.
+Value m_pstring(Interpreter &in, const Value &mb, Args &a) {
+  int64_t at = int_arg(in, a, 0, "PString");
+  Bytes b = span(in, mb, at, 1, "PString");
+  int64_t n = b.data[at];
+  span(in, mb, at + 1, n, "PString");
+  return Value::string(std::string(reinterpret_cast<char *>(b.data) + at + 1, size_t(n)), kREALEncodingNone);
+}
+void m_set_pstring(Interpreter &in, const Value &mb, Args &a, const Value &v) {
+  int64_t at = int_arg(in, a, 0, "PString");
+  std::string bytes = in.coerce(v, Type{Type::String}, "PString").s;
+  if (bytes.size() > 255) in.raise("OutOfBoundsException", "PString: " + std::to_string(bytes.size()) + " bytes do not fit a length byte");
+  Bytes b = span(in, mb, at, int64_t(bytes.size()) + 1, "PString");
+  b.data[at] = uint8_t(bytes.size());
+  std::memcpy(b.data + at + 1, bytes.data(), bytes.size());
+}
+// WString: zero-terminated 4-byte characters, as wide characters are on Linux.
+Value m_wstring(Interpreter &in, const Value &mb, Args &a) {
+  int64_t at = int_arg(in, a, 0, "WString");
+  Bytes b = span(in, mb, at, 0, "WString");
+  std::u32string text;
+  for (int64_t i = at; i + 4 <= b.size; i += 4) {
+    char32_t c = load_number<uint32_t>(b.data + i, true);
+    if (!c) break;
+    text += c;
+  }
+  return Value::string(utf8_of(text));
+}
+void m_set_wstring(Interpreter &in, const Value &mb, Args &a, const Value &v) {
+  int64_t at = int_arg(in, a, 0, "WString");
+  std::u32string text = code_points(in.utf8(in.coerce(v, Type{Type::String}, "WString")));
+  Bytes b = span(in, mb, at, int64_t(text.size() + 1) * 4, "WString");
+  for (size_t i = 0; i <= text.size(); ++i) store_number<uint32_t>(b.data + at + 4 * i, i < text.size() ? text[i] : 0, true);
+}
+// LeftB, MidB, RightB: new blocks with a copy of the range.
+Value sub_block(Interpreter &in, const Value &mb, int64_t offset, int64_t length, const char *what) {
+  Bytes b = span(in, mb, offset, length, what);
+  Value made = Value::object(in.host.memoryblock(size_t(length)));
+  std::memcpy(bytes_of(in, made).data, b.data + offset, size_t(length));
+  return made;
+}
+Value m_left(Interpreter &in, const Value &mb, Args &a) { return sub_block(in, mb, 0, int_arg(in, a, 0, "LeftB"), "LeftB"); }
+Value m_right(Interpreter &in, const Value &mb, Args &a) {
+  int64_t n = int_arg(in, a, 0, "RightB");
+  return sub_block(in, mb, bytes_of(in, mb).size - n, n, "RightB");
+}
+Value m_mid(Interpreter &in, const Value &mb, Args &a) {
+  int64_t offset = int_arg(in, a, 0, "MidB");
+  int64_t n = a.size() > 1 ? int_arg(in, a, 1, "MidB") : bytes_of(in, mb).size - offset;
+  return sub_block(in, mb, offset, n, "MidB");
+}
+Value m_copy_bytes(Interpreter &in, const Value &mb, Args &a) {  // CopyBytes(source, offset, length, target = 0)
+  Value source = in.coerce(a[0].value, Type{Type::Object, "MemoryBlock"}, "CopyBytes");
+  if (source.kind == Value::Nil) in.raise("NilObjectException", "CopyBytes: the source MemoryBlock is Nil");
+  int64_t offset = int_arg(in, a, 1, "CopyBytes"), length = int_arg(in, a, 2, "CopyBytes");
+  int64_t target = a.size() > 3 ? int_arg(in, a, 3, "CopyBytes") : 0;
+  Bytes from = span(in, source, offset, length, "CopyBytes");
+  Bytes to = span(in, mb, target, length, "CopyBytes");
+  std::memmove(to.data + target, from.data + offset, size_t(length));
+  return Value{};
 }
 
 // ---- Dictionary: keys and values are Variants
@@ -368,10 +470,30 @@ const Entry kMembers[] = {
     {"Exception", "errornumber", 0, 0, e_error_number, e_set_error_number},
     {"Exception", "classname", 0, 0, e_class_name, nullptr},
 
-    {"MemoryBlock", "size", 0, 0, m_size, nullptr},
+    // Size and LittleEndian are the host's properties of the block.
     {"MemoryBlock", "byte", 1, 1, m_byte, m_set_byte},
     {"MemoryBlock", "uint8value", 1, 1, m_byte, m_set_byte},
+    {"MemoryBlock", "int8value", 1, 1, m_number<int8_t>, m_set_number<int8_t>},
+    {"MemoryBlock", "int16value", 1, 1, m_number<int16_t>, m_set_number<int16_t>},
+    {"MemoryBlock", "short", 1, 1, m_number<int16_t>, m_set_number<int16_t>},
+    {"MemoryBlock", "uint16value", 1, 1, m_number<uint16_t>, m_set_number<uint16_t>},
+    {"MemoryBlock", "ushort", 1, 1, m_number<uint16_t>, m_set_number<uint16_t>},
+    {"MemoryBlock", "int32value", 1, 1, m_number<int32_t>, m_set_number<int32_t>},
+    {"MemoryBlock", "long", 1, 1, m_number<int32_t>, m_set_number<int32_t>},
+    {"MemoryBlock", "uint32value", 1, 1, m_number<uint32_t>, m_set_number<uint32_t>},
+    {"MemoryBlock", "int64value", 1, 1, m_number<int64_t>, m_set_number<int64_t>},
+    {"MemoryBlock", "uint64value", 1, 1, m_number<uint64_t>, m_set_number<uint64_t>},
+    {"MemoryBlock", "singlevalue", 1, 1, m_number<float>, m_set_number<float>},
+    {"MemoryBlock", "doublevalue", 1, 1, m_number<double>, m_set_number<double>},
+    {"MemoryBlock", "booleanvalue", 1, 1, m_boolean, m_set_boolean},
     {"MemoryBlock", "stringvalue", 2, 3, m_string_value, m_set_string_value},
+    {"MemoryBlock", "cstring", 1, 1, m_cstring, m_set_cstring},
+    {"MemoryBlock", "pstring", 1, 1, m_pstring, m_set_pstring},
+    {"MemoryBlock", "wstring", 1, 1, m_wstring, m_set_wstring},
+    {"MemoryBlock", "leftb", 1, 1, m_left, nullptr},
+    {"MemoryBlock", "midb", 1, 2, m_mid, nullptr},
+    {"MemoryBlock", "rightb", 1, 1, m_right, nullptr},
+    {"MemoryBlock", "copybytes", 3, 4, m_copy_bytes, nullptr},
 
     {"Dictionary", "value", 1, 1, d_value, d_set_value},
     {"Dictionary", "haskey", 1, 1, d_has_key, nullptr},

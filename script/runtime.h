@@ -53,6 +53,12 @@ bool is_builtin_module(const std::string &name);
 bool builtin_module_get(Interpreter &in, const std::string &module, const std::string &name,
                         std::vector<Arg> &args, Value &result);
 bool is_builtin_class(const std::string &name);  // type names the script may declare
+// A MemoryBlock's bytes, where the host keeps them.
+struct Bytes {
+  uint8_t *data;
+  int64_t size;
+};
+Bytes block_bytes(const xhost::Host &host, const Value &mb);
 // A Dictionary's entries as DictionaryEntry objects, for For Each.
 Value dictionary_entries(Interpreter &in, const Value &d);
 

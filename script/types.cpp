@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace xscript {
 
@@ -201,6 +202,8 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
       return true;
     case Type::String:
       if (v.kind == Value::String) out = Value::string(v.s, v.encoding);
+      else if (v.kind == Value::Object && host.is_a(v.o.get(), "MemoryBlock"))  // all its bytes
+        out = Value::string(host.memoryblock_bytes(v.o), kREALEncodingNone);
       else if (v.variant && (v.is_number() || v.kind == Value::Boolean)) out = Value::string(display(v));
       else if (v.variant && v.kind == Value::Nil) out = Value::string("");
       else return mismatch();
@@ -208,6 +211,11 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
     case Type::Object:
       if (v.kind == Value::Nil) {
         out = Value{};
+        return true;
+      }
+      if (v.kind == Value::String && lower(t.cls) == "memoryblock") {  // a block of the string's bytes
+        out = Value::object(host.memoryblock(v.s.size()));
+        if (!v.s.empty()) std::memcpy(block_bytes(host, out).data, v.s.data(), v.s.size());
         return true;
       }
       if (v.kind == Value::Object) {
