@@ -132,30 +132,60 @@ void e_set_error_number(Interpreter &in, const Value &v, Args &, const Value &x)
 Value e_class_name(Interpreter &, const Value &v, Args &) { return Value::string(v.e->cls); }
 
 // ---- Variants
-Value as_type(Interpreter &in, const Value &v, Type::Base b, const char *what) {
+Value as_type(Interpreter &in, const Value &v, Type t, const char *what) {
   Value x = v;
   x.variant = true;
-  return in.coerce(x, Type{b}, what);
+  return in.coerce(x, t, what);
 }
-Value v_integer(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::Integer, "IntegerValue"); }
-Value v_double(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::Double, "DoubleValue"); }
-Value v_boolean(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::Boolean, "BooleanValue"); }
-Value v_string(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type::String, "StringValue"); }
+Type sized(Type::Base base, int bits, bool is_unsigned = false) {
+  Type t{base};
+  t.bits = bits;
+  t.is_unsigned = is_unsigned;
+  return t;
+}
+Value v_integer(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type{Type::Integer}, "IntegerValue"); }
+Value v_double(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type{Type::Double}, "DoubleValue"); }
+Value v_boolean(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type{Type::Boolean}, "BooleanValue"); }
+Value v_string(Interpreter &in, const Value &v, Args &) { return as_type(in, v, Type{Type::String}, "StringValue"); }
 Value v_is_null(Interpreter &, const Value &v, Args &) { return Value::boolean(v.kind == Value::Nil); }
-Value v_type(Interpreter &, const Value &v, Args &) {
-  switch (v.kind) {
-    case Value::Nil: return Value::integer(kREALVariantNil);
-    case Value::Integer: return Value::integer(kREALVariantInt64);
-    case Value::Double: return Value::integer(kREALVariantDouble);
-    case Value::Boolean: return Value::integer(kREALVariantBoolean);
-    case Value::String: return Value::integer(kREALVariantString);
-    case Value::Array: {
-      static const int element_types[] = {kREALVariantInt64, kREALVariantDouble, kREALVariantBoolean,
-                                          kREALVariantString, 12, kREALVariantObject};
-      return Value::integer(kREALVariantArray + element_types[v.a->element.base]);
-    }
-    default: return Value::integer(kREALVariantObject);
+Value v_type(Interpreter &, const Value &v, Args &) { return Value::integer(variant_type_code(v)); }
+Value v_is_array(Interpreter &, const Value &v, Args &) { return Value::boolean(v.kind == Value::Array); }
+Value v_array_element_type(Interpreter &in, const Value &v, Args &) {
+  if (v.kind != Value::Array) in.raise("TypeMismatchException", "ArrayElementType: the Variant does not hold an array");
+  return Value::integer(variant_type_code(v) - 4096);
+}
+Value v_is_numeric(Interpreter &in, const Value &v, Args &) {
+  if (v.is_number()) return Value::boolean(true);
+  if (v.kind != Value::String) return Value::boolean(false);
+  std::string text = in.utf8(v);
+  char *end = nullptr;
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return Value::boolean(false);
+  std::strtod(text.c_str() + start, &end);
+  return Value::boolean(end != text.c_str() + start && std::string(end).find_first_not_of(" \t") == std::string::npos);
+}
+template <int Bits, bool Unsigned>
+Value v_sized_integer(Interpreter &in, const Value &v, Args &) {
+  return as_type(in, v, sized(Type::Integer, Bits, Unsigned), "Variant");
+}
+Value v_single(Interpreter &in, const Value &v, Args &) { return as_type(in, v, sized(Type::Double, 32), "SingleValue"); }
+Value v_object(Interpreter &in, const Value &v, Args &) {
+  if (v.kind == Value::Nil || v.kind == Value::Object || v.kind == Value::Native || v.kind == Value::Exception) {
+    Value x = v;
+    x.variant = false;
+    return x;
   }
+  in.raise("TypeMismatchException", "Expected an object, but the Variant holds " + kind_name(v));
+}
+Value v_date_time(Interpreter &in, const Value &v, Args &) {
+  double seconds;
+  if (v.kind == Value::Nil) return Value{};
+  if (date_seconds(v, seconds)) {
+    Value x = v;
+    x.variant = false;
+    return x;
+  }
+  in.raise("TypeMismatchException", "Expected a DateTime, but the Variant holds " + kind_name(v));
 }
 
 // ---- MemoryBlock
@@ -418,6 +448,16 @@ const Entry kMembers[] = {
     {"Variant", "stringvalue", 0, 0, v_string, nullptr},
     {"Variant", "isnull", 0, 0, v_is_null, nullptr},
     {"Variant", "type", 0, 0, v_type, nullptr},
+    {"Variant", "isarray", 0, 0, v_is_array, nullptr},
+    {"Variant", "arrayelementtype", 0, 0, v_array_element_type, nullptr},
+    {"Variant", "isnumeric", 0, 0, v_is_numeric, nullptr},
+    {"Variant", "int32value", 0, 0, v_sized_integer<32, false>, nullptr},
+    {"Variant", "int64value", 0, 0, v_sized_integer<64, false>, nullptr},
+    {"Variant", "uint32value", 0, 0, v_sized_integer<32, true>, nullptr},
+    {"Variant", "uint64value", 0, 0, v_sized_integer<64, true>, nullptr},
+    {"Variant", "singlevalue", 0, 0, v_single, nullptr},
+    {"Variant", "objectvalue", 0, 0, v_object, nullptr},
+    {"Variant", "datetimevalue", 0, 0, v_date_time, nullptr},
 
     {"String", "length", 0, 0, nullptr, nullptr, "Len"},
     {"String", "bytes", 0, 0, nullptr, nullptr, "LenB"},
@@ -545,6 +585,8 @@ const Entry *find_entry(Interpreter &in, const Value &self, const std::string &n
       if (owner == e.owner && key == e.name) return &e;
     for (size_t i = 0; i < kFrameworkMemberCount; ++i)
       if (owner == kFrameworkMembers[i].owner && key == kFrameworkMembers[i].name) return &kFrameworkMembers[i];
+    for (size_t i = 0; i < kDateTimeMemberCount; ++i)
+      if (owner == kDateTimeMembers[i].owner && key == kDateTimeMembers[i].name) return &kDateTimeMembers[i];
   }
   return nullptr;
 }
@@ -633,37 +675,49 @@ bool builtin_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args
 }
 
 namespace {
+// Constants of the built-in modules and enumerations, by module.
 struct ModuleValue {
   const char *module, *name;
-  int64_t encoding;   // Encodings
+  int64_t value;
 };
-const ModuleValue kEncodings[] = {
+const ModuleValue kModuleValues[] = {
     {"Encodings", "utf8", kREALEncodingUTF8},          {"Encodings", "utf16", kREALEncodingUTF16},
     {"Encodings", "utf16be", kREALEncodingUTF16BE},    {"Encodings", "utf16le", kREALEncodingUTF16LE},
     {"Encodings", "utf32", kREALEncodingUTF32},        {"Encodings", "utf32be", kREALEncodingUTF32BE},
     {"Encodings", "utf32le", kREALEncodingUTF32LE},    {"Encodings", "ascii", kREALEncodingASCII},
     {"Encodings", "macroman", kREALEncodingMacRoman},  {"Encodings", "isolatin1", kREALEncodingISOLatin1},
     {"Encodings", "windowslatin1", kREALEncodingWindowsLatin1},
+
+    {"Variant", "typenil", 0},        {"Variant", "typeint32", 2},      {"Variant", "typeint64", 3},
+    {"Variant", "typeinteger", 3},    {"Variant", "typesingle", 4},     {"Variant", "typedouble", 5},
+    {"Variant", "typecurrency", 6},   {"Variant", "typedate", 7},       {"Variant", "typestring", 8},
+    {"Variant", "typeobject", 9},     {"Variant", "typeboolean", 11},   {"Variant", "typecolor", 16},
+    {"Variant", "typecstring", 18},   {"Variant", "typewstring", 19},   {"Variant", "typepstring", 20},
+    {"Variant", "typecfstringref", 21}, {"Variant", "typewindowptr", 22}, {"Variant", "typeostype", 23},
+    {"Variant", "typeptr", 26},       {"Variant", "typestructure", 36}, {"Variant", "typetext", 37},
+    {"Variant", "typedatetime", 38},  {"Variant", "typearray", 4096},
+
+    {"ComparisonOptions", "caseinsensitive", kCaseInsensitive}, {"ComparisonOptions", "casesensitive", kCaseSensitive},
+    {"ComparisonOptions", "binary", kBinary},                   {"ComparisonOptions", "lexicographic", kLexicographic},
 };
 }  // namespace
 
 bool is_builtin_module(const std::string &name) {
   std::string key = lowercase_ascii(name);
-  return key == "encodings" || key == "specialfolder" || key == "app" || is_framework_module(name);
+  return key == "encodings" || key == "variant" || key == "comparisonoptions" || key == "specialfolder" ||
+         key == "app" || is_framework_module(name);
 }
 
 bool builtin_module_get(Interpreter &in, const std::string &module, const std::string &name, std::vector<Arg> &args,
                         Value &result) {
   std::string mod = lowercase_ascii(module), key = lowercase_ascii(name);
-  if (mod == "encodings") {
-    for (const ModuleValue &e : kEncodings) {
-      if (key != e.name) continue;
-      expect_args(in, "Encodings." + name, args, 0, 0);
-      result = Value::integer(e.encoding);
-      return true;
-    }
-    return false;
+  for (const ModuleValue &e : kModuleValues) {
+    if (mod != lowercase_ascii(e.module) || key != e.name) continue;
+    expect_args(in, std::string(e.module) + "." + name, args, 0, 0);
+    result = Value::integer(e.value);
+    return true;
   }
+  if (mod == "encodings" || mod == "variant" || mod == "comparisonoptions") return false;
   if (mod == "specialfolder") {
     expect_args(in, "SpecialFolder." + name, args, 0, 0);
     if (key == "temporary") {

@@ -348,20 +348,7 @@ Value b_strcomp(Interpreter &in, Args &a) {  // mode 0: bytes; otherwise without
   }
   return Value::integer(c < 0 ? -1 : c > 0 ? 1 : 0);
 }
-Value b_var_type(Interpreter &, Args &a) {
-  const Value &v = a[0].value;
-  static const int64_t element_types[] = {3, 5, 11, 8, 12, 9};
-  switch (v.kind) {
-    case Value::Nil: return Value::integer(0);
-    case Value::Integer: return Value::integer(3);
-    case Value::Double: return Value::integer(5);
-    case Value::Boolean: return Value::integer(11);
-    case Value::String: return Value::integer(8);
-    case Value::Array: return Value::integer(4096 + element_types[v.a->element.base]);
-    case Value::Native: return Value::integer(std::string(v.n->class_name()) == "DateTime" ? 38 : 9);
-    default: return Value::integer(9);
-  }
-}
+Value b_var_type(Interpreter &, Args &a) { return Value::integer(variant_type_code(a[0].value)); }
 
 // Format(number, "#,##0.00"): digits '0' (always) and '#' (when needed),
 // ',' for thousands, '.', '%' (times 100), '+' and '-' for the sign, "\x"

@@ -503,6 +503,8 @@ Value Interpreter::operate(Op op, Value l, Value r) {
   // A Variant beside a String is its text: "n=" + v.
   auto as_text = [&](const Value &v) { return v.kind == Value::String ? v : Value::string(display(v)); };
   bool ints = l.kind == Value::Integer && r.kind == Value::Integer;
+  Value dated;
+  if (l.kind == Value::Native && date_operator(*this, op, l, r, dated)) return dated;
   switch (op) {
     case Op::Add:
       if (l.kind == Value::String && r.kind == Value::String) return concat(l, r);
@@ -542,6 +544,9 @@ Value Interpreter::operate(Op op, Value l, Value r) {
       if (ints) return Value::integer(op == Op::And ? (l.i & r.i) : op == Op::Or ? (l.i | r.i) : (l.i ^ r.i));
       fail(std::string("expected Booleans or Integers for '") + sign + "', found " + kind_name(l) + " and " + kind_name(r));
     case Op::Is:
+      // A Variant holding a value is not Nil, and not the same as any object.
+      if ((l.variant && !is_reference(l) && is_reference(r)) || (r.variant && !is_reference(r) && is_reference(l)))
+        return Value::boolean(false);
       if (!is_reference(l) || !is_reference(r))
         fail("expected objects for 'Is', found " + kind_name(l) + " and " + kind_name(r));
       return Value::boolean(same_reference(l, r));

@@ -1,4 +1,4 @@
-// Framework classes scripts use beside the plug-in: DateTime, the text and
+// Framework classes scripts use beside the plug-in: the text and
 // binary streams on files, Pair, DictionaryEntry, the System module, and
 // FolderItem's file-system members.
 #include "byte_order.h"
@@ -35,17 +35,6 @@ struct PairObject : NativeObject {
 struct EntryObject : NativeObject {
   Value key, value;
   const char *class_name() const override { return "DictionaryEntry"; }
-};
-
-struct DateTimeObject : NativeObject {
-  double seconds = 0;   // since 1970, UTC
-  const char *class_name() const override { return "DateTime"; }
-  std::tm local() const {
-    std::time_t t = std::time_t(std::floor(seconds));
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-  }
 };
 
 // What a stream reads and writes: a file (closed when the stream goes), a
@@ -88,18 +77,6 @@ Value make_entry(Value key, Value value) {
   return Value::native(std::move(e));
 }
 
-Value date_time(double seconds) {
-  auto d = std::make_shared<DateTimeObject>();
-  d->seconds = seconds;
-  return Value::native(std::move(d));
-}
-
-bool date_seconds(const Value &v, double &seconds) {
-  const DateTimeObject *d = v.as<DateTimeObject>();
-  if (d) seconds = d->seconds;
-  return d != nullptr;
-}
-
 namespace {
 
 // ---- Pair and DictionaryEntry
@@ -107,48 +84,6 @@ Value p_left(Interpreter &, const Value &v, Args &) { Value x = v.as<PairObject>
 Value p_right(Interpreter &, const Value &v, Args &) { Value x = v.as<PairObject>()->right; x.variant = true; return x; }
 Value de_key(Interpreter &, const Value &v, Args &) { return v.as<EntryObject>()->key; }
 Value de_value(Interpreter &, const Value &v, Args &) { return v.as<EntryObject>()->value; }
-
-// ---- DateTime
-const DateTimeObject &date(const Value &v) { return *v.as<DateTimeObject>(); }
-Value dt_year(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_year + 1900); }
-Value dt_month(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_mon + 1); }
-Value dt_day(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_mday); }
-Value dt_hour(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_hour); }
-Value dt_minute(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_min); }
-Value dt_second(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_sec); }
-Value dt_nanosecond(Interpreter &, const Value &v, Args &) {
-  double s = date(v).seconds;
-  return Value::integer(int64_t(std::llround((s - std::floor(s)) * 1e9)) % 1000000000);
-}
-Value dt_day_of_week(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_wday + 1); }
-Value dt_day_of_year(Interpreter &, const Value &v, Args &) { return Value::integer(date(v).local().tm_yday + 1); }
-Value dt_seconds(Interpreter &, const Value &v, Args &) { return Value::real(date(v).seconds); }
-Value formatted(const Value &v, const char *format) {
-  std::tm tm = date(v).local();
-  char buf[64];
-  std::strftime(buf, sizeof buf, format, &tm);
-  return Value::string(buf);
-}
-Value dt_sql_date_time(Interpreter &, const Value &v, Args &) { return formatted(v, "%Y-%m-%d %H:%M:%S"); }
-Value dt_sql_date(Interpreter &, const Value &v, Args &) { return formatted(v, "%Y-%m-%d"); }
-Value dt_to_string(Interpreter &, const Value &v, Args &) { return formatted(v, "%Y-%m-%d %H:%M:%S"); }
-
-// The seconds of local date and time components.
-double local_seconds(Interpreter &in, int64_t y, int64_t mo, int64_t d, int64_t h, int64_t mi, int64_t s) {
-  std::tm tm{};
-  tm.tm_year = int(y - 1900);
-  tm.tm_mon = int(mo - 1);
-  tm.tm_mday = int(d);
-  tm.tm_hour = int(h);
-  tm.tm_min = int(mi);
-  tm.tm_sec = int(s);
-  tm.tm_isdst = -1;
-  std::time_t t = std::mktime(&tm);
-  if (t == std::time_t(-1) && !(y == 1969 && mo == 12 && d == 31))
-    in.raise("InvalidArgumentException", "The date " + std::to_string(y) + "-" + std::to_string(mo) + "-" +
-                                             std::to_string(d) + " cannot be represented");
-  return double(t);
-}
 
 // ---- streams
 StreamObject &stream(Interpreter &in, const Value &v) {
@@ -440,20 +375,6 @@ const MemberEntry kFrameworkMembers[] = {
     {"DictionaryEntry", "key", 0, 0, de_key, nullptr},
     {"DictionaryEntry", "value", 0, 0, de_value, nullptr},
 
-    {"DateTime", "year", 0, 0, dt_year, nullptr},
-    {"DateTime", "month", 0, 0, dt_month, nullptr},
-    {"DateTime", "day", 0, 0, dt_day, nullptr},
-    {"DateTime", "hour", 0, 0, dt_hour, nullptr},
-    {"DateTime", "minute", 0, 0, dt_minute, nullptr},
-    {"DateTime", "second", 0, 0, dt_second, nullptr},
-    {"DateTime", "nanosecond", 0, 0, dt_nanosecond, nullptr},
-    {"DateTime", "dayofweek", 0, 0, dt_day_of_week, nullptr},
-    {"DateTime", "dayofyear", 0, 0, dt_day_of_year, nullptr},
-    {"DateTime", "secondsfrom1970", 0, 0, dt_seconds, nullptr},
-    {"DateTime", "sqldatetime", 0, 0, dt_sql_date_time, nullptr},
-    {"DateTime", "sqldate", 0, 0, dt_sql_date, nullptr},
-    {"DateTime", "tostring", 0, 0, dt_to_string, nullptr},
-
     {"TextOutputStream", "write", 1, 1, st_write, nullptr},
     {"TextOutputStream", "writeline", 0, 1, st_write_line, nullptr},
     {"TextOutputStream", "delimiter", 0, 0, ts_delimiter, ts_set_delimiter},
@@ -521,9 +442,9 @@ const MemberEntry kFrameworkMembers[] = {
 const size_t kFrameworkMemberCount = sizeof kFrameworkMembers / sizeof kFrameworkMembers[0];
 
 namespace {
-const char *const kClasses[] = {"DateTime", "Pair", "DictionaryEntry", "TextOutputStream", "TextInputStream",
+const char *const kClasses[] = {"DateTime", "DateInterval", "TimeZone", "Pair", "DictionaryEntry", "TextOutputStream", "TextInputStream",
                                 "BinaryStream"};
-const char *const kModules[] = {"System", "DateTime", "TextOutputStream", "TextInputStream", "BinaryStream",
+const char *const kModules[] = {"System", "DateTime", "TimeZone", "TextOutputStream", "TextInputStream", "BinaryStream",
                                 "Integer", "Double", "String"};
 bool listed(const char *const *names, size_t n, const std::string &name) {
   std::string key = lowercase_ascii(name);
@@ -537,22 +458,8 @@ bool is_framework_class(const std::string &name) { return listed(kClasses, std::
 bool is_framework_module(const std::string &name) { return listed(kModules, std::size(kModules), name); }
 
 bool framework_new(Interpreter &in, const std::string &cls, Args &args, Value &result) {
+  if (datetime_new(in, cls, args, result)) return true;
   std::string key = lowercase_ascii(cls);
-  if (key == "datetime") {
-    expect_args(in, "New DateTime", args, 1, 7);
-    if (args.size() == 1) {
-      double s;
-      if (date_seconds(args[0].value, s)) result = date_time(s);
-      else result = date_time(double_arg(in, args, 0, "New DateTime"));
-      return true;
-    }
-    if (args.size() < 3) in.fail("expected 1 or 3 to 7 arguments for New DateTime, found " + std::to_string(args.size()));
-    int64_t part[6] = {0, 1, 1, 0, 0, 0};
-    for (size_t i = 0; i < args.size() && i < 6; ++i) part[i] = int_arg(in, args, i, "New DateTime");
-    double ns = args.size() > 6 ? double(int_arg(in, args, 6, "New DateTime")) : 0;
-    result = date_time(local_seconds(in, part[0], part[1], part[2], part[3], part[4], part[5]) + ns / 1e9);
-    return true;
-  }
   if (key == "binarystream") {  // over a MemoryBlock (read and write) or a String's bytes (read only)
     expect_args(in, "New BinaryStream", args, 1, 1);
     const Value &from = args[0].value;
@@ -582,6 +489,7 @@ bool framework_new(Interpreter &in, const std::string &cls, Args &args, Value &r
 
 bool framework_module_get(Interpreter &in, const std::string &module, const std::string &name, Args &args,
                           Value &result) {
+  if (datetime_module_get(in, module, name, args, result)) return true;
   std::string mod = lowercase_ascii(module), key = lowercase_ascii(name);
   auto none = [&](const char *what) { expect_args(in, what, args, 0, 0); };
   if (mod == "system") {
@@ -614,13 +522,6 @@ bool framework_module_get(Interpreter &in, const std::string &module, const std:
       return true;
     }
     return false;
-  }
-  if (mod == "datetime" && key == "now") {
-    none("DateTime.Now");
-    struct timeval tv;
-    ::gettimeofday(&tv, nullptr);
-    result = date_time(double(tv.tv_sec) + tv.tv_usec / 1e6);
-    return true;
   }
   if (mod == "textoutputstream" && (key == "create" || key == "open" || key == "append")) {
     expect_args(in, "TextOutputStream." + name, args, 1, 1);

@@ -84,8 +84,18 @@ bool is_framework_class(const std::string &name);
 bool is_framework_module(const std::string &name);
 bool framework_module_get(Interpreter &in, const std::string &module, const std::string &name,
                           std::vector<Arg> &args, Value &result);
-Value date_time(double seconds_from_1970);          // a DateTime
+
+// ---- DateTime, DateInterval and TimeZone (datetime.cpp)
+extern const MemberEntry kDateTimeMembers[];
+extern const size_t kDateTimeMemberCount;
+bool datetime_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args, Value &result);
+bool datetime_module_get(Interpreter &in, const std::string &module, const std::string &name,
+                         std::vector<Arg> &args, Value &result);
+// DateTime + DateInterval, DateTime - DateInterval, DateTime - DateTime; false for other operands.
+bool date_operator(Interpreter &in, Op op, const Value &l, const Value &r, Value &result);
+Value date_time(double seconds_from_1970);          // a DateTime in the current zone
 bool date_seconds(const Value &v, double &seconds);  // a DateTime's seconds since 1970
+double now_seconds();
 Value folder_item(Interpreter &in, const std::string &path);
 std::string path_of(Interpreter &in, const Value &folderitem);
 
@@ -103,6 +113,8 @@ double double_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const
 Value string_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name);
 std::string format_double(double d);
 double leading_number(const std::string &text);   // Val: the number the text starts with
+// ComparisonOptions: how String.Compare, IndexOf, Replace ... compare.
+enum ComparisonOption : int64_t { kCaseInsensitive = 0, kCaseSensitive = 1, kBinary = 2, kLexicographic = 3 };
 // UTF-8 text as code points and back.
 std::u32string code_points(const std::string &utf8);
 std::string utf8_of(const std::u32string &text);
