@@ -34,3 +34,74 @@ Print a.SpeakMe
 Print a.Describe
 Var b As New Animal
 Print b.Speak
+
+// Interfaces: implemented, tested with IsA, cast, and called through; overloads chosen by the arguments.
+Interface Shape
+  Function Area() As Double
+  Function Name() As String
+End Interface
+Interface Scalable
+  Sub Scale(factor As Double)
+  End Sub
+End Interface
+Class Square Implements Shape, Scalable
+  Var side As Double
+  Sub Constructor(side As Double)
+    Self.side = side
+  End Sub
+  Function Area() As Double
+    Return side * side
+  End Function
+  Function Name() As String
+    Return "square"
+  End Function
+  Sub Scale(factor As Double)
+    side = side * factor
+  End Sub
+End Class
+Class Circle
+  Implements Shape
+  Var r As Double
+  Sub Constructor(r As Double)
+    Me.r = r
+  End Sub
+  Function Area() As Double
+    Return 3 * r * r
+  End Function
+  Function Name() As String
+    Return "circle"
+  End Function
+End Class
+Class Printer
+  Sub Show(s As String)
+    Print "text " + s
+  End Sub
+  Sub Show(n As Integer)
+    Print "integer " + Str(n)
+  End Sub
+  Sub Show(d As Double)
+    Print "double " + Str(d)
+  End Sub
+  Sub Show(s As Shape)
+    Print "shape " + s.Name
+  End Sub
+End Class
+Var shapes() As Shape
+shapes.Add(New Square(2))
+shapes.Add(New Circle(1))
+For Each s As Shape In shapes
+  Print s.Name + " " + Str(s.Area) + " " + Str(s IsA Scalable) + " " + Str(s IsA Shape)
+Next
+Var sc As Scalable = Scalable(shapes(0))
+sc.Scale(3)
+Print Str(shapes(0).Area)
+Try
+  Var bad As Scalable = Scalable(shapes(1))
+Catch e As IllegalCastException
+  Print "IllegalCastException"
+End Try
+Var p As New Printer
+p.Show("a")
+p.Show(2)
+p.Show(2.5)
+p.Show(shapes(1))

@@ -534,6 +534,12 @@ const Entry kMembers[] = {
     {"MemoryBlock", "midb", 1, 2, m_mid, nullptr},
     {"MemoryBlock", "rightb", 1, 1, m_right, nullptr},
     {"MemoryBlock", "copybytes", 3, 4, m_copy_bytes, nullptr},
+    // The runner has no Color, Currency or Ptr values of a block, and no compression.
+    {"MemoryBlock", "colorvalue", 0, 0, nullptr, nullptr},
+    {"MemoryBlock", "currencyvalue", 0, 0, nullptr, nullptr},
+    {"MemoryBlock", "ptr", 0, 0, nullptr, nullptr},
+    {"MemoryBlock", "compress", 0, 0, nullptr, nullptr},
+    {"MemoryBlock", "decompress", 0, 0, nullptr, nullptr},
 
     {"Dictionary", "value", 1, 1, d_value, d_set_value},
     {"Dictionary", "haskey", 1, 1, d_has_key, nullptr},
@@ -597,6 +603,7 @@ bool builtin_get(Interpreter &in, const Value &self, const std::string &name, st
                  Value &result) {
   const Entry *e = find_entry(in, self, name);
   if (!e) return false;
+  if (!e->get && !e->set && !e->builtin) in.fail("'" + std::string(e->owner) + "." + name + "' is not supported by plughost");
   expect_args(in, std::string(e->owner) + "." + name, args, e->min, e->max);
   result = e->builtin ? with_self(in, e->builtin, self, args) : e->get(in, self, args);
   return true;
@@ -606,6 +613,7 @@ bool builtin_set(Interpreter &in, const Value &self, const std::string &name, st
                  const Value &value) {
   const Entry *e = find_entry(in, self, name);
   if (!e) return false;
+  if (!e->get && !e->set && !e->builtin) in.fail("'" + std::string(e->owner) + "." + name + "' is not supported by plughost");
   if (!e->set) in.fail(std::string(e->owner) + "." + name + " is read-only: expected a property that can be set");
   expect_args(in, std::string(e->owner) + "." + name, args, e->min, e->max);
   e->set(in, self, args, value);

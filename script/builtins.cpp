@@ -261,6 +261,10 @@ Value b_define_encoding(Interpreter &in, Args &a) {
   s.encoding = uint32_t(int_arg(in, a, 1, "DefineEncoding"));
   return s;
 }
+Value b_sign(Interpreter &in, Args &a) {
+  double d = double_arg(in, a, 0, "Sign");
+  return Value::integer(d < 0 ? -1 : d > 0 ? 1 : 0);
+}
 Value b_abs(Interpreter &in, Args &a) {
   const Value &v = a[0].value;
   if (v.kind == Value::Integer) return Value::integer(v.i < 0 ? -v.i : v.i);
@@ -456,6 +460,7 @@ const Builtin kBuiltins[] = {
     {"convertencoding", 2, 2, b_convert_encoding},
     {"defineencoding", 2, 2, b_define_encoding},
     {"abs", 1, 1, b_abs},
+    {"sign", 1, 1, b_sign},
     {"round", 1, 1, b_round},
     {"floor", 1, 1, b_floor},
     {"ceiling", 1, 1, b_ceiling},

@@ -430,6 +430,17 @@ const MemberEntry kFrameworkMembers[] = {
     {"BinaryStream", "eof", 0, 0, st_eof, nullptr},
     {"BinaryStream", "flush", 0, 0, st_flush, nullptr},
     {"BinaryStream", "close", 0, 0, st_close, nullptr},
+    // Currency values, OS handles and the old error reporting (failures raise IOException).
+    {"BinaryStream", "readcurrency", 0, 0, nullptr, nullptr},
+    {"BinaryStream", "writecurrency", 0, 0, nullptr, nullptr},
+    {"BinaryStream", "handle", 0, 0, nullptr, nullptr},
+    {"BinaryStream", "lasterrorcode", 0, 0, nullptr, nullptr},
+    {"BinaryStream", "readerror", 0, 0, nullptr, nullptr},
+    {"BinaryStream", "writeerror", 0, 0, nullptr, nullptr},
+    {"TextInputStream", "lasterrorcode", 0, 0, nullptr, nullptr},
+    {"TextInputStream", "readerror", 0, 0, nullptr, nullptr},
+    {"TextOutputStream", "lasterrorcode", 0, 0, nullptr, nullptr},
+    {"TextOutputStream", "writeerror", 0, 0, nullptr, nullptr},
 
     {"FolderItem", "length", 0, 0, f_length, nullptr},
     {"FolderItem", "children", 0, 0, f_children, nullptr},

@@ -17,8 +17,11 @@ Value plugin_construct(Interpreter &in, const std::string &cls, std::vector<Arg>
 void plugin_construct_on(Interpreter &in, const std::string &cls, const Value &self, std::vector<Arg> &args);
 // Whether plug-in class `cls` has a Constructor method.
 bool plugin_has_constructor(Interpreter &in, const std::string &cls);
-// Operator_Compare of l's class with r, when it has one that takes r.
-bool plugin_compare(Interpreter &in, const Value &l, const Value &r, int &result);
+// Operator_Add, Operator_Compare ... of plug-in class `cls` on self, when it has one that takes args.
+bool plugin_operator(Interpreter &in, const std::string &cls, const Value &self, const std::string &method,
+                     std::vector<Arg> &args, Value &result);
+// Operator_Convert of v's plug-in class to type t; `probing`: only whether it has one.
+bool plugin_convert(Interpreter &in, const Value &v, const Type &t, bool probing, Value &result);
 // A member declaration of the object's class that is an event, or null.
 const xhost::Member *plugin_event(Interpreter &in, const std::string &cls, const std::string &name);
 
@@ -72,6 +75,7 @@ struct MemberEntry {
   Getter get;
   Setter set;
   const char *builtin = nullptr;  // else: the built-in function of this name, the value first
+  // No get, set or builtin: a member of the Xojo class the runner does not provide.
 };
 
 // ---- the framework classes the runner supplies (framework.cpp): DateTime,

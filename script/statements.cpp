@@ -458,7 +458,7 @@ void Interpreter::exec_add_handler(const Stmt &s, bool add) {
   }
   if (!b.routine) {
     auto it = program.routines.find(lower(s.handler->text));
-    if (it != program.routines.end()) b.routine = it->second;
+    if (it != program.routines.end()) b.routine = it->second.front();
   }
   if (!b.routine) fail("expected a Sub for 'AddressOf', found unknown name '" + s.handler->text + "'");
   const Routine &r = *b.routine;

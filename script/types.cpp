@@ -101,7 +101,7 @@ Type Interpreter::resolve(const TypeName &tn, bool strict) const {
     return t;
   }
   t.base = Type::Object;
-  if (!host.find_class(tn.name) && !is_builtin_class(tn.name) && !is_exception_class(tn.name)) {
+  if (!host.find_class(tn.name) && !is_builtin_class(tn.name) && !is_exception_class(tn.name) && !script_interface(tn.name)) {
     if (strict) fail("expected a type, found unknown type '" + tn.name + "'");
     return t;
   }
@@ -192,6 +192,7 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
     return false;
   };
   auto mismatch = [&]() { return refuse("expected " + t.text() + ", found " + kind_name(v)); };
+  if ((v.kind == Value::Object || t.base == Type::Object) && convert_by_operator(v, t, out)) return true;
   if (t.array) {
     if (v.kind != Value::Array) return mismatch();
     const Type &have = v.a->element;
@@ -259,7 +260,7 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
         return true;
       }
       if (v.kind == Value::Object) {
-        if (!t.cls.empty() && !host.is_a(v.o.get(), t.cls)) return mismatch();
+        if (!t.cls.empty() && !object_is_a(v.o.get(), t.cls)) return mismatch();
       } else if (v.kind == Value::Exception) {
         if (!t.cls.empty() && !exception_is_a(*v.e, t.cls)) return mismatch();
       } else if (v.kind == Value::Native) {
@@ -272,6 +273,23 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
       return true;
   }
   return mismatch();
+}
+
+int Interpreter::argument_fit(const Value &v, const Type &t) const {
+  Value out;
+  bool was_probing = probing_;
+  probing_ = true;
+  bool converts = convert(v, t, out);
+  probing_ = was_probing;
+  if (!converts) return -1;
+  bool own = (t.array && v.kind == Value::Array) ||
+             (!t.array && ((t.base == Type::Integer && v.kind == Value::Integer) ||
+                           (t.base == Type::Double && v.kind == Value::Double) ||
+                           (t.base == Type::Boolean && v.kind == Value::Boolean) ||
+                           (t.base == Type::String && v.kind == Value::String) ||
+                           (t.base == Type::Object && (v.kind == Value::Object || v.kind == Value::Exception ||
+                                                       v.kind == Value::Native))));
+  return own ? 2 : 1;
 }
 
 bool Interpreter::byref_fits(const Value &v, const Type &t, std::string *why) const {
