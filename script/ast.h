@@ -90,7 +90,7 @@ struct VarDecl {
 
 struct CaseClause {
   // Each test: a value, a range (value To high) or "Is op value".
-  struct Test { ExprPtr value, high; Op is_op = Op::None; };
+  struct Test { ExprPtr value, high; Op is_op = Op::None; std::string isa; };   // isa: Case IsA Class
   std::vector<Test> tests;   // empty for Case Else
   Block body;
 };

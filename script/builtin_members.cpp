@@ -39,24 +39,79 @@ Value s_middle(Interpreter &in, const Value &s, Args &a) {  // 0-based
   shifted[0].value = Value::integer(int_arg(in, a, 0, "Middle") + 1);
   return with_self(in, "Mid", s, shifted);
 }
-Value s_index_of(Interpreter &in, const Value &s, Args &a) {  // 0-based, -1 when absent
-  Value r = with_self(in, "InStr", s, a);
-  return Value::integer(r.i - 1);
+// Whether a ComparisonOptions argument at i asks for case to matter.
+bool case_sensitive(Interpreter &in, const Args &a, size_t i, const char *name) {
+  if (a.size() <= i) return false;
+  int64_t o = int_arg(in, a, i, name);
+  return o == kCaseSensitive || o == kBinary;
 }
-Value s_contains(Interpreter &in, const Value &s, Args &a) { return Value::boolean(with_self(in, "InStr", s, a).i > 0); }
+// IndexOf([start,] find[, options]): 0-based, -1 when absent.
+int64_t index_of(Interpreter &in, const Value &s, const Args &a, const char *name) {
+  bool from_start = a.size() > 1 && a[0].value.is_number() && !a[0].value.variant;
+  size_t find = from_start ? 1 : 0;
+  int64_t start = from_start ? std::max<int64_t>(0, int_arg(in, a, 0, name)) : 0;
+  size_t at = find_text(code_points(in.utf8(s)), code_points(in.utf8(string_arg(in, a, find, name))), size_t(start),
+                        case_sensitive(in, a, find + 1, name));
+  return at == std::u32string::npos ? -1 : int64_t(at);
+}
+Value s_index_of(Interpreter &in, const Value &s, Args &a) { return Value::integer(index_of(in, s, a, "IndexOf")); }
+Value s_contains(Interpreter &in, const Value &s, Args &a) { return Value::boolean(index_of(in, s, a, "Contains") >= 0); }
 Value s_encoding(Interpreter &, const Value &s, Args &) { return Value::integer(s.encoding); }
-Value s_index_of_from(Interpreter &in, const Value &s, Args &a) {  // IndexOf([start,] find): 0-based
-  if (a.size() == 1) return s_index_of(in, s, a);
-  Args shifted{Arg{Value::integer(int_arg(in, a, 0, "IndexOf") + 1), nullptr}, Arg{s, nullptr}, a[1]};
-  Value r;
-  call_builtin(in, "InStr", shifted, r);
-  return Value::integer(r.i - 1);
-}
 bool starts(Interpreter &in, const Value &s, Args &a, bool at_end, const char *name) {
-  std::u32string text = fold_case(in.utf8(s)), part = fold_case(in.utf8(string_arg(in, a, 0, name)));
+  bool exact = case_sensitive(in, a, 1, name);
+  std::string whole = in.utf8(s), piece = in.utf8(string_arg(in, a, 0, name));
+  std::u32string text = exact ? code_points(whole) : fold_case(whole), part = exact ? code_points(piece) : fold_case(piece);
   if (part.size() > text.size()) return false;
   return at_end ? text.compare(text.size() - part.size(), part.size(), part) == 0 : text.compare(0, part.size(), part) == 0;
 }
+// Compare(other[, options]): in the order of the Unicode collation, without
+// regard to case unless asked; Binary: by code points. -1, 0 or 1.
+Value s_compare(Interpreter &in, const Value &s, Args &a) {
+  int64_t option = a.size() > 1 ? int_arg(in, a, 1, "Compare") : kCaseInsensitive;
+  std::string x = in.utf8(s), y = in.utf8(string_arg(in, a, 0, "Compare"));
+  if (option == kBinary) {
+    int c = code_points(x).compare(code_points(y));
+    return Value::integer(c < 0 ? -1 : c > 0 ? 1 : 0);
+  }
+  return Value::integer(collate(x, y, option == kCaseSensitive));
+}
+Value s_replace(Interpreter &in, const Value &s, Args &a) {
+  Args all{Arg{s, nullptr}};
+  all.insert(all.end(), a.begin(), a.end());
+  return replace_text(in, all, "Replace", false);
+}
+Value s_replace_all(Interpreter &in, const Value &s, Args &a) {
+  Args all{Arg{s, nullptr}};
+  all.insert(all.end(), a.begin(), a.end());
+  return replace_text(in, all, "ReplaceAll", true);
+}
+// LeftBytes, RightBytes, MiddleBytes (0-based): bytes, in the string's encoding.
+Value byte_range(const Value &s, int64_t from, int64_t n) {
+  int64_t size = int64_t(s.s.size());
+  from = std::clamp<int64_t>(from, 0, size);
+  n = std::clamp<int64_t>(n, 0, size - from);
+  return Value::string(s.s.substr(size_t(from), size_t(n)), s.encoding);
+}
+Value s_left_bytes(Interpreter &in, const Value &s, Args &a) { return byte_range(s, 0, int_arg(in, a, 0, "LeftBytes")); }
+Value s_right_bytes(Interpreter &in, const Value &s, Args &a) {
+  int64_t n = std::min<int64_t>(int_arg(in, a, 0, "RightBytes"), int64_t(s.s.size()));
+  return byte_range(s, int64_t(s.s.size()) - std::max<int64_t>(0, n), n);
+}
+Value s_middle_bytes(Interpreter &in, const Value &s, Args &a) {
+  int64_t from = int_arg(in, a, 0, "MiddleBytes");
+  return byte_range(s, from, a.size() > 1 ? int_arg(in, a, 1, "MiddleBytes") : int64_t(s.s.size()));
+}
+Value s_is_empty(Interpreter &, const Value &s, Args &) { return Value::boolean(s.s.empty()); }
+Value s_last_field(Interpreter &in, const Value &s, Args &a) {
+  Args count{Arg{s, nullptr}, a[0]};
+  Value n;
+  call_builtin(in, "CountFields", count, n);
+  Args nth{Arg{s, nullptr}, a[0], Arg{n, nullptr}};
+  Value field;
+  call_builtin(in, "NthField", nth, field);
+  return field;
+}
+Value s_asc_byte(Interpreter &, const Value &s, Args &) { return Value::integer(s.s.empty() ? 0 : uint8_t(s.s[0])); }
 Value s_begins_with(Interpreter &in, const Value &s, Args &a) { return Value::boolean(starts(in, s, a, false, "BeginsWith")); }
 Value s_ends_with(Interpreter &in, const Value &s, Args &a) { return Value::boolean(starts(in, s, a, true, "EndsWith")); }
 Value s_to_integer(Interpreter &in, const Value &s, Args &) {
@@ -113,6 +168,13 @@ Value a_sort(Interpreter &in, const Value &v, Args &) {
   return Value{};
 }
 Value a_first_index(Interpreter &, const Value &, Args &) { return Value::integer(0); }
+Value a_resize_to(Interpreter &in, const Value &v, Args &a) {  // the new last index; -1 empties
+  int64_t last = int_arg(in, a, 0, "ResizeTo");
+  if (last < -1) in.raise("OutOfBoundsException", "ResizeTo: " + std::to_string(last) + " is below -1");
+  ArrayData &arr = items(v);
+  arr.items.resize(size_t(last + 1), in.default_of(arr.element));
+  return Value{};
+}
 Value a_index_of(Interpreter &in, const Value &v, Args &a) {
   ArrayData &arr = items(v);
   for (size_t i = 0; i < arr.items.size(); ++i)
@@ -397,6 +459,15 @@ Value d_remove_all(Interpreter &in, const Value &d, Args &) {
   return Value{};
 }
 Value d_keys(Interpreter &in, const Value &d, Args &) { return d_entries(in, d, true); }
+Value d_clone(Interpreter &in, const Value &d, Args &) {  // a shallow copy: objects are shared
+  Value copy = Value::object(in.host.dictionary());
+  Value keys = d_entries(in, d, true), values = d_entries(in, d, false);
+  for (size_t i = 0; i < keys.a->items.size(); ++i) {
+    Args key{Arg{keys.a->items[i], nullptr}};
+    d_set_value(in, copy, key, values.a->items[i]);
+  }
+  return copy;
+}
 Value d_values(Interpreter &in, const Value &d, Args &) { return d_entries(in, d, false); }
 
 // ---- FolderItem
@@ -466,20 +537,28 @@ const Entry kMembers[] = {
     {"String", "left", 1, 1, nullptr, nullptr, "Left"},
     {"String", "right", 1, 1, nullptr, nullptr, "Right"},
     {"String", "middle", 1, 2, s_middle, nullptr},
-    {"String", "indexof", 1, 2, s_index_of_from, nullptr},
-    {"String", "beginswith", 1, 1, s_begins_with, nullptr},
-    {"String", "endswith", 1, 1, s_ends_with, nullptr},
+    {"String", "indexof", 1, 3, s_index_of, nullptr},
+    {"String", "beginswith", 1, 2, s_begins_with, nullptr},
+    {"String", "endswith", 1, 2, s_ends_with, nullptr},
     {"String", "titlecase", 0, 0, nullptr, nullptr, "Titlecase"},
-    {"String", "replace", 2, 2, nullptr, nullptr, "Replace"},
+    {"String", "replace", 2, 3, s_replace, nullptr},
     {"String", "trimleft", 0, 0, nullptr, nullptr, "LTrim"},
     {"String", "trimright", 0, 0, nullptr, nullptr, "RTrim"},
     {"String", "countfields", 1, 1, nullptr, nullptr, "CountFields"},
     {"String", "nthfield", 2, 2, nullptr, nullptr, "NthField"},
-    {"String", "compare", 1, 2, nullptr, nullptr, "StrComp"},
-    {"String", "contains", 1, 1, s_contains, nullptr},
+    {"String", "compare", 1, 3, s_compare, nullptr},
+    {"String", "contains", 1, 2, s_contains, nullptr},
     {"String", "trim", 0, 0, nullptr, nullptr, "Trim"},
     {"String", "split", 0, 1, nullptr, nullptr, "Split"},
-    {"String", "replaceall", 2, 2, nullptr, nullptr, "ReplaceAll"},
+    {"String", "replaceall", 2, 3, s_replace_all, nullptr},
+    {"String", "leftbytes", 1, 1, s_left_bytes, nullptr},
+    {"String", "rightbytes", 1, 1, s_right_bytes, nullptr},
+    {"String", "middlebytes", 1, 2, s_middle_bytes, nullptr},
+    {"String", "isempty", 0, 0, s_is_empty, nullptr},
+    {"String", "lastfield", 1, 1, s_last_field, nullptr},
+    {"String", "ascbyte", 0, 0, s_asc_byte, nullptr},
+    {"String", "toarray", 0, 1, nullptr, nullptr, "Split"},
+    {"String", "toint64", 0, 0, s_to_integer, nullptr},
     {"String", "asc", 0, 0, nullptr, nullptr, "Asc"},
     {"String", "val", 0, 0, nullptr, nullptr, "Val"},
     {"String", "todouble", 0, 0, nullptr, nullptr, "Val"},
@@ -496,6 +575,7 @@ const Entry kMembers[] = {
     {"Array", "add", 1, 1, a_add, nullptr},
     {"Array", "addrow", 1, 1, a_add, nullptr},
     {"Array", "firstindex", 0, 0, a_first_index, nullptr},
+    {"Array", "resizeto", 1, 1, a_resize_to, nullptr},
     {"Array", "append", 1, 1, a_add, nullptr},
     {"Array", "addat", 2, 2, a_add_at, nullptr},
     {"Array", "insert", 2, 2, a_add_at, nullptr},
@@ -549,6 +629,7 @@ const Entry kMembers[] = {
     {"Dictionary", "removeall", 0, 0, d_remove_all, nullptr},
     {"Dictionary", "keys", 0, 0, d_keys, nullptr},
     {"Dictionary", "values", 0, 0, d_values, nullptr},
+    {"Dictionary", "clone", 0, 0, d_clone, nullptr},
 
     {"FolderItem", "nativepath", 0, 0, f_native_path, nullptr},
     {"FolderItem", "name", 0, 0, f_name, nullptr},

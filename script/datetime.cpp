@@ -42,30 +42,11 @@ struct StylesObject : NativeObject {
   const char *class_name() const override { return "DateTime.FormatStyles"; }
 };
 
-std::u16string utf16_of(const std::string &utf8) {
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = 0;
-  u_strFromUTF8(nullptr, 0, &n, utf8.data(), int32_t(utf8.size()), &err);
-  std::u16string out(size_t(n), u'\0');
-  err = U_ZERO_ERROR;
-  u_strFromUTF8(out.data(), n, nullptr, utf8.data(), int32_t(utf8.size()), &err);
-  return out;
-}
-std::string utf8_of16(const UChar *text, int32_t length) {
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = 0;
-  u_strToUTF8(nullptr, 0, &n, text, length, &err);
-  std::string out(size_t(n), '\0');
-  err = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), n, nullptr, text, length, &err);
-  return out;
-}
-
 std::string current_zone() {
   UChar id[128];
   UErrorCode err = U_ZERO_ERROR;
   int32_t n = ucal_getDefaultTimeZone(id, 128, &err);
-  return U_SUCCESS(err) ? utf8_of16(id, n) : "UTC";
+  return U_SUCCESS(err) ? utf8_of(std::u16string(reinterpret_cast<const char16_t *>(id), size_t(n))) : "UTC";
 }
 
 using Calendar = std::unique_ptr<UCalendar, decltype(&ucal_close)>;
@@ -179,7 +160,7 @@ std::string formatted(Interpreter &in, const Value &v, UDateFormatStyle date_sty
   if (!owner) in.raise("InvalidArgumentException", "ToString: the format cannot be used");
   UChar buf[256];
   int32_t n = udat_format(owner.get(), std::floor(date(v).seconds) * 1000, buf, 256, nullptr, &err);
-  return U_SUCCESS(err) ? utf8_of16(buf, n) : "";
+  return U_SUCCESS(err) ? utf8_of(std::u16string(reinterpret_cast<const char16_t *>(buf), size_t(n))) : "";
 }
 UDateFormatStyle style_arg(Interpreter &in, const Args &a, size_t i) {
   int64_t s = int_arg(in, a, i, "ToString");

@@ -61,11 +61,7 @@ Value Interpreter::eval(const Expr &e) {
     case Expr::IsA: {
       Value v = eval(*e.target);
       line = e.line;
-      Type t = resolve(TypeName{e.text, false});
-      if (v.kind == Value::Object) return Value::boolean(t.cls.empty() || object_is_a(v.o.get(), t.cls));
-      if (v.kind == Value::Exception) return Value::boolean(exception_is_a(*v.e, t.cls));
-      if (v.kind == Value::Native) return Value::boolean(t.cls.empty() || lower(t.cls) == lower(v.n->class_name()));
-      return Value::boolean(false);
+      return Value::boolean(is_a(v, e.text));
     }
   }
   return Value{};
@@ -114,6 +110,14 @@ Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args) {
     if (const xhost::ClassInfo *c = host.find_class(name)) return cast(c->name, args[0].value);
   }
   fail("expected a variable, method or class, found unknown name '" + name + "'");
+}
+
+bool Interpreter::is_a(const Value &v, const std::string &cls) {
+  Type t = resolve(TypeName{cls, false});
+  if (v.kind == Value::Object) return t.cls.empty() || object_is_a(v.o.get(), t.cls);
+  if (v.kind == Value::Exception) return exception_is_a(*v.e, t.cls);
+  if (v.kind == Value::Native) return t.cls.empty() || lower(t.cls) == lower(v.n->class_name());
+  return false;
 }
 
 Value Interpreter::cast(const std::string &cls, const Value &v) {

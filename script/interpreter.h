@@ -237,6 +237,7 @@ class Interpreter {
                       Value &result);
   Value eval_unary(const Expr &e);
   Value call_named(const std::string &name, std::vector<Arg> &args);
+  bool is_a(const Value &v, const std::string &cls);   // v IsA cls
   // ClassName(value): the object as that class; IllegalCastException when it is not one.
   Value cast(const std::string &cls, const Value &v);
   void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);

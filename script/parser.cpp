@@ -668,12 +668,22 @@ struct Parser {
     s->value = expression();
     expect_line_end();
     while (cur().kind == Tok::LineEnd) ++pos;
-    while (is_word("case")) {
-      ++pos;
+    while (is_word("case") || is_word("else")) {
+      bool otherwise = accept_word("else");   // Else, or Case Else
+      if (!otherwise) {
+        ++pos;
+        otherwise = accept_word("else");
+      }
       CaseClause c;
-      if (!accept_word("else")) {
+      if (!otherwise) {
         for (;;) {
           CaseClause::Test t;
+          if (accept_word("isa")) {
+            t.isa = parse_type().name;
+            c.tests.push_back(std::move(t));
+            if (!accept_sym(",")) break;
+            continue;
+          }
           if (accept_word("is")) {
             if (cur().kind != Tok::Symbol ||
                 !(cur().text == "=" || cur().text == "<>" || cur().text == "<" ||
@@ -688,7 +698,7 @@ struct Parser {
         }
       }
       expect_line_end();
-      c.body = block_of("select", {"case", "end"}, "'End Select'");
+      c.body = block_of("select", {"case", "else", "end"}, "'End Select'");
       s->cases.push_back(std::move(c));
     }
     if (!is_word("end")) fail("'Case' or 'End Select'");

@@ -119,10 +119,23 @@ std::string format_double(double d);
 double leading_number(const std::string &text);   // Val: the number the text starts with
 // ComparisonOptions: how String.Compare, IndexOf, Replace ... compare.
 enum ComparisonOption : int64_t { kCaseInsensitive = 0, kCaseSensitive = 1, kBinary = 2, kLexicographic = 3 };
-// UTF-8 text as code points and back.
+// ---- text through ICU (text.cpp): UTF-8 as code points or UTF-16 and back,
+// full case mapping, and the folding of case-insensitive comparison and search.
 std::u32string code_points(const std::string &utf8);
 std::string utf8_of(const std::u32string &text);
-std::u32string fold_case(const std::string &utf8);   // for Xojo's case-insensitive comparisons
+std::u16string utf16_of(const std::string &utf8);
+std::string utf8_of(const std::u16string &text);
+std::string uppercase(const std::string &utf8);
+std::string lowercase(const std::string &utf8);
+std::string titlecase(const std::string &utf8);
+std::u32string fold_case(const std::string &utf8);   // one code point for one
+bool is_space(char32_t c);
+// Order of two texts in the root collation: -1, 0 or 1.
+int collate(const std::string &a, const std::string &b, bool case_sensitive);
+// Search as InStr and IndexOf: index or npos; without regard to case unless asked.
+size_t find_text(const std::u32string &hay, const std::u32string &needle, size_t from, bool case_sensitive);
+// Replace and ReplaceAll (text, find, replacement[, ComparisonOptions]).
+Value replace_text(Interpreter &in, std::vector<Arg> &args, const char *name, bool all);
 
 // ---- events (events.cpp)
 // The class `New cls` makes: cls, or for a class with events a subclass whose

@@ -224,6 +224,10 @@ Interpreter::Flow Interpreter::exec_select(const Stmt &s) {
     bool hit = c.tests.empty();
     for (const auto &t : c.tests) {
       if (hit) break;
+      if (!t.isa.empty()) {
+        hit = is_a(subject, t.isa);
+        continue;
+      }
       Value v = eval(*t.value);
       line = t.value->line;
       if (t.high) {
