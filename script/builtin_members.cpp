@@ -27,9 +27,13 @@ using Entry = MemberEntry;
 // ---- String: the API's method forms of the built-in functions. Most are the
 // built-in with the string as its first argument (the table names it); these
 // change the arguments or the result.
-Value with_self(Interpreter &in, const char *fn, const Value &self, Args &a) {
+Args with_first(const Value &self, const Args &a) {
   Args all{Arg{self, nullptr}};
   all.insert(all.end(), a.begin(), a.end());
+  return all;
+}
+Value with_self(Interpreter &in, const char *fn, const Value &self, Args &a) {
+  Args all = with_first(self, a);
   Value r;
   call_builtin(in, fn, all, r);
   return r;
@@ -76,13 +80,11 @@ Value s_compare(Interpreter &in, const Value &s, Args &a) {
   return Value::integer(collate(x, y, option == kCaseSensitive));
 }
 Value s_replace(Interpreter &in, const Value &s, Args &a) {
-  Args all{Arg{s, nullptr}};
-  all.insert(all.end(), a.begin(), a.end());
+  Args all = with_first(s, a);
   return replace_text(in, all, "Replace", false);
 }
 Value s_replace_all(Interpreter &in, const Value &s, Args &a) {
-  Args all{Arg{s, nullptr}};
-  all.insert(all.end(), a.begin(), a.end());
+  Args all = with_first(s, a);
   return replace_text(in, all, "ReplaceAll", true);
 }
 // LeftBytes, RightBytes, MiddleBytes (0-based): bytes, in the string's encoding.
@@ -722,14 +724,17 @@ std::vector<std::string> owners_of(Interpreter &in, const Value &v) {
 
 const Entry *find_entry(Interpreter &in, const Value &self, const std::string &name) {
   std::string key = lowercase_ascii(name);
-  for (const std::string &owner : owners_of(in, self)) {
-    for (const Entry &e : kMembers)
-      if (owner == e.owner && key == e.name) return &e;
-    for (size_t i = 0; i < kFrameworkMemberCount; ++i)
-      if (owner == kFrameworkMembers[i].owner && key == kFrameworkMembers[i].name) return &kFrameworkMembers[i];
-    for (size_t i = 0; i < kDateTimeMemberCount; ++i)
-      if (owner == kDateTimeMembers[i].owner && key == kDateTimeMembers[i].name) return &kDateTimeMembers[i];
-  }
+  struct Table {
+    const Entry *entries;
+    size_t count;
+  };
+  const Table tables[] = {{kMembers, std::size(kMembers)},
+                          {kFrameworkMembers, kFrameworkMemberCount},
+                          {kDateTimeMembers, kDateTimeMemberCount}};
+  for (const std::string &owner : owners_of(in, self))
+    for (const Table &t : tables)
+      for (size_t i = 0; i < t.count; ++i)
+        if (owner == t.entries[i].owner && key == t.entries[i].name) return &t.entries[i];
   return nullptr;
 }
 
