@@ -40,3 +40,13 @@ r.Close
 Print back + " " + Str(back.Length)
 f.Remove
 wide.Remove
+
+// Read counts characters, not bytes.
+Var g As FolderItem = SpecialFolder.Temporary.Child("tessik-text-example-chars.txt")
+Var o As TextOutputStream = TextOutputStream.Create(g)
+o.Write("caféx€y")
+o.Close
+Var c As TextInputStream = TextInputStream.Open(g)
+Print c.Read(4) + "|" + c.Read(2) + "|" + c.ReadAll
+c.Close
+g.Remove

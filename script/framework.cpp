@@ -214,20 +214,25 @@ Value st_read_all(Interpreter &in, const Value &v, Args &a) {
   StreamObject &s = stream(in, v);
   return Value::string(read_string(in, s, INT64_MAX), encoding_arg(in, s, a, 0, "ReadAll"));
 }
+// The bytes of one character that starts with `lead`.
+size_t character_bytes(uint32_t encoding, int lead) {
+  switch (encoding) {
+    case kREALEncodingUTF8: return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    case kREALEncodingUTF16: case kREALEncodingUTF16BE: case kREALEncodingUTF16LE: return 2;
+    case kREALEncodingUTF32: case kREALEncodingUTF32BE: case kREALEncodingUTF32LE: return 4;
+    default: return 1;
+  }
+}
 Value st_read_characters(Interpreter &in, const Value &v, Args &a) {  // TextInputStream.Read(count): characters
   StreamObject &s = stream(in, v);
   int64_t n = int_arg(in, a, 0, "Read");
   uint32_t encoding = encoding_arg(in, s, a, 1, "Read");
   std::string bytes;
-  for (int64_t got = 0; got < n;) {
-    int c = read_byte(in, s);
-    if (c == EOF) break;
-    bytes += char(c);
-    if (encoding != kREALEncodingUTF8 || (c & 0xC0) != 0x80) {
-      int next = read_byte(in, s);   // a character ends where the next one starts
-      if (next != EOF) unread_byte(s, next);
-      if (encoding != kREALEncodingUTF8 || next == EOF || (next & 0xC0) != 0x80) ++got;
-    }
+  for (int64_t got = 0; got < n; ++got) {
+    int lead = read_byte(in, s);
+    if (lead == EOF) break;
+    bytes += char(lead);
+    bytes += read_string(in, s, int64_t(character_bytes(encoding, lead)) - 1);
   }
   return Value::string(bytes, encoding);
 }
