@@ -51,3 +51,5 @@ Var rb As BinaryStream = BinaryStream.Open(f)
 Print Hex(rb.ReadUInt8) + " " + Str(rb.Length)
 rb.Close
 f.Remove
+Var joined As MemoryBlock = m2 + out.LeftB(2)
+Print Str(joined.Size) + " " + Str(joined.Byte(5)) + " " + Str(joined.Byte(6))

@@ -761,6 +761,17 @@ bool builtin_set(Interpreter &in, const Value &self, const std::string &name, st
   return true;
 }
 
+bool block_operator(Interpreter &in, Op op, const Value &l, const Value &r, Value &result) {
+  auto is_block = [&](const Value &v) { return v.kind == Value::Object && in.host.is_a(v.o.get(), "MemoryBlock"); };
+  if (op != Op::Add || !is_block(l) || !is_block(r)) return false;
+  Bytes a = bytes_of(in, l), b = bytes_of(in, r);
+  result = Value::object(in.host.memoryblock(size_t(a.size + b.size)));
+  Bytes both = bytes_of(in, result);
+  if (a.size) std::memcpy(both.data, a.data, size_t(a.size));
+  if (b.size) std::memcpy(both.data + a.size, b.data, size_t(b.size));
+  return true;
+}
+
 Value dictionary_entries(Interpreter &in, const Value &d) {
   Value keys = d_entries(in, d, true), values = d_entries(in, d, false);
   std::vector<Value> items;

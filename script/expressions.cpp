@@ -565,6 +565,7 @@ Value Interpreter::operate(Op op, Value l, Value r) {
   bool ints = l.kind == Value::Integer && r.kind == Value::Integer;
   Value overloaded;
   if (l.kind == Value::Native && date_operator(*this, op, l, r, overloaded)) return overloaded;
+  if (l.kind == Value::Object && block_operator(*this, op, l, r, overloaded)) return overloaded;
   if (const char *method = operator_method(op); method && (l.kind == Value::Object || r.kind == Value::Object)) {
     // The left operand's Operator_Add ..., else the right one's Operator_AddRight ...
     std::vector<Arg> right{Arg{r, nullptr}}, left{Arg{l, nullptr}};

@@ -62,6 +62,8 @@ struct Bytes {
   int64_t size;
 };
 Bytes block_bytes(const xhost::Host &host, const Value &mb);
+// MemoryBlock + MemoryBlock: a new block of the bytes of both; false for other operands.
+bool block_operator(Interpreter &in, Op op, const Value &l, const Value &r, Value &result);
 // A Dictionary's entries as DictionaryEntry objects, for For Each.
 Value dictionary_entries(Interpreter &in, const Value &d);
 
