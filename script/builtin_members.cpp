@@ -5,6 +5,7 @@
 #include "runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,76 @@ Value s_to_integer(Interpreter &in, const Value &s, Args &) {
 
 // ---- numbers and Booleans
 Value n_to_string(Interpreter &in, const Value &v, Args &) { return Value::string(in.display(v)); }
+// ToHex, ToOctal, ToBinary: the digits of the integer's bits.
+template <int Radix>
+Value n_digits(Interpreter &in, const Value &v, Args &) {
+  uint64_t x = uint64_t(in.coerce(v, Type{Type::Integer}, "ToHex").i);
+  if (v.kind == Value::Integer && v.bits < 64) x &= (uint64_t(1) << v.bits) - 1;
+  std::string out;
+  do out.insert(out.begin(), "0123456789ABCDEF"[x % Radix]);
+  while (x /= Radix);
+  return Value::string(out);
+}
+Value n_is_infinite(Interpreter &, const Value &v, Args &) { return Value::boolean(v.kind == Value::Double && std::isinf(v.d)); }
+Value n_is_nan(Interpreter &, const Value &v, Args &) { return Value::boolean(v.kind == Value::Double && std::isnan(v.d)); }
+
+// LastIndexOf(find[, options]): 0-based, -1 when absent.
+Value s_last_index_of(Interpreter &in, const Value &s, Args &a) {
+  bool exact = case_sensitive(in, a, 1, "LastIndexOf");
+  std::string whole = in.utf8(s), piece = in.utf8(string_arg(in, a, 0, "LastIndexOf"));
+  std::u32string text = exact ? code_points(whole) : fold_case(whole), part = exact ? code_points(piece) : fold_case(piece);
+  size_t at = text.rfind(part);
+  return Value::integer(at == std::u32string::npos ? -1 : int64_t(at));
+}
+// IndexOfBytes([start,] find): byte-exact, 0-based, -1 when absent.
+Value s_index_of_bytes(Interpreter &in, const Value &s, Args &a) {
+  bool from_start = a.size() > 1;
+  int64_t start = from_start ? std::max<int64_t>(0, int_arg(in, a, 0, "IndexOfBytes")) : 0;
+  size_t at = s.s.find(string_arg(in, a, from_start ? 1 : 0, "IndexOfBytes").s, size_t(start));
+  return Value::integer(at == std::string::npos ? -1 : int64_t(at));
+}
+Value replace_bytes(Interpreter &in, const Value &s, Args &a, bool all) {
+  std::string find = string_arg(in, a, 0, "ReplaceBytes").s, with = string_arg(in, a, 1, "ReplaceBytes").s, out;
+  if (find.empty()) return s;
+  size_t from = 0;
+  for (size_t at; (at = s.s.find(find, from)) != std::string::npos;) {
+    out += s.s.substr(from, at - from) + with;
+    from = at + find.size();
+    if (!all) break;
+  }
+  return Value::string(out + s.s.substr(from), s.encoding);
+}
+Value s_replace_bytes(Interpreter &in, const Value &s, Args &a) { return replace_bytes(in, s, a, false); }
+Value s_replace_all_bytes(Interpreter &in, const Value &s, Args &a) { return replace_bytes(in, s, a, true); }
+Value s_split_bytes(Interpreter &in, const Value &s, Args &a) {
+  std::string sep = string_arg(in, a, 0, "SplitBytes").s;
+  std::vector<Value> parts;
+  if (sep.empty()) {
+    for (char c : s.s) parts.push_back(Value::string(std::string(1, c), s.encoding));
+  } else {
+    size_t from = 0;
+    for (;;) {
+      size_t at = s.s.find(sep, from);
+      parts.push_back(Value::string(s.s.substr(from, at == std::string::npos ? std::string::npos : at - from), s.encoding));
+      if (at == std::string::npos) break;
+      from = at + sep.size();
+    }
+  }
+  return in.make_array(Type{Type::String}, std::move(parts));
+}
+// ReplaceLineEndings(ending): every CR LF, CR and LF becomes `ending`.
+Value s_replace_line_endings(Interpreter &in, const Value &s, Args &a) {
+  std::string text = in.utf8(s), ending = in.utf8(string_arg(in, a, 0, "ReplaceLineEndings")), out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += ending;
+    } else {
+      out += text[i];
+    }
+  }
+  return Value::string(out);
+}
 
 // ---- arrays
 ArrayData &items(const Value &v) { return *v.a; }
@@ -561,6 +632,12 @@ const Entry kMembers[] = {
     {"String", "ascbyte", 0, 0, s_asc_byte, nullptr},
     {"String", "toarray", 0, 1, nullptr, nullptr, "Split"},
     {"String", "toint64", 0, 0, s_to_integer, nullptr},
+    {"String", "lastindexof", 1, 2, s_last_index_of, nullptr},
+    {"String", "indexofbytes", 1, 2, s_index_of_bytes, nullptr},
+    {"String", "replacebytes", 2, 2, s_replace_bytes, nullptr},
+    {"String", "replaceallbytes", 2, 2, s_replace_all_bytes, nullptr},
+    {"String", "splitbytes", 1, 1, s_split_bytes, nullptr},
+    {"String", "replacelineendings", 1, 1, s_replace_line_endings, nullptr},
     {"String", "asc", 0, 0, nullptr, nullptr, "Asc"},
     {"String", "val", 0, 0, nullptr, nullptr, "Val"},
     {"String", "todouble", 0, 0, nullptr, nullptr, "Val"},
@@ -570,6 +647,11 @@ const Entry kMembers[] = {
     {"String", "defineencoding", 1, 1, nullptr, nullptr, "DefineEncoding"},
 
     {"Number", "tostring", 0, 0, n_to_string, nullptr},
+    {"Number", "tohex", 0, 0, n_digits<16>, nullptr},
+    {"Number", "tooctal", 0, 0, n_digits<8>, nullptr},
+    {"Number", "tobinary", 0, 0, n_digits<2>, nullptr},
+    {"Number", "isinfinite", 0, 0, n_is_infinite, nullptr},
+    {"Number", "isnotanumber", 0, 0, n_is_nan, nullptr},
 
     {"Array", "lastindex", 0, 0, a_last_index, nullptr},
     {"Array", "ubound", 0, 0, a_last_index, nullptr},
@@ -647,17 +729,6 @@ const Entry kMembers[] = {
     {"String", "characters", 0, 0, nullptr, nullptr},
     {"String", "codepoints", 0, 0, nullptr, nullptr},
     {"String", "totext", 0, 0, nullptr, nullptr},
-    {"String", "indexofbytes", 0, 0, nullptr, nullptr},
-    {"String", "lastindexof", 0, 0, nullptr, nullptr},
-    {"String", "replacebytes", 0, 0, nullptr, nullptr},
-    {"String", "replaceallbytes", 0, 0, nullptr, nullptr},
-    {"String", "replacelineendings", 0, 0, nullptr, nullptr},
-    {"String", "splitbytes", 0, 0, nullptr, nullptr},
-    {"Number", "tohex", 0, 0, nullptr, nullptr},
-    {"Number", "tobinary", 0, 0, nullptr, nullptr},
-    {"Number", "tooctal", 0, 0, nullptr, nullptr},
-    {"Number", "isinfinite", 0, 0, nullptr, nullptr},
-    {"Number", "isnotanumber", 0, 0, nullptr, nullptr},
     {"Array", "shuffle", 0, 0, nullptr, nullptr},
     {"Array", "sortwith", 0, 0, nullptr, nullptr},
     {"Variant", "equals", 0, 0, nullptr, nullptr},
