@@ -30,11 +30,11 @@ Print "aAaA".Replace("a", "x") + " " + "aAaA".Replace("A", "x", ComparisonOption
 Print "héllo".LeftBytes(3) + "|" + "héllo".RightBytes(3) + "|" + "héllo".MiddleBytes(3, 2)
 Print Uppercase("straße") + " " + "héllo wORLD".Titlecase + " " + Lowercase("ÀÉÎ")
 Print Str("STRASSE" = "strasse") + " " + Str(InStr("xÉa", "é"))
-Var n As Integer = 255
-Var b As Int8 = -1
-Print n.ToHex + " " + n.ToOctal + " " + n.ToBinary + " " + b.ToHex
-Var d As Double = 1 / 0
-Print Str(d.IsInfinite) + " " + Str(n.IsInfinite)
+Var num As Integer = 255
+Var small As Int8 = -1
+Print num.ToHex + " " + num.ToOctal + " " + num.ToBinary + " " + small.ToHex
+Var inf As Double = 1 / 0
+Print Str(inf.IsInfinite) + " " + Str(num.IsInfinite)
 Print Str("a-b-a-B".LastIndexOf("b")) + " " + Str("a-b-a-B".LastIndexOf("b", ComparisonOptions.CaseSensitive))
 Print Str("aXbx".IndexOfBytes("x")) + " " + "aXbx".ReplaceBytes("x", "y") + " " + "xax".ReplaceAllBytes("x", "") + " " + Str("1,2,3".SplitBytes(",").Count)
 Var lines As String = "one" + Chr(13) + Chr(10) + "two" + Chr(10) + "three"
