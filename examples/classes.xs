@@ -105,3 +105,28 @@ p.Show("a")
 p.Show(2)
 p.Show(2.5)
 p.Show(shapes(1))
+
+// A class that Implements Xojo's Iterable (and one its Iterator) goes in For Each.
+Class Countdown
+  Implements Iterator
+  Var n As Integer
+  Sub Constructor(n As Integer)
+    Self.n = n + 1
+  End Sub
+  Function MoveNext() As Boolean
+    n = n - 1
+    Return n > 0
+  End Function
+  Function Value() As Variant
+    Return n
+  End Function
+End Class
+Class Launch
+  Implements Iterable
+  Function Iterator() As Iterator
+    Return New Countdown(3)
+  End Function
+End Class
+For Each i As Integer In New Launch
+  Print Str(i)
+Next

@@ -4,6 +4,7 @@
 // here, by object, until the host frees it.
 #include "interpreter.h"
 
+#include "parser.h"
 #include "runtime.h"
 
 #include <algorithm>
@@ -24,9 +25,23 @@ const ClassDecl *Interpreter::script_class(const std::string &name) const {
   return it == program.classes.end() || it->second->is_module || it->second->is_interface ? nullptr : it->second.get();
 }
 
+namespace {
+// The interfaces Xojo has built in that script classes implement for For Each.
+const Program &builtin_interfaces() {
+  static const Program p = parse(
+      "Interface Iterator\n  Function MoveNext() As Boolean\n  Function Value() As Variant\nEnd Interface\n"
+      "Interface Iterable\n  Function Iterator() As Iterator\nEnd Interface\n",
+      "built-in");
+  return p;
+}
+}  // namespace
+
 const ClassDecl *Interpreter::script_interface(const std::string &name) const {
-  auto it = program.classes.find(lower(name));
-  return it == program.classes.end() || !it->second->is_interface ? nullptr : it->second.get();
+  for (const Program *p : {&program, &builtin_interfaces()}) {
+    auto it = p->classes.find(lower(name));
+    if (it != p->classes.end()) return it->second->is_interface ? it->second.get() : nullptr;
+  }
+  return nullptr;
 }
 
 namespace {

@@ -216,6 +216,7 @@ class Interpreter {
   Flow exec_select(const Stmt &s);
   Flow exec_for(const Stmt &s);
   Flow exec_for_each(const Stmt &s);
+  Flow for_each_iterated(const Stmt &s, const Value &iterable);
   Flow exec_while(const Stmt &s);
   Flow exec_do(const Stmt &s);
   Flow exec_try(const Stmt &s);
