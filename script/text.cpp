@@ -11,64 +11,55 @@
 
 namespace xscript {
 
-std::u16string utf16_of(const std::string &utf8) {
+namespace {
+// ICU's two passes: the length the result needs, then the result.
+template <class Out, class Fill>
+Out filled(Fill fill) {
   UErrorCode err = U_ZERO_ERROR;
   int32_t n = 0;
-  u_strFromUTF8WithSub(nullptr, 0, &n, utf8.data(), int32_t(utf8.size()), 0xFFFD, nullptr, &err);
-  std::u16string out(size_t(n), u'\0');
+  fill(nullptr, 0, &n, &err);
+  Out out(size_t(n), typename Out::value_type{});
   err = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar *>(out.data()), n, nullptr, utf8.data(), int32_t(utf8.size()), 0xFFFD,
-                       nullptr, &err);
+  fill(out.data(), n, nullptr, &err);
   return out;
+}
+}  // namespace
+
+std::u16string utf16_of(const std::string &utf8) {
+  return filled<std::u16string>([&](char16_t *to, int32_t capacity, int32_t *length, UErrorCode *err) {
+    u_strFromUTF8WithSub(to, capacity, length, utf8.data(), int32_t(utf8.size()), 0xFFFD, nullptr, err);
+  });
 }
 
 std::string utf8_of(const std::u16string &text) {
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = 0;
-  const UChar *from = reinterpret_cast<const UChar *>(text.data());
-  u_strToUTF8WithSub(nullptr, 0, &n, from, int32_t(text.size()), 0xFFFD, nullptr, &err);
-  std::string out(size_t(n), '\0');
-  err = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), n, nullptr, from, int32_t(text.size()), 0xFFFD, nullptr, &err);
-  return out;
+  return filled<std::string>([&](char *to, int32_t capacity, int32_t *length, UErrorCode *err) {
+    u_strToUTF8WithSub(to, capacity, length, text.data(), int32_t(text.size()), 0xFFFD, nullptr, err);
+  });
 }
 
 std::u32string code_points(const std::string &utf8) {
   std::u16string wide = utf16_of(utf8);
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = 0;
-  const UChar *from = reinterpret_cast<const UChar *>(wide.data());
-  u_strToUTF32WithSub(nullptr, 0, &n, from, int32_t(wide.size()), 0xFFFD, nullptr, &err);
-  std::u32string out(size_t(n), U'\0');
-  err = U_ZERO_ERROR;
-  u_strToUTF32WithSub(reinterpret_cast<UChar32 *>(out.data()), n, nullptr, from, int32_t(wide.size()), 0xFFFD,
-                      nullptr, &err);
-  return out;
+  return filled<std::u32string>([&](char32_t *to, int32_t capacity, int32_t *length, UErrorCode *err) {
+    u_strToUTF32WithSub(reinterpret_cast<UChar32 *>(to), capacity, length, wide.data(), int32_t(wide.size()), 0xFFFD,
+                        nullptr, err);
+  });
 }
 
 std::string utf8_of(const std::u32string &text) {
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = 0;
-  const UChar32 *from = reinterpret_cast<const UChar32 *>(text.data());
-  u_strFromUTF32WithSub(nullptr, 0, &n, from, int32_t(text.size()), 0xFFFD, nullptr, &err);
-  std::u16string wide(size_t(n), u'\0');
-  err = U_ZERO_ERROR;
-  u_strFromUTF32WithSub(reinterpret_cast<UChar *>(wide.data()), n, nullptr, from, int32_t(text.size()), 0xFFFD,
-                        nullptr, &err);
-  return utf8_of(wide);
+  return utf8_of(filled<std::u16string>([&](char16_t *to, int32_t capacity, int32_t *length, UErrorCode *err) {
+    u_strFromUTF32WithSub(to, capacity, length, reinterpret_cast<const UChar32 *>(text.data()), int32_t(text.size()),
+                          0xFFFD, nullptr, err);
+  }));
 }
 
 namespace {
 using CaseMap = int32_t (*)(UChar *, int32_t, const UChar *, int32_t, const char *, UErrorCode *);
 std::string case_mapped(const std::string &utf8, CaseMap map) {
   std::u16string from = utf16_of(utf8);
-  const UChar *src = reinterpret_cast<const UChar *>(from.data());
-  UErrorCode err = U_ZERO_ERROR;
-  int32_t n = map(nullptr, 0, src, int32_t(from.size()), "", &err);
-  std::u16string out(size_t(n), u'\0');
-  err = U_ZERO_ERROR;
-  map(reinterpret_cast<UChar *>(out.data()), n, src, int32_t(from.size()), "", &err);
-  return utf8_of(out);
+  return utf8_of(filled<std::u16string>([&](char16_t *to, int32_t capacity, int32_t *length, UErrorCode *err) {
+    int32_t n = map(to, capacity, from.data(), int32_t(from.size()), "", err);
+    if (length) *length = n;
+  }));
 }
 int32_t to_title(UChar *dest, int32_t capacity, const UChar *src, int32_t length, const char *locale, UErrorCode *err) {
   return u_strToTitle(dest, capacity, src, length, nullptr, locale, err);   // words as the word breaks find them

@@ -236,17 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnsupportedCase> &info) { return std::string(info.param.name); });
 
 // Wrong uses of interfaces, operators, overloads and the runner's own
-// classes stop at the line, saying what was expected.
-class WrongUse : public ScriptTest, public ::testing::WithParamInterface<UnsupportedCase> {};
-
-TEST_P(WrongUse, SaysWhatWasExpectedAtTheLine) {
-  ScriptRun r = run(GetParam().source);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, GetParam().error);
-}
-
+// classes stop the same way, at the line, saying what was expected.
 INSTANTIATE_TEST_SUITE_P(
-    Language, WrongUse,
+    WrongUse, Unsupported,
     ::testing::Values(
         UnsupportedCase{"InterfaceMethodTheClassLacks",
                         "Interface Shape\nFunction Area() As Double\nSub Scale(k As Double)\nEnd Interface\n"
