@@ -90,7 +90,7 @@ struct VarDecl {
 
 struct CaseClause {
   // Each test: a value, a range (value To high) or "Is op value".
-  struct Test { ExprPtr value, high; Op is_op = Op::None; };
+  struct Test { ExprPtr value, high; Op is_op = Op::None; std::string isa; };   // isa: Case IsA Class
   std::vector<Test> tests;   // empty for Case Else
   Block body;
 };
@@ -139,6 +139,7 @@ struct Param {
   TypeName type;
   bool byref = false;
   bool paramarray = false;   // ParamArray: the rest of the arguments as an array
+  bool extends = false;      // Extends: the value before the '.' of a call
   ExprPtr default_value;
 };
 
@@ -155,6 +156,10 @@ struct Routine {
   Block body;
   int line = 0;
 };
+// The methods of one name: overloads that differ in their parameters.
+using Overloads = std::vector<const Routine *>;
+// Whether two routines take parameters of the same types (one overrides or repeats the other).
+bool same_parameters(const Routine &a, const Routine &b);
 
 // A property of a class or module: Var, Dim or Property lines; constants too.
 struct PropertyDecl {
@@ -164,13 +169,16 @@ struct PropertyDecl {
   int line = 0;
 };
 
-// Class ... End Class, or Module ... End Module (`is_module`).
+// Class ... End Class, Module ... End Module (`is_module`), or Interface ...
+// End Interface (`is_interface`: methods without code).
 struct ClassDecl {
   std::string name;
   TypeName super;                          // Inherits; empty for none
   bool is_module = false;
+  bool is_interface = false;
+  std::vector<TypeName> interfaces;        // Implements (a class), or the interfaces an interface aggregates
   std::vector<PropertyDecl> properties;    // in source order
-  std::map<std::string, const Routine *> methods;  // lowercased name
+  std::map<std::string, Overloads> methods;        // lowercased name
   std::map<std::string, const Routine *> events;   // lowercased event name
   int line = 0;
 };
@@ -178,7 +186,8 @@ struct ClassDecl {
 struct Program {
   std::string file;
   Block main;
-  std::map<std::string, const Routine *> routines;   // global, by lowercased name; module methods too
+  std::map<std::string, Overloads> routines;     // global, by lowercased name; module methods too
+  std::map<std::string, Overloads> extensions;   // module methods with Extends, by lowercased name
   std::map<std::string, std::unique_ptr<ClassDecl>> classes;  // classes and modules, lowercased
   std::vector<std::unique_ptr<Routine>> all_routines;        // owns every Sub, Function and Event
 };

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
-#include <locale>
 
 namespace xscript {
+
+// Xojo's InStr and IndexOf search without regard to case unless asked: index or npos.
+size_t find_text(const std::u32string &hay, const std::u32string &needle, size_t from, bool case_sensitive) {
+  if (case_sensitive) return hay.find(needle, from);
+  return fold_case(utf8_of(hay)).find(fold_case(utf8_of(needle)), from);
+}
 
 double leading_number(const std::string &text) {
   size_t i = text.find_first_not_of(" \t");
@@ -18,62 +22,6 @@ double leading_number(const std::string &text) {
   }
   return std::strtod(text.c_str() + i, nullptr);
 }
-
-std::u32string code_points(const std::string &utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
-    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3f);
-    i += n;
-    out.push_back(cp);
-  }
-  return out;
-}
-
-std::string utf8_of(const std::u32string &text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-namespace {
-// Unicode case mapping of the C.UTF-8 locale, without touching the process locale.
-const std::ctype<wchar_t> &unicode_case() {
-  static const std::locale loc = [] {
-    try {
-      return std::locale("C.UTF-8");
-    } catch (const std::exception &) {
-      return std::locale::classic();
-    }
-  }();
-  return std::use_facet<std::ctype<wchar_t>>(loc);
-}
-std::u32string mapped(std::u32string s, bool upper) {
-  const std::ctype<wchar_t> &ct = unicode_case();
-  for (char32_t &c : s) c = char32_t(upper ? ct.toupper(wchar_t(c)) : ct.tolower(wchar_t(c)));
-  return s;
-}
-}  // namespace
-
-std::u32string fold_case(const std::string &utf8) { return mapped(code_points(utf8), false); }
 
 std::string argument_count(size_t min, size_t max) {
   std::string want = min == max ? std::to_string(min) : max == size_t(-1) ? "at least " + std::to_string(min)
@@ -111,19 +59,17 @@ std::u32string text_arg(Interpreter &in, Args &a, size_t i, const char *name) {
   return code_points(in.utf8(string_arg(in, a, i, name)));
 }
 Value text(const std::u32string &s) { return Value::string(utf8_of(s)); }
+std::string format_number(double d, const std::string &format_text);
 
-// Case-insensitive search, as Xojo's InStr and IndexOf: index or npos.
-size_t find_folded(const std::u32string &hay, const std::u32string &needle, size_t from) {
-  return fold_case(utf8_of(hay)).find(fold_case(utf8_of(needle)), from);
-}
 
 Value b_print(Interpreter &in, Args &a) {
   in.out << (a.empty() ? "" : in.display(a[0].value)) << "\n";
   return Value{};
 }
-Value b_str(Interpreter &in, Args &a) {
+Value b_str(Interpreter &in, Args &a) {  // Str(value[, format]): always "." for the decimal point
   const Value &v = a[0].value;
   if (v.kind == Value::Nil) in.fail("expected a number for Str, found Nil");
+  if (a.size() > 1) return Value::string(format_number(double_arg(in, a, 0, "Str"), in.utf8(string_arg(in, a, 1, "Str"))));
   return Value::string(in.display(v));
 }
 Value b_val(Interpreter &in, Args &a) { return Value::real(leading_number(in.utf8(string_arg(in, a, 0, "Val")))); }
@@ -161,13 +107,13 @@ Value b_mid(Interpreter &in, Args &a) {  // 1-based start
   size_t n = a.size() > 2 ? size_t(std::max<int64_t>(0, int_arg(in, a, 2, "Mid"))) : std::u32string::npos;
   return text(s.substr(size_t(start - 1), n));
 }
-Value b_upper(Interpreter &in, Args &a) { return text(mapped(text_arg(in, a, 0, "Uppercase"), true)); }
-Value b_lower(Interpreter &in, Args &a) { return text(mapped(text_arg(in, a, 0, "Lowercase"), false)); }
+Value b_upper(Interpreter &in, Args &a) { return Value::string(uppercase(in.utf8(string_arg(in, a, 0, "Uppercase")))); }
+Value b_lower(Interpreter &in, Args &a) { return Value::string(lowercase(in.utf8(string_arg(in, a, 0, "Lowercase")))); }
 Value b_trim(Interpreter &in, Args &a) {
   std::u32string s = text_arg(in, a, 0, "Trim");
   size_t b = 0, e = s.size();
-  while (b < e && std::iswspace(wint_t(s[b]))) ++b;
-  while (e > b && std::iswspace(wint_t(s[e - 1]))) --e;
+  while (b < e && is_space(s[b])) ++b;
+  while (e > b && is_space(s[e - 1])) --e;
   return text(s.substr(b, e - b));
 }
 Value b_instr(Interpreter &in, Args &a) {  // InStr([start,] text, find): 1-based, 0 when absent
@@ -175,16 +121,20 @@ Value b_instr(Interpreter &in, Args &a) {  // InStr([start,] text, find): 1-base
   int64_t start = a.size() == 3 ? int_arg(in, a, 0, "InStr") : 1;
   std::u32string s = text_arg(in, a, first, "InStr"), f = text_arg(in, a, first + 1, "InStr");
   if (start < 1) start = 1;
-  size_t at = find_folded(s, f, size_t(start - 1));
+  size_t at = find_text(s, f, size_t(start - 1), false);
   return Value::integer(at == std::u32string::npos ? 0 : int64_t(at) + 1);
 }
-Value replace(Interpreter &in, Args &a, const char *name, bool all) {
+}  // namespace
+
+// Replace and ReplaceAll; a fourth argument is a ComparisonOptions.
+Value replace_text(Interpreter &in, Args &a, const char *name, bool all) {
   std::u32string s = text_arg(in, a, 0, name), f = text_arg(in, a, 1, name), r = text_arg(in, a, 2, name);
+  bool case_sensitive = a.size() > 3 && int_arg(in, a, 3, name) != kCaseInsensitive && int_arg(in, a, 3, name) != kLexicographic;
   if (f.empty()) return text(s);
   std::u32string out;
   size_t from = 0;
   for (;;) {
-    size_t at = find_folded(s, f, from);
+    size_t at = find_text(s, f, from, case_sensitive);
     if (at == std::u32string::npos) break;
     out += s.substr(from, at - from) + r;
     from = at + f.size();
@@ -192,8 +142,10 @@ Value replace(Interpreter &in, Args &a, const char *name, bool all) {
   }
   return text(out + s.substr(from));
 }
-Value b_replace(Interpreter &in, Args &a) { return replace(in, a, "Replace", false); }
-Value b_replaceall(Interpreter &in, Args &a) { return replace(in, a, "ReplaceAll", true); }
+
+namespace {
+Value b_replace(Interpreter &in, Args &a) { return replace_text(in, a, "Replace", false); }
+Value b_replaceall(Interpreter &in, Args &a) { return replace_text(in, a, "ReplaceAll", true); }
 Value b_split(Interpreter &in, Args &a) {
   std::u32string s = text_arg(in, a, 0, "Split");
   std::u32string sep = a.size() > 1 ? text_arg(in, a, 1, "Split") : U" ";
@@ -203,7 +155,7 @@ Value b_split(Interpreter &in, Args &a) {
   } else {
     size_t from = 0;
     for (;;) {
-      size_t at = find_folded(s, sep, from);
+      size_t at = find_text(s, sep, from, false);
       items.push_back(text(s.substr(from, at == std::u32string::npos ? std::u32string::npos : at - from)));
       if (at == std::u32string::npos) break;
       from = at + sep.size();
@@ -261,6 +213,10 @@ Value b_define_encoding(Interpreter &in, Args &a) {
   s.encoding = uint32_t(int_arg(in, a, 1, "DefineEncoding"));
   return s;
 }
+Value b_sign(Interpreter &in, Args &a) {
+  double d = double_arg(in, a, 0, "Sign");
+  return Value::integer(d < 0 ? -1 : d > 0 ? 1 : 0);
+}
 Value b_abs(Interpreter &in, Args &a) {
   const Value &v = a[0].value;
   if (v.kind == Value::Integer) return Value::integer(v.i < 0 ? -v.i : v.i);
@@ -292,24 +248,14 @@ Value b_args(Interpreter &in, Args &a) {  // Args() or Args(i)
   Value all = in.make_array(Type{Type::String}, std::move(items));
   return a.empty() ? all : in.index_array(all, a);
 }
-Value b_titlecase(Interpreter &in, Args &a) {
-  std::u32string s = text_arg(in, a, 0, "Titlecase");
-  std::u32string lowered = mapped(s, false), out;
-  bool start = true;
-  for (size_t i = 0; i < s.size(); ++i) {
-    bool letter = std::iswalnum(wint_t(s[i])) || s[i] == U'\'';
-    out += start && letter ? mapped(std::u32string(1, s[i]), true) : std::u32string(1, lowered[i]);
-    start = !letter;
-  }
-  return text(out);
-}
+Value b_titlecase(Interpreter &in, Args &a) { return Value::string(titlecase(in.utf8(string_arg(in, a, 0, "Titlecase")))); }
 Value trim_side(Interpreter &in, Args &a, const char *name, bool left) {
   std::u32string s = text_arg(in, a, 0, name);
   size_t b = 0, e = s.size();
   if (left)
-    while (b < e && std::iswspace(wint_t(s[b]))) ++b;
+    while (b < e && is_space(s[b])) ++b;
   else
-    while (e > b && std::iswspace(wint_t(s[e - 1]))) --e;
+    while (e > b && is_space(s[e - 1])) --e;
   return text(s.substr(b, e - b));
 }
 Value b_ltrim(Interpreter &in, Args &a) { return trim_side(in, a, "LTrim", true); }
@@ -320,7 +266,7 @@ std::vector<std::u32string> fields(const std::u32string &s, const std::u32string
   if (sep.empty()) return {s};
   size_t from = 0;
   for (;;) {
-    size_t at = find_folded(s, sep, from);
+    size_t at = find_text(s, sep, from, false);
     out.push_back(s.substr(from, at == std::u32string::npos ? std::u32string::npos : at - from));
     if (at == std::u32string::npos) return out;
     from = at + sep.size();
@@ -348,20 +294,7 @@ Value b_strcomp(Interpreter &in, Args &a) {  // mode 0: bytes; otherwise without
   }
   return Value::integer(c < 0 ? -1 : c > 0 ? 1 : 0);
 }
-Value b_var_type(Interpreter &, Args &a) {
-  const Value &v = a[0].value;
-  static const int64_t element_types[] = {3, 5, 11, 8, 12, 9};
-  switch (v.kind) {
-    case Value::Nil: return Value::integer(0);
-    case Value::Integer: return Value::integer(3);
-    case Value::Double: return Value::integer(5);
-    case Value::Boolean: return Value::integer(11);
-    case Value::String: return Value::integer(8);
-    case Value::Array: return Value::integer(4096 + element_types[v.a->element.base]);
-    case Value::Native: return Value::integer(std::string(v.n->class_name()) == "DateTime" ? 38 : 9);
-    default: return Value::integer(9);
-  }
-}
+Value b_var_type(Interpreter &, Args &a) { return Value::integer(variant_type_code(a[0].value)); }
 
 // Format(number, "#,##0.00"): digits '0' (always) and '#' (when needed),
 // ',' for thousands, '.', '%' (times 100), '+' and '-' for the sign, "\x"
@@ -446,7 +379,7 @@ const size_t kMany = size_t(-1);
 
 const Builtin kBuiltins[] = {
     {"print", 0, 1, b_print},
-    {"str", 1, 1, b_str},
+    {"str", 1, 2, b_str},
     {"val", 1, 1, b_val},
     {"hex", 1, 1, b_hex},
     {"len", 1, 1, b_len},
@@ -469,6 +402,7 @@ const Builtin kBuiltins[] = {
     {"convertencoding", 2, 2, b_convert_encoding},
     {"defineencoding", 2, 2, b_define_encoding},
     {"abs", 1, 1, b_abs},
+    {"sign", 1, 1, b_sign},
     {"round", 1, 1, b_round},
     {"floor", 1, 1, b_floor},
     {"ceiling", 1, 1, b_ceiling},

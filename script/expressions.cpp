@@ -33,7 +33,7 @@ Value Interpreter::eval(const Expr &e) {
     case Expr::AddressOf: {
       const Routine *r = find_method(frames_.back().cls, e.text);
       auto it = program.routines.find(lower(e.text));
-      if (!r && it != program.routines.end()) r = it->second;
+      if (!r && it != program.routines.end()) r = it->second.front();
       if (!r) fail("expected a Sub or Function after 'AddressOf', found unknown name '" + e.text + "'");
       Value v;
       v.kind = Value::Routine;
@@ -61,11 +61,7 @@ Value Interpreter::eval(const Expr &e) {
     case Expr::IsA: {
       Value v = eval(*e.target);
       line = e.line;
-      Type t = resolve(TypeName{e.text, false});
-      if (v.kind == Value::Object) return Value::boolean(t.cls.empty() || host.is_a(v.o.get(), t.cls));
-      if (v.kind == Value::Exception) return Value::boolean(exception_is_a(*v.e, t.cls));
-      if (v.kind == Value::Native) return Value::boolean(t.cls.empty() || lower(t.cls) == lower(v.n->class_name()));
-      return Value::boolean(false);
+      return Value::boolean(is_a(v, e.text));
     }
   }
   return Value{};
@@ -85,7 +81,7 @@ Value Interpreter::eval_name(const Expr &e) {
 Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args) {
   int at = line;
   const Frame &f = frames_.back();
-  if (const Routine *m = find_method(f.cls, name)) {
+  if (const Routine *m = own_method(f, name, args)) {
     Value self = f.self;
     Value v = call_routine(*m, args, m->shared ? nullptr : &self);
     line = at;
@@ -99,7 +95,7 @@ Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args) {
   }
   auto it = program.routines.find(lower(name));
   if (it != program.routines.end()) {
-    Value v = call_routine(*it->second, args);
+    Value v = call_routine(*choose(it->second, args), args);
     line = at;
     return v;
   }
@@ -110,9 +106,18 @@ Value Interpreter::call_named(const std::string &name, std::vector<Arg> &args) {
     fail("expected a method or an array, found " + s->type.text() + " variable '" + name + "'");
   }
   if (args.size() == 1) {
+    if (const ClassDecl *i = script_interface(name)) return cast(i->name, args[0].value);
     if (const xhost::ClassInfo *c = host.find_class(name)) return cast(c->name, args[0].value);
   }
   fail("expected a variable, method or class, found unknown name '" + name + "'");
+}
+
+bool Interpreter::is_a(const Value &v, const std::string &cls) {
+  Type t = resolve(TypeName{cls, false});
+  if (v.kind == Value::Object) return t.cls.empty() || object_is_a(v.o.get(), t.cls);
+  if (v.kind == Value::Exception) return exception_is_a(*v.e, t.cls);
+  if (v.kind == Value::Native) return t.cls.empty() || lower(t.cls) == lower(v.n->class_name());
+  return false;
 }
 
 Value Interpreter::cast(const std::string &cls, const Value &v) {
@@ -120,7 +125,7 @@ Value Interpreter::cast(const std::string &cls, const Value &v) {
   out.variant = false;
   if (v.kind == Value::Nil) return out;
   if (v.kind == Value::Object || v.kind == Value::Exception) {
-    bool is = v.kind == Value::Object ? host.is_a(v.o.get(), cls) : exception_is_a(*v.e, cls);
+    bool is = v.kind == Value::Object ? object_is_a(v.o.get(), cls) : exception_is_a(*v.e, cls);
     if (is) return out;
     raise("IllegalCastException", "A " + kind_name(v) + " cannot be cast to " + cls);
   }
@@ -280,10 +285,12 @@ Value Interpreter::eval_member(const Expr &target, const std::string &name, std:
     if (const ClassDecl *c = class_of_object(self.o.get()))
       if (script_get(*c, &self, name, args, parens, result)) return result;
   if (builtin_get(*this, self, name, args, result)) return result;
+  if (self.kind != Value::Object && call_extension(target, self, name, args, result)) return result;
   if (self.kind == Value::Exception && self.e->object) self = Value::object(self.e->object);  // e.Reason
   if (self.kind == Value::Object) {
     std::string cls = visible_class(host, self.o.get());
     if (plugin_get(*this, cls, &self, name, args, parens, result)) return result;
+    if (call_extension(target, self, name, args, result)) return result;
     fail("expected a method or property of " + cls + ", found '" + name + "'");
   }
   if (self.kind == Value::Nil)
@@ -371,6 +378,7 @@ Value Interpreter::eval_new(const Expr &e) {
 
 Value Interpreter::construct(const Type &t, std::vector<Arg> &args) {
   if (t.base != Type::Object || t.cls.empty() || t.array) fail("expected a class after 'New', found " + t.text());
+  if (script_interface(t.cls)) fail("expected a class after 'New', found the interface " + t.cls);
   Value made;
   if (builtin_new(*this, t.cls, args, made)) return made;
   if (const ClassDecl *c = script_class(t.cls)) return new_script_object(*c, args);
@@ -378,6 +386,23 @@ Value Interpreter::construct(const Type &t, std::vector<Arg> &args) {
 }
 
 // Super.name(args): the member of the superclass, with Me as the object.
+// value.Name(args): a module method whose first parameter, marked Extends,
+// takes the value (a ByRef one writes back to the expression before the '.').
+bool Interpreter::call_extension(const Expr &target, const Value &self, const std::string &name,
+                                 std::vector<Arg> &args, Value &result) {
+  auto it = program.extensions.find(lower(name));
+  if (it == program.extensions.end()) return false;
+  std::vector<Arg> all{Arg{self, &target}};
+  all.insert(all.end(), args.begin(), args.end());
+  const Routine *r = best_overload(it->second, all);
+  if (!r) return false;
+  int at = line;
+  result = call_routine(*r, all, nullptr);
+  line = at;
+  for (size_t i = 0; i < args.size(); ++i) args[i] = all[i + 1];
+  return true;
+}
+
 Value Interpreter::eval_super(const std::string &name, std::vector<Arg> &args, bool parens) {
   const Frame &f = frames_.back();
   if (!f.cls || f.self.kind != Value::Object) fail("expected 'Super' inside a method of a class");
@@ -399,6 +424,10 @@ Value Interpreter::eval_super(const std::string &name, std::vector<Arg> &args, b
 Value Interpreter::eval_unary(const Expr &e) {
   Value v = eval(*e.target);
   line = e.line;
+  Value overloaded;
+  std::vector<Arg> none;
+  if (v.kind == Value::Object && call_operator(v, e.op == Op::Negate ? "Operator_Negate" : "Operator_Not", none, overloaded))
+    return overloaded;
   if (e.op == Op::Negate) {
     if (v.kind == Value::Integer) return Value::integer(int64_t(0 - uint64_t(v.i)));
     if (v.kind == Value::Double) return Value::real(-v.d);
@@ -438,17 +467,13 @@ int Interpreter::compare(const Value &l, const Value &r, Op op) {
   if (l.kind == Value::Boolean && r.kind == Value::Boolean && !ordered) return l.b == r.b ? 0 : 1;
   double ls, rs;
   if (date_seconds(l, ls) && date_seconds(r, rs)) return ls < rs ? -1 : ls > rs ? 1 : 0;  // DateTimes by their time
-  if (l.kind == Value::Object) {
-    if (const ClassDecl *c = class_of_object(l.o.get()))  // Operator_Compare of a script class
-      if (const Routine *m = find_method(c, "Operator_Compare")) {
-        std::vector<Arg> args{Arg{r, nullptr}};
-        Value self = l;
-        Value v = call_routine(*m, args, &self);
-        if (v.kind != Value::Integer) fail(c->name + ".Operator_Compare: expected an Integer result, found " + kind_name(v));
-        return v.i < 0 ? -1 : v.i > 0 ? 1 : 0;
-      }
-    int result;
-    if (plugin_compare(*this, l, r, result)) return result;
+  if (l.kind == Value::Object) {  // Operator_Compare of the object's class
+    std::vector<Arg> args{Arg{r, nullptr}};
+    Value v;
+    if (call_operator(l, "Operator_Compare", args, v)) {
+      if (v.kind != Value::Integer) fail(kind_name(l) + ".Operator_Compare: expected an Integer result, found " + kind_name(v));
+      return v.i < 0 ? -1 : v.i > 0 ? 1 : 0;
+    }
   }
   // An ordering needs an object that has one: Nil has none.
   if (ordered && (l.kind == Value::Nil || r.kind == Value::Nil) && is_reference(l) && is_reference(r))
@@ -483,6 +508,41 @@ Value Interpreter::binary_step(const Expr &e, Value l) {
   return operate(e.op, std::move(l), std::move(r));
 }
 
+namespace {
+// The method that overloads a binary operator, or null.
+const char *operator_method(Op op) {
+  switch (op) {
+    case Op::Add: return "Operator_Add";
+    case Op::Subtract: return "Operator_Subtract";
+    case Op::Multiply: return "Operator_Multiply";
+    case Op::Divide: return "Operator_Divide";
+    case Op::IntDivide: return "Operator_IntegerDivide";
+    case Op::Modulo: return "Operator_Modulo";
+    case Op::Power: return "Operator_Power";
+    case Op::And: return "Operator_And";
+    case Op::Or: return "Operator_Or";
+    case Op::Xor: return "Operator_XOr";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+bool Interpreter::call_operator(const Value &self, const std::string &method, std::vector<Arg> &args, Value &result) {
+  if (self.kind != Value::Object) return false;
+  std::string cls;
+  if (const ClassDecl *c = class_of_object(self.o.get())) {
+    if (const Routine *r = best_overload(overloads(c, method), args)) {
+      result = call_routine(*r, args, &self);
+      return true;
+    }
+    cls = host_super(*c);
+    if (cls.empty()) return false;
+  } else {
+    cls = visible_class(host, self.o.get());
+  }
+  return plugin_operator(*this, cls, self, method, args, result);
+}
+
 Value Interpreter::operate(Op op, Value l, Value r) {
   const char *sign = op_text(op);
   auto need_numbers = [&]() {
@@ -503,6 +563,15 @@ Value Interpreter::operate(Op op, Value l, Value r) {
   // A Variant beside a String is its text: "n=" + v.
   auto as_text = [&](const Value &v) { return v.kind == Value::String ? v : Value::string(display(v)); };
   bool ints = l.kind == Value::Integer && r.kind == Value::Integer;
+  Value overloaded;
+  if (l.kind == Value::Native && date_operator(*this, op, l, r, overloaded)) return overloaded;
+  if (l.kind == Value::Object && block_operator(*this, op, l, r, overloaded)) return overloaded;
+  if (const char *method = operator_method(op); method && (l.kind == Value::Object || r.kind == Value::Object)) {
+    // The left operand's Operator_Add ..., else the right one's Operator_AddRight ...
+    std::vector<Arg> right{Arg{r, nullptr}}, left{Arg{l, nullptr}};
+    if (call_operator(l, method, right, overloaded)) return overloaded;
+    if (call_operator(r, std::string(method) + "Right", left, overloaded)) return overloaded;
+  }
   switch (op) {
     case Op::Add:
       if (l.kind == Value::String && r.kind == Value::String) return concat(l, r);
@@ -542,6 +611,9 @@ Value Interpreter::operate(Op op, Value l, Value r) {
       if (ints) return Value::integer(op == Op::And ? (l.i & r.i) : op == Op::Or ? (l.i | r.i) : (l.i ^ r.i));
       fail(std::string("expected Booleans or Integers for '") + sign + "', found " + kind_name(l) + " and " + kind_name(r));
     case Op::Is:
+      // A Variant holding a value is not Nil, and not the same as any object.
+      if ((l.variant && !is_reference(l) && is_reference(r)) || (r.variant && !is_reference(r) && is_reference(l)))
+        return Value::boolean(false);
       if (!is_reference(l) || !is_reference(r))
         fail("expected objects for 'Is', found " + kind_name(l) + " and " + kind_name(r));
       return Value::boolean(same_reference(l, r));

@@ -70,6 +70,8 @@ class Interpreter {
   bool convert(const Value &v, const Type &t, Value &out, std::string *why = nullptr) const;
   // Converts or fails naming `what` ("argument 1 of Foo").
   Value coerce(const Value &v, const Type &t, const std::string &what) const;
+  // How an argument fits a parameter type: -1 not, 1 by conversion, 2 as its own type.
+  int argument_fit(const Value &v, const Type &t) const;
   // A ByRef argument is a variable of the parameter's own type; false (and
   // why) when it is not.
   bool byref_fits(const Value &v, const Type &t, std::string *why = nullptr) const;
@@ -91,8 +93,15 @@ class Interpreter {
   // ---- script classes and modules (classes.cpp)
   const ClassDecl *script_class(const std::string &name) const;   // a Class, not a Module
   const ClassDecl *module(const std::string &name) const;
+  const ClassDecl *script_interface(const std::string &name) const;
+  // Whether script class c (or a superclass) implements the interface.
+  bool implements(const ClassDecl *c, const ClassDecl &interface) const;
+  // IsA, casts and conversions: a host class, or an interface of the script.
+  bool object_is_a(REALobject o, const std::string &cls) const;
   const ClassDecl *class_of_object(REALobject o) const;           // null for other objects
-  Value new_script_object(const ClassDecl &c, std::vector<Arg> &args);
+  // `construct` false: no Constructor runs (Operator_Convert makes the object).
+  Value new_script_object(const ClassDecl &c, std::vector<Arg> &args, bool construct = true);
+  bool convert_by_operator(const Value &v, const Type &t, Value &out) const;
   // Members of a script object or of a class's shared members (`self` null).
   bool script_get(const ClassDecl &c, const Value *self, const std::string &name, std::vector<Arg> &args,
                   bool parens, Value &result);
@@ -165,12 +174,28 @@ class Interpreter {
   bool ending_ = false;   // the run is over: script objects die without their Destructor
   void define_classes();
   void define_class(const ClassDecl &c, std::set<const ClassDecl *> &busy);
+  void check_interfaces(const ClassDecl &c, const ClassDecl &interface, int depth);
   void init_fields(const ClassDecl &c, Scope &fields, bool shared);
   Slot *member_slot(const Value *self, const ClassDecl *c, const std::string &name);
-  const Routine *find_method(const ClassDecl *c, const std::string &name) const;
+  // Methods of a class and its superclasses, a subclass's overriding methods first.
+  Overloads overloads(const ClassDecl *c, const std::string &name) const;
+  const Routine *find_method(const ClassDecl *c, const std::string &name) const;   // the first of the name
+  const Routine *find_method(const ClassDecl *c, const std::string &name, const std::vector<Arg> &args) const;
+  const Routine *own_method(const Frame &f, const std::string &name, const std::vector<Arg> &args) const;
+  int fit(const Routine &r, const std::vector<Arg> &args) const;
+
+ public:
+  const Routine *choose(const Overloads &set, const std::vector<Arg> &args) const;
+  const Routine *best_overload(const Overloads &set, const std::vector<Arg> &args) const;   // null when none fits
+  // Operator_Add, Operator_Convert ... of an object's class (script or plug-in) taking args; false when it has none.
+  bool call_operator(const Value &self, const std::string &method, std::vector<Arg> &args, Value &result);
+
+ private:
   const ClassDecl *script_super(const ClassDecl &c) const;
   std::string host_super(const ClassDecl &c) const;   // the nearest plug-in ancestor, or ""
   StackGuard stack_;
+  mutable bool probing_ = false;       // weighing overloads: conversions are not run
+  mutable int converting_depth_ = 0;   // Operator_Convert inside Operator_Convert
   // Every array made, so that arrays holding each other are freed when the run ends.
   mutable std::vector<std::weak_ptr<ArrayData>> arrays_;
   mutable size_t next_prune_ = 1024;
@@ -191,6 +216,7 @@ class Interpreter {
   Flow exec_select(const Stmt &s);
   Flow exec_for(const Stmt &s);
   Flow exec_for_each(const Stmt &s);
+  Flow for_each_iterated(const Stmt &s, const Value &iterable);
   Flow exec_while(const Stmt &s);
   Flow exec_do(const Stmt &s);
   Flow exec_try(const Stmt &s);
@@ -208,8 +234,11 @@ class Interpreter {
   Value eval_binary(const Expr &e);
   Value binary_step(const Expr &e, Value l);   // e's operator on l and e's right operand
   Value eval_super(const std::string &name, std::vector<Arg> &args, bool parens);
+  bool call_extension(const Expr &target, const Value &self, const std::string &name, std::vector<Arg> &args,
+                      Value &result);
   Value eval_unary(const Expr &e);
   Value call_named(const std::string &name, std::vector<Arg> &args);
+  bool is_a(const Value &v, const std::string &cls);   // v IsA cls
   // ClassName(value): the object as that class; IllegalCastException when it is not one.
   Value cast(const std::string &cls, const Value &v);
   void assign_member(const Expr &target, const std::string &name, std::vector<Arg> &args, Value v);

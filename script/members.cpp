@@ -29,17 +29,10 @@ int fit_score(Interpreter &in, const Member &m, const std::vector<Arg> &args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const xhost::Param &p = m.decl.params[i];
     Type t = record_type(in, p.type);
-    Value out;
     if (p.byref && (!args[i].place || !in.byref_fits(args[i].value, t))) return -1;
-    if (!in.convert(args[i].value, t, out)) return -1;
-    const Value &v = args[i].value;
-    bool exact = (t.array && v.kind == Value::Array) ||
-                 (!t.array && ((t.base == Type::Integer && v.kind == Value::Integer) ||
-                               (t.base == Type::Double && v.kind == Value::Double) ||
-                               (t.base == Type::Boolean && v.kind == Value::Boolean) ||
-                               (t.base == Type::String && v.kind == Value::String) ||
-                               (t.base == Type::Object && (v.kind == Value::Object || v.kind == Value::Exception))));
-    score += exact ? 2 : 1;
+    int fits = in.argument_fit(args[i].value, t);
+    if (fits < 0) return -1;
+    score += fits;
   }
   return score;
 }
@@ -264,17 +257,30 @@ Value plugin_construct(Interpreter &in, const std::string &cls, std::vector<Arg>
   return made;
 }
 
-bool plugin_compare(Interpreter &in, const Value &l, const Value &r, int &result) {
-  std::string cls = in.host.class_of(l.o.get());
+bool plugin_operator(Interpreter &in, const std::string &cls, const Value &self, const std::string &method,
+                     std::vector<Arg> &args, Value &result) {
   if (!in.host.find_class(cls)) return false;
-  std::vector<const Member *> ops = of_kinds(in.host.members_named(cls, "Operator_Compare"), {MemberKind::Method});
-  std::vector<Arg> args{Arg{r, nullptr}};
+  std::vector<const Member *> ops = of_kinds(in.host.members_named(cls, method), {MemberKind::Method});
   const Member *m = best_fit(in, ops, args);
   if (!m) return false;
-  Value v = invoke(in, *m, &l, args);
-  if (v.kind != Value::Integer) in.fail(m->text + ": expected an Integer result, found " + kind_name(v));
-  result = v.i < 0 ? -1 : v.i > 0 ? 1 : 0;
+  result = invoke(in, *m, &self, args);
   return true;
+}
+
+bool plugin_convert(Interpreter &in, const Value &v, const Type &t, bool probing, Value &result) {
+  std::string cls = visible_class(in.host, v.o.get());
+  if (!in.host.find_class(cls)) return false;
+  for (const Member *m : of_kinds(in.host.members_named(cls, "Operator_Convert"), {MemberKind::Method})) {
+    Type r = record_type(in, m->decl.result);
+    if (!m->decl.params.empty() || m->decl.result.empty() || r.array || r.base != t.base ||
+        (t.base == Type::Object && lower(r.cls) != lower(t.cls)))
+      continue;
+    if (probing) return true;
+    std::vector<Arg> none;
+    result = invoke(in, *m, &v, none);
+    return true;
+  }
+  return false;
 }
 
 const Member *plugin_event(Interpreter &in, const std::string &cls, const std::string &name) {

@@ -24,9 +24,12 @@ const std::set<std::string> kReserved = {
 // Constructs the runner does not run: a statement or declaration starting
 // with one of these words stops with "not supported by plughost".
 const std::set<std::string> kUnsupported = {
-    "interface", "structure", "enum", "delegate", "declare", "goto", "gosub", "raiseevent",
-    "namespace", "using", "implements", "computedproperty", "operator", "exception", "extends",
+    "structure", "enum", "delegate", "declare", "goto", "gosub", "raiseevent",
+    "namespace", "using", "computedproperty", "operator", "exception",
     "assigns", "optional", "attributes"};
+
+// Operator methods the runner does not call.
+const std::set<std::string> kUnsupportedOperators = {"operator_lookup", "operator_subscript", "operator_redim"};
 
 // Operators by how they are written (words in lower case).
 const std::map<std::string, Op> kOps = {
@@ -400,7 +403,7 @@ struct Parser {
       if (w == "do") return do_statement();
       if (w == "try") return try_statement();
       if (kUnsupported.count(w)) unsupported(line(), "'" + t.text + "'");
-      if (w == "sub" || w == "function" || w == "class" || w == "module" || is_modifier(w)) {
+      if (w == "sub" || w == "function" || w == "class" || w == "module" || w == "interface" || is_modifier(w)) {
         if (depth > 0) throw ScriptError(line(), "expected 'End' of the enclosing block before '" + t.text + "'");
         declaration(nullptr);
         return nullptr;
@@ -665,12 +668,22 @@ struct Parser {
     s->value = expression();
     expect_line_end();
     while (cur().kind == Tok::LineEnd) ++pos;
-    while (is_word("case")) {
-      ++pos;
+    while (is_word("case") || is_word("else")) {
+      bool otherwise = accept_word("else");   // Else, or Case Else
+      if (!otherwise) {
+        ++pos;
+        otherwise = accept_word("else");
+      }
       CaseClause c;
-      if (!accept_word("else")) {
+      if (!otherwise) {
         for (;;) {
           CaseClause::Test t;
+          if (accept_word("isa")) {
+            t.isa = parse_type().name;
+            c.tests.push_back(std::move(t));
+            if (!accept_sym(",")) break;
+            continue;
+          }
           if (accept_word("is")) {
             if (cur().kind != Tok::Symbol ||
                 !(cur().text == "=" || cur().text == "<>" || cur().text == "<" ||
@@ -685,7 +698,7 @@ struct Parser {
         }
       }
       expect_line_end();
-      c.body = block_of("select", {"case", "end"}, "'End Select'");
+      c.body = block_of("select", {"case", "else", "end"}, "'End Select'");
       s->cases.push_back(std::move(c));
     }
     if (!is_word("end")) fail("'Case' or 'End Select'");
@@ -811,14 +824,13 @@ struct Parser {
       if (shared && !cls) fail("'Sub' or 'Function' after 'Shared' inside a class");
       const Token &name = at(1);
       std::string lowered = name.kind == Tok::Name ? name.lower : "";
-      if (cls && lowered.rfind("operator_", 0) == 0 && lowered != "operator_compare")
-        unsupported(name.line, "'" + name.text + "'");
+      if (cls && kUnsupportedOperators.count(lowered)) unsupported(name.line, "'" + name.text + "'");
       std::unique_ptr<Routine> r = routine(cls, false);
       r->shared = shared || (cls && cls->is_module);
       add_routine(cls, std::move(r));
       return;
     }
-    if (w == "class" || w == "module") {
+    if (w == "class" || w == "module" || w == "interface") {
       if (cls) unsupported(line(), "a " + t.text + " inside a class or module");
       class_declaration();
       return;
@@ -839,16 +851,25 @@ struct Parser {
     if (w == "const" || w == "property" || w == "var" || w == "dim" || (t.kind == Tok::Name && !kReserved.count(w))) {
       bool constant = w == "const";
       if (w == "const" || w == "property" || w == "var" || w == "dim") ++pos;
+      size_t first = cls->properties.size();
       for (;;) {
         PropertyDecl p;
         p.line = line();
         p.constant = constant;
         p.shared = shared || constant || cls->is_module;   // a class's constants belong to the class
         p.var = one_var(constant);
-        if (p.var.type.name.empty() && !p.var.init && !p.var.is_new)
-          throw ScriptError(p.line, "expected 'As' and a type, or '=' and a value, for '" + p.var.name + "'");
         cls->properties.push_back(std::move(p));
         if (constant || !accept_sym(",")) break;
+      }
+      // Var a, b As Integer: the type written last is every name's before it.
+      for (size_t i = cls->properties.size(); i-- > first;) {
+        VarDecl &v = cls->properties[i].var;
+        bool typed = !v.type.name.empty() || v.init || v.is_new;
+        if (!typed && i + 1 < cls->properties.size() && !cls->properties[i + 1].var.type.name.empty() &&
+            !cls->properties[i + 1].var.is_new)
+          v.type = cls->properties[i + 1].var.type;
+        else if (!typed)
+          throw ScriptError(cls->properties[i].line, "expected 'As' and a type, or '=' and a value, for '" + v.name + "'");
       }
       expect_line_end();
       return;
@@ -857,16 +878,21 @@ struct Parser {
          (cls->is_module ? "Module" : "Class") + "'");
   }
 
+  // Overloads of a name differ in their parameters.
+  static void add_overload(Overloads &set, const Routine *r, const std::string &where) {
+    for (const Routine *other : set)
+      if (same_parameters(*other, *r))
+        throw ScriptError(r->line, "a second definition of '" + r->name + "' with the same parameters" + where);
+    set.push_back(r);
+  }
+
   void add_routine(ClassDecl *cls, std::unique_ptr<Routine> r) {
     std::string key = lowercase_ascii(r->name);
-    if (cls) {
-      if (cls->methods.count(key)) throw ScriptError(r->line, "a second definition of '" + r->name + "' in " + cls->name);
-      cls->methods[key] = r.get();
-    }
-    if (!cls || cls->is_module) {
-      if (program->routines.count(key)) throw ScriptError(r->line, "a second definition of '" + r->name + "'");
-      program->routines[key] = r.get();
-    }
+    bool extension = !r->params.empty() && r->params.front().extends;
+    if (extension && cls && !cls->is_module) throw ScriptError(r->line, "expected 'Extends' only in a method of a module");
+    if (cls) add_overload(cls->methods[key], r.get(), " in " + cls->name);
+    if (extension) add_overload(program->extensions[key], r.get(), "");
+    else if (!cls || cls->is_module) add_overload(program->routines[key], r.get(), "");
     program->all_routines.push_back(std::move(r));
   }
 
@@ -874,32 +900,56 @@ struct Parser {
     auto c = std::make_unique<ClassDecl>();
     c->line = line();
     c->is_module = is_word("module");
-    const char *end_what = c->is_module ? "'End Module'" : "'End Class'";
+    c->is_interface = is_word("interface");
+    const char *word = c->is_module ? "module" : c->is_interface ? "interface" : "class";
+    const char *end_what = c->is_module ? "'End Module'" : c->is_interface ? "'End Interface'" : "'End Class'";
     ++pos;
-    c->name = expect_name(c->is_module ? "a name after 'Module'" : "a name after 'Class'");
-    if (!c->is_module && accept_word("inherits")) c->super = parse_type();
-    if (is_word("implements")) unsupported(line(), "'Implements'");
+    c->name = expect_name(std::string("a name after '") + toks[pos - 1].text + "'");
+    bool is_class = !c->is_module && !c->is_interface;
+    if (is_class && accept_word("inherits")) c->super = parse_type();
+    if (!c->is_module && accept_word("implements")) implements_list(*c);
     expect_line_end();
     for (;;) {
       if (cur().kind == Tok::LineEnd) { ++pos; continue; }
       if (cur().kind == Tok::End) throw ScriptError(line(), std::string("expected ") + end_what + " before the end of the script");
       if (is_word("end")) break;
-      if (!c->is_module && is_word("inherits")) {
+      if (is_class && is_word("inherits")) {
         ++pos;
         if (!c->super.name.empty()) fail("one 'Inherits' for class " + c->name);
         c->super = parse_type();
         expect_line_end();
         continue;
       }
-      declaration(c.get());
+      if (!c->is_module && accept_word("implements")) {
+        implements_list(*c);
+        expect_line_end();
+        continue;
+      }
+      if (c->is_interface) interface_method(*c);
+      else declaration(c.get());
     }
-    expect_end(c->is_module ? "module" : "class", end_what);
+    expect_end(word, end_what);
     std::string key = lowercase_ascii(c->name);
     if (program->classes.count(key)) throw ScriptError(c->line, "a second definition of '" + c->name + "'");
     program->classes[key] = std::move(c);
   }
 
-  std::unique_ptr<Routine> routine(const ClassDecl *cls, bool event) {
+  void implements_list(ClassDecl &c) {
+    do c.interfaces.push_back(parse_type());
+    while (accept_sym(","));
+  }
+
+  // Sub or Function of an interface: its declaration, and at most an empty
+  // body closed by 'End Sub' or 'End Function' (as the IDE's text form writes it).
+  void interface_method(ClassDecl &c) {
+    while (cur().kind == Tok::Name && is_modifier(cur().lower)) ++pos;
+    if (!is_word("sub") && !is_word("function")) fail("'Sub', 'Function' or 'End Interface' in an interface");
+    std::unique_ptr<Routine> r = routine(&c, false, true);
+    add_overload(c.methods[lowercase_ascii(r->name)], r.get(), " in " + c.name);
+    program->all_routines.push_back(std::move(r));
+  }
+
+  std::unique_ptr<Routine> routine(const ClassDecl *cls, bool event, bool signature_only = false) {
     auto r = std::make_unique<Routine>();
     r->line = line();
     r->owner = cls;
@@ -912,7 +962,11 @@ struct Parser {
     if (accept_sym("(") && !accept_sym(")")) {
       for (;;) {
         Param p;
-        if (is_word("extends") || is_word("assigns") || is_word("optional")) unsupported(line(), "'" + cur().text + "'");
+        if (is_word("assigns") || is_word("optional")) unsupported(line(), "'" + cur().text + "'");
+        if (accept_word("extends")) {
+          if (!r->params.empty()) throw ScriptError(r->line, "expected 'Extends' on the first parameter of " + r->name);
+          p.extends = true;
+        }
         if (accept_word("byref")) p.byref = true;
         else if (accept_word("paramarray")) p.paramarray = true;
         else accept_word("byval");
@@ -942,6 +996,17 @@ struct Parser {
     }
     if (is_word("handles")) unsupported(line(), "'Handles'");
     expect_line_end();
+    if (signature_only) {
+      while (cur().kind == Tok::LineEnd) ++pos;
+      if (is_word("end") && (is_word("sub", 1) || is_word("function", 1))) {
+        pos += 2;
+        expect_line_end();
+      } else if (!is_word("end") && !is_word("sub") && !is_word("function") &&
+                 !(cur().kind == Tok::Name && is_modifier(cur().lower))) {
+        fail("'End Sub' or 'End Function': an interface method has no code");
+      }
+      return r;
+    }
     const Routine *outer = routine_;
     routine_ = r.get();
     const char *what = event ? "'End Event'" : r->is_function ? "'End Function'" : "'End Sub'";
@@ -958,6 +1023,17 @@ struct Parser {
 };
 
 }  // namespace
+
+bool same_parameters(const Routine &a, const Routine &b) {
+  if (a.params.size() != b.params.size()) return false;
+  for (size_t i = 0; i < a.params.size(); ++i) {
+    const Param &x = a.params[i], &y = b.params[i];
+    if (lowercase_ascii(x.type.name) != lowercase_ascii(y.type.name) || x.type.array != y.type.array ||
+        x.paramarray != y.paramarray)
+      return false;
+  }
+  return true;
+}
 
 Program parse(std::string_view source, const std::string &file) {
   Program program;

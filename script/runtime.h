@@ -17,8 +17,11 @@ Value plugin_construct(Interpreter &in, const std::string &cls, std::vector<Arg>
 void plugin_construct_on(Interpreter &in, const std::string &cls, const Value &self, std::vector<Arg> &args);
 // Whether plug-in class `cls` has a Constructor method.
 bool plugin_has_constructor(Interpreter &in, const std::string &cls);
-// Operator_Compare of l's class with r, when it has one that takes r.
-bool plugin_compare(Interpreter &in, const Value &l, const Value &r, int &result);
+// Operator_Add, Operator_Compare ... of plug-in class `cls` on self, when it has one that takes args.
+bool plugin_operator(Interpreter &in, const std::string &cls, const Value &self, const std::string &method,
+                     std::vector<Arg> &args, Value &result);
+// Operator_Convert of v's plug-in class to type t; `probing`: only whether it has one.
+bool plugin_convert(Interpreter &in, const Value &v, const Type &t, bool probing, Value &result);
 // A member declaration of the object's class that is an event, or null.
 const xhost::Member *plugin_event(Interpreter &in, const std::string &cls, const std::string &name);
 
@@ -53,6 +56,14 @@ bool is_builtin_module(const std::string &name);
 bool builtin_module_get(Interpreter &in, const std::string &module, const std::string &name,
                         std::vector<Arg> &args, Value &result);
 bool is_builtin_class(const std::string &name);  // type names the script may declare
+// A MemoryBlock's bytes, where the host keeps them.
+struct Bytes {
+  uint8_t *data;
+  int64_t size;
+};
+Bytes block_bytes(const xhost::Host &host, const Value &mb);
+// MemoryBlock + MemoryBlock: a new block of the bytes of both; false for other operands.
+bool block_operator(Interpreter &in, Op op, const Value &l, const Value &r, Value &result);
 // A Dictionary's entries as DictionaryEntry objects, for For Each.
 Value dictionary_entries(Interpreter &in, const Value &d);
 
@@ -66,6 +77,7 @@ struct MemberEntry {
   Getter get;
   Setter set;
   const char *builtin = nullptr;  // else: the built-in function of this name, the value first
+  // No get, set or builtin: a member of the Xojo class the runner does not provide.
 };
 
 // ---- the framework classes the runner supplies (framework.cpp): DateTime,
@@ -78,8 +90,18 @@ bool is_framework_class(const std::string &name);
 bool is_framework_module(const std::string &name);
 bool framework_module_get(Interpreter &in, const std::string &module, const std::string &name,
                           std::vector<Arg> &args, Value &result);
-Value date_time(double seconds_from_1970);          // a DateTime
+
+// ---- DateTime, DateInterval and TimeZone (datetime.cpp)
+extern const MemberEntry kDateTimeMembers[];
+extern const size_t kDateTimeMemberCount;
+bool datetime_new(Interpreter &in, const std::string &cls, std::vector<Arg> &args, Value &result);
+bool datetime_module_get(Interpreter &in, const std::string &module, const std::string &name,
+                         std::vector<Arg> &args, Value &result);
+// DateTime + DateInterval, DateTime - DateInterval, DateTime - DateTime; false for other operands.
+bool date_operator(Interpreter &in, Op op, const Value &l, const Value &r, Value &result);
+Value date_time(double seconds_from_1970);          // a DateTime in the current zone
 bool date_seconds(const Value &v, double &seconds);  // a DateTime's seconds since 1970
+double now_seconds();
 Value folder_item(Interpreter &in, const std::string &path);
 std::string path_of(Interpreter &in, const Value &folderitem);
 
@@ -97,10 +119,25 @@ double double_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const
 Value string_arg(Interpreter &in, const std::vector<Arg> &args, size_t i, const std::string &name);
 std::string format_double(double d);
 double leading_number(const std::string &text);   // Val: the number the text starts with
-// UTF-8 text as code points and back.
+// ComparisonOptions: how String.Compare, IndexOf, Replace ... compare.
+enum ComparisonOption : int64_t { kCaseInsensitive = 0, kCaseSensitive = 1, kBinary = 2, kLexicographic = 3 };
+// ---- text through ICU (text.cpp): UTF-8 as code points or UTF-16 and back,
+// full case mapping, and the folding of case-insensitive comparison and search.
 std::u32string code_points(const std::string &utf8);
 std::string utf8_of(const std::u32string &text);
-std::u32string fold_case(const std::string &utf8);   // for Xojo's case-insensitive comparisons
+std::u16string utf16_of(const std::string &utf8);
+std::string utf8_of(const std::u16string &text);
+std::string uppercase(const std::string &utf8);
+std::string lowercase(const std::string &utf8);
+std::string titlecase(const std::string &utf8);
+std::u32string fold_case(const std::string &utf8);   // one code point for one
+bool is_space(char32_t c);
+// Order of two texts in the root collation: -1, 0 or 1.
+int collate(const std::string &a, const std::string &b, bool case_sensitive);
+// Search as InStr and IndexOf: index or npos; without regard to case unless asked.
+size_t find_text(const std::u32string &hay, const std::u32string &needle, size_t from, bool case_sensitive);
+// Replace and ReplaceAll (text, find, replacement[, ComparisonOptions]).
+Value replace_text(Interpreter &in, std::vector<Arg> &args, const char *name, bool all);
 
 // ---- events (events.cpp)
 // The class `New cls` makes: cls, or for a class with events a subclass whose

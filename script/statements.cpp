@@ -224,6 +224,10 @@ Interpreter::Flow Interpreter::exec_select(const Stmt &s) {
     bool hit = c.tests.empty();
     for (const auto &t : c.tests) {
       if (hit) break;
+      if (!t.isa.empty()) {
+        hit = is_a(subject, t.isa);
+        continue;
+      }
       Value v = eval(*t.value);
       line = t.value->line;
       if (t.high) {
@@ -313,6 +317,7 @@ Interpreter::Flow Interpreter::exec_for_each(const Stmt &s) {
   line = s.line;
   if (collection.kind == Value::Object && host.is_a(collection.o.get(), "Dictionary"))
     collection = dictionary_entries(*this, collection);   // For Each entry As DictionaryEntry In d
+  if (collection.kind == Value::Object && object_is_a(collection.o.get(), "Iterable")) return for_each_iterated(s, collection);
   if (collection.kind != Value::Array) fail("expected an array after 'In', found " + kind_name(collection));
   std::shared_ptr<ArrayData> a = collection.a;
   frames_.back().scopes.emplace_back();
@@ -333,6 +338,38 @@ Interpreter::Flow Interpreter::exec_for_each(const Stmt &s) {
     if (stop) return f;
   }
   return Flow::Normal;
+}
+
+// For Each over an Iterable: its Iterator's MoveNext and Value.
+Interpreter::Flow Interpreter::for_each_iterated(const Stmt &s, const Value &iterable) {
+  std::vector<Arg> none;
+  Value self = iterable, iterator;
+  script_get(*class_of_object(self.o.get()), &self, "Iterator", none, true, iterator);
+  line = s.line;
+  if (iterator.kind != Value::Object || !class_of_object(iterator.o.get()))
+    raise("NilObjectException", "The Iterator of the " + kind_name(iterable) + " is Nil");
+  const ClassDecl &c = *class_of_object(iterator.o.get());
+  frames_.back().scopes.emplace_back();
+  struct Pop {
+    Interpreter *in;
+    ~Pop() { in->frames_.back().scopes.pop_back(); }
+  } pop{this};
+  Type t = s.var_type.name.empty() ? Type{Type::Variant} : resolve(s.var_type);
+  if (!s.var_type.name.empty()) declare(s.var, t, default_of(t));
+  if (!find_slot(s.var)) fail("expected a declared variable or 'As' after 'For Each', found unknown name '" + s.var + "'");
+  for (;;) {
+    Value more, item;
+    script_get(c, &iterator, "MoveNext", none, true, more);
+    line = s.line;
+    if (!truth(*this, more, "MoveNext")) return Flow::Normal;
+    script_get(c, &iterator, "Value", none, true, item);
+    line = s.line;
+    Slot *slot = find_slot(s.var);
+    slot->value = coerce(item, slot->type, "'" + s.var + "'");
+    bool stop;
+    Flow f = loop_body(s.body, "for", stop);
+    if (stop) return f;
+  }
 }
 
 Interpreter::Flow Interpreter::exec_while(const Stmt &s) {
@@ -458,7 +495,7 @@ void Interpreter::exec_add_handler(const Stmt &s, bool add) {
   }
   if (!b.routine) {
     auto it = program.routines.find(lower(s.handler->text));
-    if (it != program.routines.end()) b.routine = it->second;
+    if (it != program.routines.end()) b.routine = it->second.front();
   }
   if (!b.routine) fail("expected a Sub for 'AddressOf', found unknown name '" + s.handler->text + "'");
   const Routine &r = *b.routine;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace xscript {
 
@@ -13,7 +14,38 @@ std::string Type::text() const {
   static const char *const names[] = {"Integer", "Double", "Boolean", "String", "Variant", "Object"};
   std::string t = base == Object && !cls.empty() ? cls : names[base];
   if (base == Integer && (bits < 64 || is_unsigned)) t = (is_unsigned ? "UInt" : "Int") + std::to_string(bits);
+  if (base == Double && bits == 32) t = "Single";
   return array ? t + "()" : t;
+}
+
+namespace {
+int64_t scalar_type_code(Type::Base base, int bits, bool dated) {
+  switch (base) {
+    case Type::Integer: return bits <= 32 ? 2 : 3;   // TypeInt32, TypeInt64
+    case Type::Double: return bits == 32 ? 4 : 5;    // TypeSingle, TypeDouble
+    case Type::Boolean: return 11;
+    case Type::String: return 8;
+    case Type::Variant: return 12;
+    case Type::Object: return dated ? 38 : 9;        // TypeDateTime, TypeObject
+  }
+  return 9;
+}
+}  // namespace
+
+int64_t variant_type_code(const Value &v) {
+  switch (v.kind) {
+    case Value::Nil: return 0;
+    case Value::Integer: return scalar_type_code(Type::Integer, v.bits, false);
+    case Value::Double: return scalar_type_code(Type::Double, v.bits, false);
+    case Value::Boolean: return 11;
+    case Value::String: return 8;
+    case Value::Array: {
+      const Type &e = v.a->element;
+      return 4096 + scalar_type_code(e.base, e.bits, lower(e.cls) == "datetime");
+    }
+    case Value::Native: return std::string(v.n->class_name()) == "DateTime" ? 38 : 9;
+    default: return 9;
+  }
 }
 
 std::string kind_name(const Value &v) {
@@ -54,7 +86,7 @@ Type Interpreter::resolve(const TypeName &tn, bool strict) const {
       {"byte", {Type::Integer, 8, true}},      {"uint16", {Type::Integer, 16, true}},
       {"uint32", {Type::Integer, 32, true}},   {"uint64", {Type::Integer, 64, true}},
       {"ptr", {Type::Integer, 64, false}},     {"color", {Type::Integer, 32, true}},
-      {"double", {Type::Double, 64, false}},   {"single", {Type::Double, 64, false}},
+      {"double", {Type::Double, 64, false}},   {"single", {Type::Double, 32, false}},
       {"currency", {Type::Double, 64, false}}, {"boolean", {Type::Boolean, 64, false}},
       {"string", {Type::String, 64, false}},   {"cstring", {Type::String, 64, false}},
       {"text", {Type::String, 64, false}},     {"variant", {Type::Variant, 64, false}},
@@ -69,7 +101,7 @@ Type Interpreter::resolve(const TypeName &tn, bool strict) const {
     return t;
   }
   t.base = Type::Object;
-  if (!host.find_class(tn.name) && !is_builtin_class(tn.name) && !is_exception_class(tn.name)) {
+  if (!host.find_class(tn.name) && !is_builtin_class(tn.name) && !is_exception_class(tn.name) && !script_interface(tn.name)) {
     if (strict) fail("expected a type, found unknown type '" + tn.name + "'");
     return t;
   }
@@ -111,7 +143,8 @@ namespace {
 // Exceptions the runner's own classes raise, subclasses of RuntimeException.
 bool is_runner_exception(const std::string &cls) {
   std::string key = lower(cls);
-  return key == "ioexception" || key == "endoffileexception" || key == "invalidargumentexception";
+  return key == "ioexception" || key == "endoffileexception" || key == "invalidargumentexception" ||
+         key == "typemismatchexception";
 }
 }  // namespace
 
@@ -150,6 +183,7 @@ static void wrap(Value &v, const Type &t) {
     v.i = int64_t(bits);
   }
   v.is_unsigned = t.is_unsigned && t.bits == 64;
+  v.bits = t.bits;
 }
 
 bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string *why) const {
@@ -158,6 +192,7 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
     return false;
   };
   auto mismatch = [&]() { return refuse("expected " + t.text() + ", found " + kind_name(v)); };
+  if ((v.kind == Value::Object || t.base == Type::Object) && convert_by_operator(v, t, out)) return true;
   if (t.array) {
     if (v.kind != Value::Array) return mismatch();
     const Type &have = v.a->element;
@@ -165,6 +200,11 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
     bool same = have.base == want.base &&
                 (want.base != Type::Object || want.cls.empty() || lower(have.cls) == lower(want.cls));
     if (!same && !v.variant && want.base != Type::Variant) return mismatch();
+    if (same && (have.bits != want.bits || have.is_unsigned != want.is_unsigned)) {
+      // Array(1, 2) into an Int32 array: the array takes the declared width.
+      v.a->element = want;
+      for (Value &x : v.a->items) convert(x, want, x);
+    }
     out = v;
     out.variant = false;
     return true;
@@ -190,6 +230,8 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
       else if (v.variant && v.kind == Value::Boolean) out = Value::real(v.b ? 1 : 0);
       else if (v.variant && v.kind == Value::Nil) out = Value::real(0);
       else return mismatch();
+      if (t.bits == 32) out.d = double(float(out.d));   // a Single keeps a float's precision
+      out.bits = t.bits;
       return true;
     case Type::Boolean:
       if (v.kind == Value::Boolean) out = Value::boolean(v.b);
@@ -201,6 +243,8 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
       return true;
     case Type::String:
       if (v.kind == Value::String) out = Value::string(v.s, v.encoding);
+      else if (v.kind == Value::Object && host.is_a(v.o.get(), "MemoryBlock"))  // all its bytes
+        out = Value::string(host.memoryblock_bytes(v.o), kREALEncodingNone);
       else if (v.variant && (v.is_number() || v.kind == Value::Boolean)) out = Value::string(display(v));
       else if (v.variant && v.kind == Value::Nil) out = Value::string("");
       else return mismatch();
@@ -210,8 +254,13 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
         out = Value{};
         return true;
       }
+      if (v.kind == Value::String && lower(t.cls) == "memoryblock") {  // a block of the string's bytes
+        out = Value::object(host.memoryblock(v.s.size()));
+        if (!v.s.empty()) std::memcpy(block_bytes(host, out).data, v.s.data(), v.s.size());
+        return true;
+      }
       if (v.kind == Value::Object) {
-        if (!t.cls.empty() && !host.is_a(v.o.get(), t.cls)) return mismatch();
+        if (!t.cls.empty() && !object_is_a(v.o.get(), t.cls)) return mismatch();
       } else if (v.kind == Value::Exception) {
         if (!t.cls.empty() && !exception_is_a(*v.e, t.cls)) return mismatch();
       } else if (v.kind == Value::Native) {
@@ -224,6 +273,23 @@ bool Interpreter::convert(const Value &v, const Type &t, Value &out, std::string
       return true;
   }
   return mismatch();
+}
+
+int Interpreter::argument_fit(const Value &v, const Type &t) const {
+  Value out;
+  bool was_probing = probing_;
+  probing_ = true;
+  bool converts = convert(v, t, out);
+  probing_ = was_probing;
+  if (!converts) return -1;
+  bool own = (t.array && v.kind == Value::Array) ||
+             (!t.array && ((t.base == Type::Integer && v.kind == Value::Integer) ||
+                           (t.base == Type::Double && v.kind == Value::Double) ||
+                           (t.base == Type::Boolean && v.kind == Value::Boolean) ||
+                           (t.base == Type::String && v.kind == Value::String) ||
+                           (t.base == Type::Object && (v.kind == Value::Object || v.kind == Value::Exception ||
+                                                       v.kind == Value::Native))));
+  return own ? 2 : 1;
 }
 
 bool Interpreter::byref_fits(const Value &v, const Type &t, std::string *why) const {

@@ -48,6 +48,7 @@ struct Value {
   std::shared_ptr<NativeObject> n;
   bool variant = false;                // read through a Variant: Xojo's conversions apply
   bool is_unsigned = false;            // Integer: a UInt64 above the Integer maximum prints as such
+  int bits = 64;                       // Integer, Double: the width of the type it was stored as (Single: 32)
 
   static Value integer(int64_t v) { Value x; x.kind = Integer; x.i = v; return x; }
   static Value real(double v) { Value x; x.kind = Double; x.d = v; return x; }
@@ -102,5 +103,7 @@ struct ExceptionData {
 
 // What a script value is called in messages: "Integer", "NSUUIDZRV", "Nil".
 std::string kind_name(const Value &v);
+// Variant.Type and VarType: Xojo's type codes (TypeInt32 2, TypeDateTime 38, arrays 4096 + the element's).
+int64_t variant_type_code(const Value &v);
 
 }  // namespace xscript

@@ -57,6 +57,7 @@ void exception_destructor(REALobject self) { impl().unlock(data<REALstring>(self
 struct MemoryData {
   uint8_t *bytes;
   int64_t size;
+  bool big_endian;   // LittleEndian is the default, as on every current machine
 };
 
 void memoryblock_destructor(REALobject self) {
@@ -69,7 +70,20 @@ bool memoryblock_fill(REALobject self, int64_t size) {
   auto *bytes = static_cast<uint8_t *>(std::calloc(1, size_t(size > 0 ? size : 1)));
   if (!bytes) return false;
   std::free(m.bytes);
-  m = {bytes, size};
+  m.bytes = bytes;
+  m.size = size;
+  return true;
+}
+
+// Size assigned: the bytes kept, new ones zero.
+bool memoryblock_resize(REALobject self, int64_t size) {
+  MemoryData &m = data<MemoryData>(self);
+  if (size < 0) return false;
+  auto *bytes = static_cast<uint8_t *>(std::realloc(m.bytes, size_t(size > 0 ? size : 1)));
+  if (!bytes) return false;
+  if (size > m.size) std::memset(bytes + m.size, 0, size_t(size - m.size));
+  m.bytes = bytes;
+  m.size = size;
   return true;
 }
 
@@ -81,6 +95,13 @@ void memoryblock_constructor(REALobject self, int64_t bytes) {
 }
 
 int64_t memoryblock_size(REALobject self, intptr_t) { return data<MemoryData>(self).size; }
+void memoryblock_set_size(REALobject self, intptr_t, int64_t size) {
+  if (size < 0) return raise("OutOfBoundsException", "A MemoryBlock cannot have a negative size");
+  if (!memoryblock_resize(self, size))
+    raise("OutOfMemoryException", "Cannot allocate a MemoryBlock of " + std::to_string(size) + " bytes");
+}
+bool memoryblock_little_endian(REALobject self, intptr_t) { return !data<MemoryData>(self).big_endian; }
+void memoryblock_set_little_endian(REALobject self, intptr_t, bool little) { data<MemoryData>(self).big_endian = !little; }
 
 void *memoryBlockGetPtr(REALmemoryBlock mb) {
   auto o = reinterpret_cast<REALobject>(mb);
@@ -925,7 +946,8 @@ const BuiltinMember kExceptionMembers[] = {
 };
 const BuiltinMember kMemoryBlockMembers[] = {
     {MemberKind::Method, "Constructor(bytes as Integer)", FN(memoryblock_constructor), nullptr, 0},
-    {MemberKind::Property, "Size As Integer", FN(memoryblock_size), nullptr, 0},
+    {MemberKind::Property, "Size As Integer", FN(memoryblock_size), FN(memoryblock_set_size), 0},
+    {MemberKind::Property, "LittleEndian As Boolean", FN(memoryblock_little_endian), FN(memoryblock_set_little_endian), 0},
 };
 const BuiltinMember kFolderItemMembers[] = {
     {MemberKind::Method, "Constructor(path As String, pathMode As FolderItem.PathModes, followAlias As Boolean)",
@@ -970,7 +992,7 @@ const BuiltinClass kBuiltinClasses[] = {
     {"UnsupportedOperationException", "RuntimeException", 0, {}, nullptr, 0},
     {"IllegalCastException", "RuntimeException", 0, {}, nullptr, 0},
     {"KeyNotFoundException", "RuntimeException", 0, {}, nullptr, 0},
-    {"MemoryBlock", nullptr, 16, {nullptr, memoryblock_destructor, 0}, MEMBERS(kMemoryBlockMembers)},
+    {"MemoryBlock", nullptr, sizeof(MemoryData), {nullptr, memoryblock_destructor, 0}, MEMBERS(kMemoryBlockMembers)},
     {"FolderItem", nullptr, 8, {nullptr, folderitem_destructor, 0}, MEMBERS(kFolderItemMembers)},
     {"Dictionary", nullptr, 8, {dictionary_constructor, dictionary_destructor, 0, dictionary_released}, MEMBERS(kDictionaryMembers)},
     {"Variant", nullptr, 8, {variant_constructor, variant_destructor, 0, variant_released}, MEMBERS(kVariantMembers)},
@@ -1038,6 +1060,16 @@ Obj Host::memoryblock(size_t size) {
   Obj mb = new_object("MemoryBlock");
   if (!memoryblock_fill(mb.get(), int64_t(size))) throw HostError("cannot allocate a MemoryBlock");
   return mb;
+}
+
+bool Host::memoryblock_resize(const Obj &mb, size_t size) {
+  if (!impl().is_a(mb.get(), builtin().memory_block)) throw HostError("not a MemoryBlock");
+  return xhost::memoryblock_resize(mb.get(), int64_t(size));
+}
+
+bool Host::memoryblock_little_endian(const Obj &mb) const {
+  if (!impl().is_a(mb.get(), builtin().memory_block)) throw HostError("not a MemoryBlock");
+  return !data<MemoryData>(mb.get()).big_endian;
 }
 
 std::string Host::memoryblock_bytes(const Obj &mb) const {

@@ -214,26 +214,57 @@ TEST_P(Unsupported, SaySoWithFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Language, Unsupported,
     ::testing::Values(
-        UnsupportedCase{"Interface", "Print 1\nInterface Shape\nEnd Interface\n", "test.xs:2: 'Interface' is not supported by plughost\n"},
         UnsupportedCase{"Structure", "Structure Point\nx As Integer\nEnd Structure\n", "test.xs:1: 'Structure' is not supported by plughost\n"},
         UnsupportedCase{"Enum", "Enum Color\nRed\nEnd Enum\n", "test.xs:1: 'Enum' is not supported by plughost\n"},
         UnsupportedCase{"Delegate", "Delegate Sub Handler()\n", "test.xs:1: 'Delegate' is not supported by plughost\n"},
         UnsupportedCase{"Declare", "Declare Function getpid Lib \"libc\" () As Integer\n", "test.xs:1: 'Declare' is not supported by plughost\n"},
         UnsupportedCase{"GoTo", "Sub S()\nGoTo done\nEnd Sub\n", "test.xs:2: 'GoTo' is not supported by plughost\n"},
         UnsupportedCase{"RaiseEvent", "Class C\nSub S()\nRaiseEvent Changed\nEnd Sub\nEnd Class\n", "test.xs:3: 'RaiseEvent' is not supported by plughost\n"},
-        UnsupportedCase{"Implements", "Class C Implements Shape\nEnd Class\n", "test.xs:1: 'Implements' is not supported by plughost\n"},
         UnsupportedCase{"ComputedProperty", "Class C\nComputedProperty Size As Integer\nEnd Class\n", "test.xs:2: 'ComputedProperty' is not supported by plughost\n"},
         UnsupportedCase{"OldExceptionBlock", "Sub S()\nPrint 1\nException err As RuntimeException\nEnd Sub\n", "test.xs:3: 'Exception' is not supported by plughost\n"},
-        UnsupportedCase{"ExtendsParameter", "Function Twice(Extends n As Integer) As Integer\nReturn n * 2\nEnd Function\n", "test.xs:1: 'Extends' is not supported by plughost\n"},
         UnsupportedCase{"AssignsParameter", "Sub Put(k As String, Assigns v As Integer)\nEnd Sub\n", "test.xs:1: 'Assigns' is not supported by plughost\n"},
         UnsupportedCase{"TwoDimensions", "Var grid(2, 3) As Integer\n", "test.xs:1: an array of more than one dimension is not supported by plughost\n"},
         UnsupportedCase{"RedimTwoDimensions", "Var grid() As Integer\nRedim grid(2, 3)\n", "test.xs:2: an array of more than one dimension is not supported by plughost\n"},
         UnsupportedCase{"NestedClass", "Module M\nClass C\nEnd Class\nEnd Module\n", "test.xs:2: a Class inside a class or module is not supported by plughost\n"},
         UnsupportedCase{"InheritsABuiltinClass", "Class Mine Inherits Dictionary\nEnd Class\nPrint 1\n", "test.xs:1: a class that Inherits Dictionary is not supported by plughost\n"},
         UnsupportedCase{"TagLines", "#tag Class\nPrint 1\n", "test.xs:1: '#tag' is not supported by plughost\n"},
-        UnsupportedCase{"OperatorAdd", "Class V\nFunction Operator_Add(o As V) As V\nReturn Me\nEnd Function\nEnd Class\n",
-                        "test.xs:2: 'Operator_Add' is not supported by plughost\n"},
+        UnsupportedCase{"OperatorLookup", "Class V\nFunction Operator_Lookup(name As String) As Integer\nReturn 1\nEnd Function\nEnd Class\n",
+                        "test.xs:2: 'Operator_Lookup' is not supported by plughost\n"},
+        UnsupportedCase{"MemberOfABuiltinClass", "Var m As New MemoryBlock(8)\n\nVar c As Color = m.ColorValue(0, 32)\n",
+                        "test.xs:3: 'MemoryBlock.ColorValue' is not supported by plughost\n"},
         UnsupportedCase{"Handles", "Class C\nSub Tick() Handles Timer1.Action\nEnd Sub\nEnd Class\n", "test.xs:2: 'Handles' is not supported by plughost\n"}),
+    [](const ::testing::TestParamInfo<UnsupportedCase> &info) { return std::string(info.param.name); });
+
+// Wrong uses of interfaces, operators, overloads and the runner's own
+// classes stop the same way, at the line, saying what was expected.
+INSTANTIATE_TEST_SUITE_P(
+    WrongUse, Unsupported,
+    ::testing::Values(
+        UnsupportedCase{"InterfaceMethodTheClassLacks",
+                        "Interface Shape\nFunction Area() As Double\nSub Scale(k As Double)\nEnd Interface\n"
+                        "Class Blob Implements Shape\nFunction Area() As Double\nReturn 1\nEnd Function\nEnd Class\nPrint 1\n",
+                        "test.xs:5: class Blob Implements Shape but lacks its method 'Sub Scale(k As Double)'\n"},
+        UnsupportedCase{"InterfaceMethodWithOtherParameters",
+                        "Interface Shape\nFunction Area() As Double\nEnd Interface\n"
+                        "Class Blob\nImplements Shape\nFunction Area(k As Double) As Double\nReturn k\nEnd Function\nEnd Class\n",
+                        "test.xs:4: class Blob Implements Shape but lacks its method 'Function Area() As Double'\n"},
+        UnsupportedCase{"NewOfAnInterface", "Interface Shape\nSub Draw()\nEnd Interface\n\nVar s As New Shape\n",
+                        "test.xs:5: expected a class after 'New', found the interface Shape\n"},
+        UnsupportedCase{"InterfaceMethodWithCode", "Interface Shape\nSub Draw()\nPrint 1\nEnd Sub\nEnd Interface\n",
+                        "test.xs:3: expected 'End Sub' or 'End Function': an interface method has no code, found 'Print'\n"},
+        UnsupportedCase{"OperandTheOperatorDoesNotTake",
+                        "Class V\nFunction Operator_Add(o As V) As V\nReturn o\nEnd Function\nEnd Class\n"
+                        "Var v As New V\nVar w As V = v + \"text\"\n",
+                        "test.xs:7: expected two numbers or two strings for '+', found V and String\n"},
+        UnsupportedCase{"ArgumentsNoOverloadTakes",
+                        "Class P\nSub Show(s As String)\nEnd Sub\nSub Show(n As Integer)\nEnd Sub\nEnd Class\n"
+                        "Var p As New P\np.Show(True)\n",
+                        "test.xs:8: expected the arguments of one of the 2 overloads of Show, found (Boolean)\n"},
+        UnsupportedCase{"TwoOverloadsWithTheSameParameters",
+                        "Sub Show(s As String)\nEnd Sub\nSub Show(t As String)\nEnd Sub\n",
+                        "test.xs:3: a second definition of 'Show' with the same parameters\n"},
+        UnsupportedCase{"ExtendsInAClass", "Class C\nSub Twice(Extends n As Integer)\nEnd Sub\nEnd Class\n",
+                        "test.xs:2: expected 'Extends' only in a method of a module\n"}),
     [](const ::testing::TestParamInfo<UnsupportedCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

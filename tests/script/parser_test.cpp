@@ -71,7 +71,7 @@ TEST(Parser, ClassesAndModulesAreDeclarations) {
   const ClassDecl &a = *p.classes.at("a");
   EXPECT_EQ(a.super.name, "B");
   EXPECT_EQ(a.properties.size(), 1u);
-  EXPECT_TRUE(a.methods.at("s")->shared);
+  EXPECT_TRUE(a.methods.at("s").front()->shared);
   EXPECT_TRUE(a.events.at("ping")->is_function);
   EXPECT_EQ(p.routines.count("t"), 1u);  // module methods are global
   EXPECT_EQ(p.routines.count("s"), 0u);
@@ -111,11 +111,11 @@ TEST(Parser, RoutinesAreKeptByName) {
   Program p = parse("Sub Greet(name As String, ByRef n As Integer = 2)\nEnd Sub\n"
                     "Function Twice(x As Integer) As Integer\nReturn x * 2\nEnd Function\n", "t.xs");
   ASSERT_EQ(p.routines.count("greet"), 1u);
-  const Routine &g = *p.routines.at("greet");
+  const Routine &g = *p.routines.at("greet").front();
   EXPECT_EQ(g.params.size(), 2u);
   EXPECT_TRUE(g.params[1].byref);
   EXPECT_TRUE(g.params[1].default_value != nullptr);
-  EXPECT_TRUE(p.routines.at("twice")->is_function);
+  EXPECT_TRUE(p.routines.at("twice").front()->is_function);
 }
 
 struct SyntaxCase {
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"ForWithoutTo", "For i = 1 Until 3\nNext\n", 1, "expected 'To' or 'DownTo' in 'For', found 'Until'"},
         SyntaxCase{"SelectWithoutCase", "Select Case x\nFoo\nEnd Select\n", 2, "expected 'Case' or 'End Select', found 'Foo'"},
         SyntaxCase{"EndWithoutBlock", "End If\n", 1, "'End' without the statement it closes"},
-        SyntaxCase{"SecondDefinition", "Sub A()\nEnd Sub\nSub a()\nEnd Sub\n", 3, "a second definition of 'a'"},
+        SyntaxCase{"SecondDefinition", "Sub A()\nEnd Sub\nSub a()\nEnd Sub\n", 3, "a second definition of 'a' with the same parameters"},
         SyntaxCase{"SubInsideBlock", "If True Then\nSub A()\nEnd Sub\nEnd If\n", 2, "expected 'End' of the enclosing block before 'Sub'"},
         SyntaxCase{"AddHandlerWithoutEvent", "AddHandler x, AddressOf Y\n", 1, "expected object.EventName after 'AddHandler', found 'x'"},
         SyntaxCase{"CatchWithoutType", "Try\nCatch e As\nEnd Try\n", 2, "expected a type name after 'As', found the end of the line"},

@@ -272,6 +272,8 @@ class Host {
   // ---- built-in classes
   Obj memoryblock(size_t size);
   std::string memoryblock_bytes(const Obj &mb) const;
+  bool memoryblock_resize(const Obj &mb, size_t size);   // keeps the bytes; false when out of memory
+  bool memoryblock_little_endian(const Obj &mb) const;
   Obj folderitem(const std::string &native_path);
   std::string native_path(const Obj &folderitem) const;
   Obj dictionary();
