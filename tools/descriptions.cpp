@@ -72,7 +72,13 @@ std::string member_key(const std::string &declaration) {
     out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  // "NAME=&hF400" and "NAME = &hF400", "x as integer=0" and "x as integer = 0" alike.
+  std::string spaced;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == ' ' && ((i + 1 < out.size() && out[i + 1] == '=') || (i > 0 && out[i - 1] == '='))) continue;
+    spaced += out[i];
+  }
+  return spaced;
 }
 
 Library load(const std::string &folder) {

@@ -34,7 +34,8 @@ using Library = std::map<std::string, ClassText>;
 Library load(const std::string &folder);
 
 // The key of a member's declaration: its record text with runs of spaces
-// made one and letters in lower case (Xojo names ignore case).
+// made one, none around "=", and letters in lower case (Xojo names ignore
+// case).
 std::string member_key(const std::string &declaration);
 
 // The description of a member, or null.
