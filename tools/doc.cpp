@@ -97,6 +97,15 @@ function filter() {
       found.appendChild(a);
     });
   });
+  // A plug-in's heading goes with its last shown class.
+  var any = false;
+  document.querySelectorAll('table.classes').forEach(function (table) {
+    var shown = table.querySelector('tr.class:not([hidden])') !== null;
+    table.hidden = !shown;
+    table.previousElementSibling.hidden = !shown;
+    any = any || shown;
+  });
+  document.getElementById('nothing').hidden = any;
 }
 box.addEventListener('input', filter);
 var asked = new URLSearchParams(location.search).get('q');
@@ -237,8 +246,7 @@ struct Writer {
     for (char &ch : search) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     out << "<tr class=\"class\" data-page=\"" << escape(r.cls->name) << ".html\" data-text=\"" << escape(search)
         << "\" data-members=\"" << escape(names) << "\"><td>" << class_link(r.cls->name) << "</td><td>"
-        << escape(sentence) << (r.super_name.empty() ? "" : " <span class=\"facts\">Inherits " + class_link(r.super_name) + ".</span>")
-        << "<div class=\"found\"></div></td></tr>\n";
+        << escape(sentence) << "<div class=\"found\"></div></td></tr>\n";
   }
 
   void index_page(std::ostream &out, const std::vector<ClassReference> &classes) const {
@@ -246,7 +254,8 @@ struct Writer {
     out << "<h1>Class reference</h1>\n<p class=\"facts\">Every class the plug-ins register, as Xojo code "
            "declares and uses it: under each member, what it does and the lines of the example scripts that "
            "call it.</p>\n"
-           "<p><input id=\"search\" type=\"search\" placeholder=\"Find a class or member\" autofocus></p>\n";
+           "<p><input id=\"search\" type=\"search\" placeholder=\"Find a class or member\" autofocus></p>\n"
+           "<p id=\"nothing\" class=\"facts\" hidden>No class or member matches.</p>\n";
     std::string plugin;
     for (const ClassReference &r : classes) {
       if (r.cls->plugin != plugin) {
