@@ -48,8 +48,9 @@ h3 { font-size: 16px; margin: 1.2em 0 .4em; }
 .facts { color: #555; }
 .member { margin: .35em 0; }
 code { font: 14px/1.4 "DejaVu Sans Mono", monospace; }
-code.decl { background: #f4f6f9; border-left: 3px solid #5b7fb8; padding: .15em .5em; display: inline-block;
-            white-space: pre-wrap; overflow-wrap: anywhere; max-width: 100%; box-sizing: border-box; }
+code.decl { background: #f4f6f9; border-left: 3px solid #5b7fb8; padding: .15em .5em; display: block;
+            width: fit-content; white-space: pre-wrap; overflow-wrap: anywhere; max-width: 100%;
+            box-sizing: border-box; }
 .about { margin: .3em 0 .5em 1.2em; }
 .about p { margin: .25em 0; }
 pre { font: 14px/1.4 "DejaVu Sans Mono", monospace; background: #f7f7f7; padding: .4em .7em; margin: .4em 0;
