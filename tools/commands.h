@@ -8,9 +8,11 @@ namespace xhost {
 class Host;
 }
 
-int list_command(const std::vector<std::string> &args);
+// descriptions_dir: where the prose of the reference is, unless --descriptions says.
+int list_command(const std::vector<std::string> &args, const std::string &descriptions_dir);
+int descriptions_command(const std::vector<std::string> &args, const std::string &descriptions_dir);
 // lib_dir: where the family and Tessik are built, the plug-ins loaded by default.
-int doc_command(const std::vector<std::string> &args, const std::string &lib_dir);
+int doc_command(const std::vector<std::string> &args, const std::string &lib_dir, const std::string &descriptions_dir);
 
 // Starts the host and loads the plug-ins in order; on a failure prints it
 // and answers null (the command then exits 2).

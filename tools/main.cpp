@@ -1,5 +1,7 @@
 // plughost: loads REAL plug-ins into the host runtime.
-//   plughost list [--records] A.so B.so ...   print the classes they register
+//   plughost list [--records | --inherited] [--describe] A.so B.so ...
+//                                   print the classes they register
+//   plughost descriptions A.so ...  check that every member has a description
 //   plughost doc OUTDIR             write the HTML reference of the family and Tessik
 //   plughost run [--plugin A.so]... [--verbose] [--check-leaks] script.xs [-- args]
 //                                   run a script (with the script runner)
@@ -29,8 +31,9 @@ std::string lib_dir() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: plughost list [--records] PLUGIN.so ...\n"
-               "       plughost doc OUTDIR [--examples DIR] [--plugin PLUGIN.so ...]\n"
+               "usage: plughost list [--records | --inherited] [--describe] [--descriptions DIR] PLUGIN.so ...\n"
+               "       plughost descriptions [--descriptions DIR] PLUGIN.so ...\n"
+               "       plughost doc OUTDIR [--examples DIR] [--descriptions DIR] [--plugin PLUGIN.so ...]\n"
 #ifdef XHOST_HAVE_XSCRIPT
                "       plughost run [--plugin PLUGIN.so]... [--verbose] [--check-leaks] SCRIPT [-- ARG...]\n"
 #endif
@@ -44,8 +47,9 @@ int main(int argc, char **argv) {
   if (argc < 2) return usage();
   std::string command = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "list") return list_command(args);
-  if (command == "doc") return doc_command(args, lib_dir());
+  if (command == "list") return list_command(args, TESSIK_DESCRIPTIONS_DIR);
+  if (command == "descriptions") return descriptions_command(args, TESSIK_DESCRIPTIONS_DIR);
+  if (command == "doc") return doc_command(args, lib_dir(), TESSIK_DESCRIPTIONS_DIR);
 #ifdef XHOST_HAVE_XSCRIPT
   if (command == "run") return xscript::run_command(args, lib_dir());
 #endif

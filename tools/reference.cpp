@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 
 namespace reference {
 namespace {
@@ -131,27 +132,49 @@ bool shown_before(const Member *a, const Member *b) {
   return lower(a->decl.name) < lower(b->decl.name);
 }
 
-Members members_of(const xhost::Host &host, const ClassInfo &c) {
-  Members out{&c, {}};
+// Name and parameter types: what makes two declarations the same member.
+std::string signature_key(const Member &m) {
+  std::string key = std::to_string(int(m.kind)) + lower(m.decl.name) + "(";
+  for (auto &p : m.decl.params) key += lower(p.type) + ",";
+  return key;
+}
+
+// shown: signatures a nearer class already lists, left out here and added to.
+Members members_of(const xhost::Host &host, const ClassInfo &c, std::set<std::string> &shown) {
+  Members out{&c, {}, 0};
+  std::set<std::string> own;
   for (const Section &s : kSections) {
     std::vector<const Member *> found;
     for (const Member &m : c.members)
-      if (m.kind == s.kind && !hidden(m)) found.push_back(&m);
+      if (m.kind == s.kind && !hidden(m) && !shown.count(signature_key(m))) found.push_back(&m);
     std::stable_sort(found.begin(), found.end(), shown_before);
     Group g{s.title, {}};
-    for (const Member *m : found)
+    for (const Member *m : found) {
+      own.insert(signature_key(*m));
+      ++out.count;
       for (std::string &text : declaration_lines(host, *m)) g.lines.push_back(Line{std::move(text), m});
+    }
     if (!g.lines.empty()) out.groups.push_back(std::move(g));
   }
+  shown.insert(own.begin(), own.end());
   return out;
 }
 
-// Groups apart by a blank line; a heading keeps its group beside it.
-void append_members(std::string &out, const Members &m, bool after_heading) {
+// Groups apart by a blank line; a heading keeps its group beside it. With
+// descriptions, each member's prose follows its first line as comments.
+void append_members(std::string &out, const Members &m, bool after_heading,
+                    const descriptions::Library *library) {
   for (const Group &g : m.groups) {
     if (!after_heading) out += "\n";
     after_heading = false;
-    for (const Line &l : g.lines) out += "  " + l.text + "\n";
+    const Member *previous = nullptr;
+    for (const Line &l : g.lines) {
+      out += "  " + l.text + "\n";
+      if (!library || l.member == previous) continue;
+      previous = l.member;
+      if (const descriptions::Text *t = descriptions::find(*library, *m.owner, *l.member))
+        for (const std::string &line : t->lines) out += line.empty() ? "    //\n" : "    // " + line + "\n";
+    }
   }
 }
 }  // namespace
@@ -183,25 +206,32 @@ std::vector<const ClassInfo *> plugin_classes(const xhost::Host &host) {
 std::string plugin_file(const ClassInfo &c) { return c.plugin.substr(c.plugin.find_last_of('/') + 1); }
 
 ClassReference describe(const xhost::Host &host, const ClassInfo &c) {
-  ClassReference r{&c, "", members_of(host, c), {}};
+  std::set<std::string> shown;
+  ClassReference r{&c, "", members_of(host, c, shown), {}};
   // A record whose superclass is not registered still names it.
   if (c.super) r.super_name = c.super->name;
   else if (c.record && c.record->superName) r.super_name = c.record->superName;
   for (const ClassInfo *s = c.super; s; s = s->super) {
     if (!s->record) continue;
-    Members m = members_of(host, *s);
+    Members m = members_of(host, *s, shown);
     if (!m.groups.empty()) r.inherited.push_back(std::move(m));
   }
   return r;
 }
 
-std::string class_text(const ClassReference &r) {
+std::string class_text(const ClassReference &r, const TextOptions &options) {
   std::string out = "Class " + r.cls->name + "\n";
   if (!r.super_name.empty()) out += "  Inherits " + r.super_name + "\n";
-  append_members(out, r.own, false);
+  append_members(out, r.own, false, options.descriptions);
+  if (!r.inherited.empty() && !options.inherited) out += "\n";
   for (const Members &m : r.inherited) {
+    if (!options.inherited) {
+      out += "  // inherits " + std::to_string(m.count) + (m.count == 1 ? " member" : " members") + " from " +
+             m.owner->name + "\n";
+      continue;
+    }
     out += "\n  // Inherited from " + m.owner->name + "\n";
-    append_members(out, m, true);
+    append_members(out, m, true, options.descriptions);
   }
   out += "End Class\n";
   return out;

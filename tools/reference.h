@@ -4,6 +4,7 @@
 // `plughost doc` renders it as HTML.
 #pragma once
 
+#include "descriptions.h"
 #include "xhost/host.h"
 
 #include <string>
@@ -28,13 +29,16 @@ struct Group {
 struct Members {
   const xhost::ClassInfo *owner;
   std::vector<Group> groups;  // only groups with lines
+  size_t count;               // members, each counted once however many lines it has
 };
 
 struct ClassReference {
   const xhost::ClassInfo *cls;
   std::string super_name;          // empty without a superclass
   Members own;
-  std::vector<Members> inherited;  // nearest superclass first; registered classes only
+  // Nearest superclass first; registered classes only. A member that a
+  // nearer class declares again (a constructor, an override) is left out.
+  std::vector<Members> inherited;
 };
 
 // Classes registered from plug-in records, in registration order.
@@ -51,7 +55,14 @@ bool hidden(const xhost::Member &m);
 // The plug-in file a class comes from ("Tessik.so").
 std::string plugin_file(const xhost::ClassInfo &c);
 
-// The whole class as Xojo text, "Class ... End Class".
-std::string class_text(const ClassReference &r);
+struct TextOptions {
+  bool inherited = false;                                // each inherited member, not one line per superclass
+  const descriptions::Library *descriptions = nullptr;  // prose under each member when set
+};
+
+// The whole class as Xojo text, "Class ... End Class": its own members, and
+// for each superclass one line, "// inherits 30 members from NSCoderZRV",
+// or with options.inherited the members themselves.
+std::string class_text(const ClassReference &r, const TextOptions &options = {});
 
 }  // namespace reference

@@ -20,7 +20,10 @@ bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) ||
 bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Identifiers and single punctuation characters of one line, strings and
-// numbers left out (as "0"), comments dropped.
+// numbers left out (as kString and kNumber), comments dropped.
+const char kString[] = "\"";
+const char kNumber[] = "0";
+
 std::vector<std::string> tokens(const std::string &line) {
   std::vector<std::string> out;
   for (size_t i = 0; i < line.size();) {
@@ -36,7 +39,7 @@ std::vector<std::string> tokens(const std::string &line) {
         else break;
       }
       ++i;
-      out.push_back("0");
+      out.push_back(kString);
     } else if (ident_start(c)) {
       size_t b = i;
       while (i < line.size() && ident_char(line[i])) ++i;
@@ -44,7 +47,7 @@ std::vector<std::string> tokens(const std::string &line) {
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '&') {
       ++i;
       while (i < line.size() && ident_char(line[i])) ++i;
-      out.push_back("0");
+      out.push_back(kNumber);
     } else {
       out.push_back(std::string(1, c));
       ++i;
@@ -74,16 +77,82 @@ struct Reader {
     return s != script_supers.end() && depth < 8 ? plugin_class(s->second, depth + 1) : nullptr;
   }
 
-  // The visible member of that name in the class or the nearest superclass.
-  const Member *member(const ClassInfo *c, const std::string &name) {
-    for (; c; c = c->super)
-      for (const Member &m : c->members)
-        if (!reference::hidden(m) && lower(m.decl.name) == lower(name)) return &m;
-    return nullptr;
+  // What an argument is, where the line shows it: "string", "number", a
+  // class name (lower case), or "" when it does not.
+  std::string argument_type(const std::vector<std::string> &t, size_t begin, size_t end) {
+    if (end == begin + 1) {
+      if (t[begin] == kString) return "string";
+      if (t[begin] == kNumber) return "number";
+      auto v = variable_types.find(lower(t[begin]));
+      if (v != variable_types.end()) return lower(v->second);
+      std::string l = lower(t[begin]);
+      if (l == "true" || l == "false") return "boolean";
+    }
+    if (end > begin + 1 && lower(t[begin]) == "new") return lower(t[begin + 1]);
+    return "";
   }
 
-  void note(const ClassInfo &owner, const std::string &name, const Use &use) {
-    std::vector<Use> &list = uses[use_key(owner, name)];
+  // The arguments of a call: inside the parentheses at i, else (a Sub called
+  // without them) the rest of the line; none before an operator or the end.
+  std::vector<std::string> arguments(const std::vector<std::string> &t, size_t i) {
+    std::vector<std::string> out;
+    size_t begin = i, end = t.size();
+    if (i < t.size() && t[i] == "(") {
+      begin = i + 1;
+      end = after_parentheses(t, i) - 1;
+    } else if (i >= t.size() || !(ident_start(t[i][0]) || t[i] == kString || t[i] == kNumber)) {
+      return out;
+    }
+    int depth = 0;
+    size_t start = begin;
+    for (size_t j = begin; j <= end && j <= t.size(); ++j) {
+      bool last = j == end || j == t.size();
+      if (!last && t[j] == "(") ++depth;
+      if (!last && t[j] == ")") --depth;
+      if (last || (depth == 0 && t[j] == ",")) {
+        if (j > start || !out.empty() || !last) out.push_back(argument_type(t, start, j));
+        start = j + 1;
+      }
+    }
+    return out;
+  }
+
+  // How well a parameter type takes an argument: 2 it does, 0 unknown, -1 it does not.
+  int fit(const std::string &parameter, const std::string &argument) {
+    if (argument.empty()) return 0;
+    std::string p = lower(parameter);
+    static const std::set<std::string> kNumbers = {"integer", "int8", "int16", "int32", "int64", "uinteger",
+                                                  "uint8", "uint16", "uint32", "uint64", "byte", "single",
+                                                  "double", "currency"};
+    if (p == argument || p == "variant") return 2;
+    if (argument == "number") return kNumbers.count(p) ? 2 : -1;
+    if (argument == "string") return p == "string" || p == "text" ? 2 : -1;
+    for (const ClassInfo *c = host.find_class(argument); c; c = c->super)
+      if (lower(c->name) == p) return 2;
+    return host.find_class(argument) || kNumbers.count(argument) || argument == "boolean" ? -1 : 0;
+  }
+
+  // The visible member of that name in the class or a superclass that best
+  // takes the arguments; with none given, the first of that name.
+  const Member *member(const ClassInfo *c, const std::string &name, const std::vector<std::string> *args = nullptr) {
+    const Member *best = nullptr;
+    int best_score = -1000;
+    for (; c; c = c->super)
+      for (const Member &m : c->members) {
+        if (reference::hidden(m) || lower(m.decl.name) != lower(name)) continue;
+        if (!args) return &m;
+        size_t required = 0;
+        for (auto &p : m.decl.params) required += p.has_default ? 0 : 1;
+        int score = args->size() >= required && args->size() <= m.decl.params.size() ? 100 : 0;
+        for (size_t a = 0; a < args->size() && a < m.decl.params.size(); ++a)
+          score += fit(m.decl.params[a].type, (*args)[a]);
+        if (score > best_score) best = &m, best_score = score;
+      }
+    return best;
+  }
+
+  void note(const Member &m, const Use &use) {
+    std::vector<Use> &list = uses[&m];
     if (list.empty() || list.back().file != use.file || list.back().line != use.line) list.push_back(use);
   }
 
@@ -124,16 +193,18 @@ struct Reader {
     if (lower(t[i]) == "new" && i + 1 < t.size()) {
       type = plugin_class(t[i + 1]);
       if (!type) return;
-      if (const Member *ctor = member(type, "Constructor")) note(*ctor->owner, "Constructor", use);
+      std::vector<std::string> args = arguments(t, i + 2);
+      if (const Member *ctor = member(type, "Constructor", &args)) note(*ctor, use);
       return;
     }
     auto v = variable_types.find(lower(t[i]));
     type = v != variable_types.end() ? plugin_class(v->second) : plugin_class(t[i]);
     size_t next = after_parentheses(t, i + 1);
     while (type && next + 1 < t.size() && t[next] == "." && ident_start(t[next + 1][0])) {
-      const Member *m = member(type, t[next + 1]);
+      std::vector<std::string> args = arguments(t, next + 2);
+      const Member *m = member(type, t[next + 1], &args);
       if (!m) return;
-      note(*m->owner, m->decl.name, use);
+      note(*m, use);
       const std::string &result = m->decl.result;
       type = result.find('(') == std::string::npos ? plugin_class(result) : nullptr;
       next = after_parentheses(t, next + 2);
@@ -156,17 +227,13 @@ struct Reader {
     if ((first == "event" || first == "sub" || first == "function") && t.size() > 1 && !current_class.empty())
       if (const ClassInfo *c = plugin_class(current_class))
         if (const Member *m = member(c, t[1]))
-          if (m->kind == xhost::MemberKind::Event) note(*m->owner, m->decl.name, use);
+          if (m->kind == xhost::MemberKind::Event) note(*m, use);
     declarations(t);
     for (size_t i = 0; i < t.size(); ++i)
       if (ident_start(t[i][0]) && (i == 0 || t[i - 1] != ".")) chain(t, i, use);
   }
 };
 }  // namespace
-
-std::string use_key(const ClassInfo &owner, const std::string &member_name) {
-  return lower(owner.name) + "." + lower(member_name);
-}
 
 Uses find_uses(const xhost::Host &host, const std::vector<std::string> &script_paths) {
   Uses uses;

@@ -19,10 +19,10 @@ struct Use {
   std::string text;  // the line, trimmed
 };
 
-// Keyed by use_key of the class that declares the member.
-using Uses = std::map<std::string, std::vector<Use>>;
-
-std::string use_key(const xhost::ClassInfo &owner, const std::string &member_name);
+// Keyed by the member a line calls: of overloads, the one whose parameters
+// fit the arguments the line passes (their number, and their types where a
+// literal or a declared variable shows them).
+using Uses = std::map<const xhost::Member *, std::vector<Use>>;
 
 // Reads every script; lines that name a member through a typed value count.
 Uses find_uses(const xhost::Host &host, const std::vector<std::string> &script_paths);

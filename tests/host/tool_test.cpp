@@ -42,13 +42,16 @@ TEST(PlughostList, PrintsClassesAsTheIDEShowsThem) {
                    "\n  Event Ping(n As Integer) As Integer\n",
                    "\n  Const kAnswer As Integer = 42\n  Const kMask As Integer = &h10\nEnd Class\n",
                    "Class TPDerived\n  Inherits TPBase\n\n  Sub Constructor(n As Integer)\n  Function Own() As Integer\n"
-                   "\n  // Inherited from TPBase\n  Property Counter As Integer\n",
+                   "\n  // inherits 18 members from TPBase\nEnd Class\n",
                    "  Shared Function JoinStrings(a() As String) As String\n",
                    "  Shared Function Squares(n As Integer) As Integer()\n"});
   // Hidden members: the shared property with the Hidden attribute and the
   // Destructor method with the hidden flag.
   EXPECT_EQ(r.out.find("Shared Property Shared"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Destructor"), std::string::npos) << r.out;
+  // With --inherited, the members a superclass hands down, one by one.
+  expect_parts(plughost(std::string("list --inherited ") + XHOST_TEST_PLUGIN),
+               {"  Function Own() As Integer\n\n  // Inherited from TPBase\n  Property Counter As Integer\n"});
 }
 
 TEST(PlughostList, RecordsShowFlagsAndOffsets) {
