@@ -133,9 +133,10 @@ std::vector<std::string> problems(const Library &library, const std::vector<cons
     if (t.overview.empty()) out.push_back(c->name + ": no overview");
     std::set<std::string> keys;
     for (const xhost::Member &m : c->members) {
-      if (reference::hidden(m)) continue;
+      // A member the IDE hides needs no description, but may have one.
       std::string key = member_key(m.text);
       keys.insert(key);
+      if (reference::hidden(m)) continue;
       auto d = t.members.find(key);
       if (d == t.members.end()) out.push_back(c->name + ": member `" + m.text + "` has no description");
       else if (d->second.empty()) out.push_back(c->name + ": the description of `" + m.text + "` is empty");
