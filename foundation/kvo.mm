@@ -204,12 +204,13 @@ struct ObserverFields {
   id observed;
 };
 
-// A key path for the platform; an empty one is refused before it gets there
-// (the platform recurses without end on a nil key path).
+// A key path for the platform, kept as the text it is; an empty one is
+// refused before it gets there (the platform recurses without end on it).
 static NSString *KeyPathOrRaise(REALstring keyPath) {
-  NSString *path = NSStringOrNil(keyPath);
-  if (!path) RaiseException("NilObjectException", "keyPath is empty");
-  return path;
+  NSString *path = HostValue<KeyText>::FromHost(keyPath).text;
+  if ([path length]) return path;
+  RaiseException("NilObjectException", "keyPath is empty");
+  return nil;
 }
 
 static void Constructor(REALobject self, int64_t targetHandle) {

@@ -8,6 +8,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ struct Heard {
   std::string keyPath;
   std::string newValue, oldValue;  // descriptions of the change's values; "" when absent
   int64_t kind = 0;
+  bool hasNew = false, hasOld = false, isPrior = false;  // keys of the platform change
   bool hasTarget = false, hasChange = false;
   REALobject context = nullptr;
   bool onMainThread = false;
@@ -70,6 +73,9 @@ bool Handler(REALobject, REALstring keyPath, REALvariant target, REALobject chan
   h.newValue = Describe([platformChange objectForKey:NSKeyValueChangeNewKey]);
   h.oldValue = Describe([platformChange objectForKey:NSKeyValueChangeOldKey]);
   h.kind = [[platformChange objectForKey:NSKeyValueChangeKindKey] integerValue];
+  h.hasNew = [platformChange objectForKey:NSKeyValueChangeNewKey] != nil;
+  h.hasOld = [platformChange objectForKey:NSKeyValueChangeOldKey] != nil;
+  h.isPrior = [[platformChange objectForKey:NSKeyValueChangeNotificationIsPriorKey] boolValue];
   h.hasTarget = target != nullptr;
   h.hasChange = change != nullptr;
   h.context = context;
@@ -187,6 +193,151 @@ TEST_F(KVOTest, ContextArrivesUnchanged) {
   Remove(observer, "degrees", context.get());
   [thermometer setDegrees:6];
   EXPECT_EQ(gHeard.size(), 1u);
+}
+
+TEST_F(KVOTest, NoContextArrivesAsNil) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  host().call(observer, kObserve, "degrees", int64_t(1));  // the context left at its default
+  host().call(observer, kObserve, "unit");                 // options and context at theirs
+  [thermometer setDegrees:5];
+  [thermometer setUnit:@"C"];
+  ASSERT_EQ(gHeard.size(), 3u);  // the unit's initial value, then each change
+  for (const Heard &h : gHeard) EXPECT_EQ(h.context, nullptr) << h.keyPath;
+}
+
+TEST_F(KVOTest, EachContextIsARegistrationOfItsOwn) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Obj a = host().variant_string("A"), b = host().variant_string("B");
+  Observe(observer, "degrees", 1, a.get());
+  Observe(observer, "degrees", 1, b.get());
+  auto heardContexts = [] {
+    std::vector<REALobject> contexts;
+    for (const Heard &h : gHeard) contexts.push_back(h.context);
+    std::sort(contexts.begin(), contexts.end());
+    gHeard.clear();
+    return contexts;
+  };
+  auto sorted = [](std::vector<REALobject> contexts) {
+    std::sort(contexts.begin(), contexts.end());
+    return contexts;
+  };
+  [thermometer setDegrees:1];
+  EXPECT_EQ(heardContexts(), sorted({a.get(), b.get()}));
+  Remove(observer, "degrees", a.get());
+  [thermometer setDegrees:2];
+  EXPECT_EQ(heardContexts(), sorted({b.get()}));
+  Observe(observer, "degrees", 1, a.get());
+  Remove(observer, "degrees", b.get());
+  [thermometer setDegrees:3];
+  EXPECT_EQ(heardContexts(), sorted({a.get()}));
+  Remove(observer, "degrees", a.get());
+  [thermometer setDegrees:4];
+  EXPECT_TRUE(gHeard.empty());
+}
+
+TEST_F(KVOTest, ChangeHoldsWhatTheOptionsAskFor) {
+  struct Case {
+    int64_t options;
+    bool priorHasOld, hasNew, hasOld;
+  };
+  // kOptionPrior (8) with new (1), old (2) or both.
+  const Case cases[] = {{9, false, true, false}, {10, true, false, true}, {11, true, true, true}, {1, false, true, false}};
+  for (const Case &c : cases) {
+    gHeard.clear();
+    Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+    Obj observer = Observer(thermometer);
+    Observe(observer, "degrees", c.options);
+    for (double degrees : {1.0, 2.0}) [thermometer setDegrees:degrees];  // the second has a previous change
+    const bool prior = c.options & 8;
+    ASSERT_EQ(gHeard.size(), prior ? 4u : 2u) << "options " << c.options;
+    for (size_t i = 0; i < gHeard.size(); i++) {
+      const Heard &h = gHeard[i];
+      const bool isPrior = prior && i % 2 == 0;
+      EXPECT_EQ(h.isPrior, isPrior) << "options " << c.options << ", notification " << i;
+      EXPECT_EQ(h.kind, 1) << "options " << c.options << ", notification " << i;
+      EXPECT_EQ(h.hasNew, !isPrior && c.hasNew) << "options " << c.options << ", notification " << i;
+      EXPECT_EQ(h.hasOld, isPrior ? c.priorHasOld : c.hasOld) << "options " << c.options << ", notification " << i;
+    }
+    if (c.hasOld) {
+      EXPECT_EQ(gHeard.back().oldValue, "1") << "options " << c.options;
+    }
+  }
+}
+
+TEST_F(KVOTest, RemovingWhatWasNotAddedRaises) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Obj a = host().variant_string("A"), other = host().variant_string("A");
+  const int64_t handle = host().get<int64_t>(observer, "Handle");
+  auto notRegistered = [&](const char *keyPath) {
+    return std::string([[NSString stringWithFormat:@"A Cocoa NSRangeException was not handled: Cannot remove an "
+                                                   @"observer <MyNSKeyValueObserverZRV %p> for the key path \"%s\" "
+                                                   @"from <Thermometer %p> because it is not registered as an observer.",
+                                                   reinterpret_cast<void *>(handle), keyPath, thermometer] UTF8String]);
+  };
+  EXPECT_HOST_EXCEPTION(Remove(observer, "degrees"), "NSExceptionZRV", notRegistered("degrees"));
+  Observe(observer, "degrees", 1, a.get());
+  // Another context, another key path, or a second removal find nothing.
+  EXPECT_HOST_EXCEPTION(Remove(observer, "degrees", other.get()), "NSExceptionZRV", notRegistered("degrees"));
+  EXPECT_HOST_EXCEPTION(Remove(observer, "unit", a.get()), "NSExceptionZRV", notRegistered("unit"));
+  Remove(observer, "degrees", a.get());
+  EXPECT_HOST_EXCEPTION(Remove(observer, "degrees", a.get()), "NSExceptionZRV", notRegistered("degrees"));
+  [thermometer setDegrees:1];
+  EXPECT_TRUE(gHeard.empty());
+}
+
+TEST_F(KVOTest, RefusedKeyPathLeavesNoRegistration) {
+  Thermometer *thermometer = [[Thermometer alloc] init];
+  {
+    Obj observer = Observer(thermometer);
+    // Refused part-way along the path, each after a first registration.
+    for (const char *keyPath : {"degrees.", ".degrees", "degrees..doubleValue", "degrees.doubleValue.", "degrees.x.y"}) {
+      try {
+        Observe(observer, keyPath, 3);
+        ADD_FAILURE() << keyPath << " was taken";
+      } catch (const xhost::HostException &e) {
+        EXPECT_EQ(e.class_name, "NSExceptionZRV") << keyPath;
+      }
+    }
+    [thermometer setDegrees:1];
+    [thermometer setUnit:@"C"];
+    EXPECT_TRUE(gHeard.empty());
+    EXPECT_HOST_EXCEPTION(Remove(observer, "degrees."), "NSExceptionZRV",
+                          std::string([[NSString stringWithFormat:@"A Cocoa NSRangeException was not handled: Cannot "
+                                                                  @"remove an observer <MyNSKeyValueObserverZRV %p> for "
+                                                                  @"the key path \"degrees.\" from <Thermometer %p> "
+                                                                  @"because it is not registered as an observer.",
+                                                                  reinterpret_cast<void *>(host().get<int64_t>(observer, "Handle")),
+                                                                  thermometer] UTF8String]));
+  }
+  // The observer is gone; changes reach nothing, freed or not.
+  [thermometer setDegrees:2];
+  [thermometer setUnit:@"F"];
+  EXPECT_TRUE(gHeard.empty());
+  [thermometer release];
+  EXPECT_EQ(gThermometersFreed, 1);
+}
+
+TEST_F(KVOTest, KeyPathThroughAScalar) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  {
+    xhost::AutoreleasePool pool;  // the number read for the path goes with it
+    Observe(observer, "degrees.doubleValue", 3);
+  }
+  for (double degrees : {1.5, 2.5}) {
+    xhost::AutoreleasePool pool;
+    [thermometer setDegrees:degrees];
+  }
+  ASSERT_EQ(gHeard.size(), 2u);
+  EXPECT_EQ(gHeard[0].keyPath, "degrees.doubleValue");
+  EXPECT_EQ(gHeard[1].newValue, "2.5");
+  EXPECT_EQ(gHeard[1].oldValue, "1.5");
+  Remove(observer, "degrees.doubleValue");
+  [thermometer setDegrees:3.5];
+  EXPECT_EQ(gHeard.size(), 2u);
 }
 
 TEST_F(KVOTest, EmptyKeyPathIsRefused) {
