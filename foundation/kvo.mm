@@ -74,7 +74,7 @@ typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALva
 - (void)noteObservation:(NSString *)keyPath context:(void *)context;
 - (REALvariant)variantOf:(id)object;
 - (void)forgetObservation:(NSString *)keyPath context:(void *)context;
-- (void)removeObservationsFrom:(id)observed;
+- (BOOL)removeObservationsFrom:(id)observed;
 @end
 
 // Raises the event on the observer's Xojo object; host references made for
@@ -186,14 +186,23 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   }
 }
 
-- (void)removeObservationsFrom:(id)observed {
+// Removes every observation made, each whatever the others do; answers
+// whether all went. One the platform could not remove may still reach this
+// observer, which then must outlive it.
+- (BOOL)removeObservationsFrom:(id)observed {
+  BOOL allRemoved = YES;
   while ([observedKeyPaths count]) {
     NSString *keyPath = [[[observedKeyPaths lastObject] retain] autorelease];
     void *context = [[observedContexts lastObject] pointerValue];
     [observedKeyPaths removeLastObject];
     [observedContexts removeLastObject];
-    [observed removeObserver:self forKeyPath:keyPath context:context];
+    try {
+      [observed removeObserver:self forKeyPath:keyPath context:context];
+    } catch (...) {  // a platform exception, as a foreign one
+      allRemoved = NO;
+    }
   }
+  return allRemoved;
 }
 
 @end
@@ -233,10 +242,9 @@ static void Destructor(REALobject self) {
     ObserverFields *fields = FieldsOf<ObserverFields>(self);
     if (MyNSKeyValueObserverZRV *observer = fields->observer) {
       UnregisterCallbackObject(self, observer);
-      [observer removeObservationsFrom:fields->observed];
       [observer clearTarget];
       fields->observer = nil;
-      [observer release];
+      if ([observer removeObservationsFrom:fields->observed]) [observer release];
     }
     [fields->observed release];
     fields->observed = nil;

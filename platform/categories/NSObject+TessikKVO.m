@@ -12,9 +12,10 @@
 // and a change holding what its options asked for. The registrations of an
 // object are kept in a table, so that removal finds the one meant and an
 // unknown one raises NSRangeException as on macOS. A registration made for
-// one of GNUstep's forwarders keeps the object it observes. When GNUstep
-// refuses a registration part-way (a key path such as "volume."), what it
-// had registered for it is removed again.
+// one of GNUstep's forwarders keeps the object it observes. A key path with
+// an empty key is refused; when GNUstep refuses a registration part-way (a
+// key the values along the path lack), what it had registered for it is
+// removed again.
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
 #import "TessikReplaceMethod.h"
@@ -154,8 +155,21 @@ static void UndoAdds(NSArray *added) {
   }
 }
 
+// A key path with an empty key ("volume.", ".volume", "a..b") names nothing
+// to observe. GNUstep takes it while the values along it are nil and raises
+// from inside a later change; it is refused here before it is registered.
+static void RefuseEmptyKeys(id self, NSString *keyPath) {
+  if ([keyPath rangeOfString:@"."].location == NSNotFound) return;
+  for (NSString *key in [keyPath componentsSeparatedByString:@"."])
+    if (![key length])
+      [NSException raise:NSInvalidArgumentException
+                  format:@"-[%@ addObserver:forKeyPath:options:context:]: the key path \"%@\" has an empty key",
+                         NSStringFromClass([self class]), keyPath];
+}
+
 static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath,
                         NSKeyValueObservingOptions options, void *context) {
+  RefuseEmptyKeys(self, keyPath);
   TessikKVORegistration *registration = [[TessikKVORegistration alloc] init];
   registration->observer = observer;
   registration->keyPath = [keyPath copy];
@@ -186,6 +200,9 @@ static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath
 
 static void RemoveRegistration(id self, NSObject *observer, NSString *keyPath, BOOL byContext, void *context) {
   TessikKVORegistration *registration = Forget(self, nil, observer, keyPath, byContext, context);
+  // GNUstep's forwarders remove what a failed change may never have added;
+  // GNUstep lets that pass, and so does this.
+  if (!registration && forwarderClass && [observer isKindOfClass:forwarderClass]) return;
   if (!registration)
     [NSException raise:NSRangeException
                 format:@"Cannot remove an observer <%@ %p> for the key path \"%@\" from <%@ %p> because it is not "
