@@ -31,6 +31,12 @@ static const REALevent &ObservedValueEvent();
 + (id)wrap:(REALobject)object;
 @end
 
+// The core part's conversion of a dictionary whose keys' Variants the caller
+// keeps; cores without it get ZRV_NSDictionaryRB:.
+@interface NSDictionary (ZRVKeptKeysConversion)
++ (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary keptKeys:(NSMutableDictionary *)keptKeys;
+@end
+
 typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALvariant target,
                                      REALobject change, REALobject context, int64_t changeRef);
 
@@ -67,12 +73,21 @@ typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALva
   // The observed object as a Variant, made for the first event and kept (one
   // host reference) for the next: every notification names the same object.
   REALvariant observedVariant;
+  // The key path of the last event (retained) and its host text (one host
+  // reference): the platform names an observation by the same string each
+  // time, so the text is made once per observation heard, not per event.
+  NSString *heardKeyPath;
+  REALstring heardKeyPathText;
+  // The Variants of the change dictionary's keys, for the next event.
+  NSMutableDictionary *changeKeys;
 }
 - (id)initWithTarget:(REALobject)xojoObject;
 - (void)addContext:(REALobject)context;
 - (void)clearTarget;
 - (void)noteObservation:(NSString *)keyPath context:(void *)context;
 - (REALvariant)variantOf:(id)object;
+- (REALstring)textOfKeyPath:(NSString *)keyPath;
+- (REALobject)dictionaryOfChange:(NSDictionary *)change;
 - (void)forgetObservation:(NSString *)keyPath context:(void *)context;
 - (BOOL)removeObservationsFrom:(id)observed;
 @end
@@ -88,10 +103,9 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   // The Xojo object outlives the call even if its handler drops the last reference.
   HostObject<> keepXojo = HostObject<>::retain(xojo);
   REALvariant variant = [observer variantOf:object];
-  HostString path = HostString::adopt(keyPath ? CFString2RBString((CFStringRef)keyPath) : nullptr);
-  HostObject<> dictionary =
-      HostObject<>::adopt(change ? [NSDictionary ZRV_NSDictionaryRB:change] : nullptr);
-  handler(xojo, path.get(), variant, dictionary.get(), static_cast<REALobject>(context),
+  REALstring path = [observer textOfKeyPath:keyPath];
+  HostObject<> dictionary = HostObject<>::adopt([observer dictionaryOfChange:change]);
+  handler(xojo, path, variant, dictionary.get(), static_cast<REALobject>(context),
           static_cast<int64_t>(reinterpret_cast<intptr_t>(change)));
 }
 
@@ -160,6 +174,33 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   target = nullptr;
   UnlockObjectZRV(observedVariant);
   observedVariant = nullptr;
+  UnlockStringZRV(heardKeyPathText);
+  heardKeyPathText = nullptr;
+  [heardKeyPath release];
+  heardKeyPath = nil;
+  [changeKeys release];
+  changeKeys = nil;
+}
+
+// The change as a host Dictionary, one reference.
+- (REALobject)dictionaryOfChange:(NSDictionary *)change {
+  if (!change) return nullptr;
+  static const BOOL keepsKeys = [NSDictionary respondsToSelector:@selector(ZRV_NSDictionaryRB:keptKeys:)];
+  if (!keepsKeys) return [NSDictionary ZRV_NSDictionaryRB:change];
+  if (!changeKeys) changeKeys = [[NSMutableDictionary alloc] init];
+  return [NSDictionary ZRV_NSDictionaryRB:change keptKeys:changeKeys];
+}
+
+// Borrowed, as variantOf: is; nil stays nil.
+- (REALstring)textOfKeyPath:(NSString *)keyPath {
+  if (keyPath != heardKeyPath) {
+    REALstring text = keyPath ? CFString2RBString((CFStringRef)keyPath) : nullptr;
+    UnlockStringZRV(heardKeyPathText);
+    [heardKeyPath release];
+    heardKeyPath = [keyPath retain];
+    heardKeyPathText = text;
+  }
+  return heardKeyPathText;
 }
 
 // Borrowed: the observer keeps its reference until its target is cleared.
