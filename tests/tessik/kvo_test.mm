@@ -89,6 +89,15 @@ bool Handler(REALobject, REALstring keyPath, REALvariant target, REALobject chan
   return false;
 }
 
+// The message of removing what was never added, as the platform words it.
+std::string NotRegistered(int64_t observerHandle, const char *keyPath, id observed) {
+  return [[NSString stringWithFormat:@"A Cocoa NSRangeException was not handled: Cannot remove an observer "
+                                     @"<MyNSKeyValueObserverZRV %p> for the key path \"%s\" from <%@ %p> because it "
+                                     @"is not registered as an observer.",
+                                     reinterpret_cast<void *>(observerHandle), keyPath,
+                                     NSStringFromClass([observed class]), observed] UTF8String];
+}
+
 bool RaisingHandler(REALobject, REALstring, REALvariant, REALobject, REALobject, int64_t) {
   gHeard.push_back(Heard{});
   [NSException raise:NSInternalInconsistencyException format:@"raised inside the handler"];
@@ -271,12 +280,7 @@ TEST_F(KVOTest, RemovingWhatWasNotAddedRaises) {
   Obj observer = Observer(thermometer);
   Obj a = host().variant_string("A"), other = host().variant_string("A");
   const int64_t handle = host().get<int64_t>(observer, "Handle");
-  auto notRegistered = [&](const char *keyPath) {
-    return std::string([[NSString stringWithFormat:@"A Cocoa NSRangeException was not handled: Cannot remove an "
-                                                   @"observer <MyNSKeyValueObserverZRV %p> for the key path \"%s\" "
-                                                   @"from <Thermometer %p> because it is not registered as an observer.",
-                                                   reinterpret_cast<void *>(handle), keyPath, thermometer] UTF8String]);
-  };
+  auto notRegistered = [&](const char *keyPath) { return NotRegistered(handle, keyPath, thermometer); };
   EXPECT_HOST_EXCEPTION(Remove(observer, "degrees"), "NSExceptionZRV", notRegistered("degrees"));
   Observe(observer, "degrees", 1, a.get());
   // Another context, another key path, or a second removal find nothing.
@@ -292,25 +296,25 @@ TEST_F(KVOTest, RefusedKeyPathLeavesNoRegistration) {
   Thermometer *thermometer = [[Thermometer alloc] init];
   {
     Obj observer = Observer(thermometer);
-    // Refused part-way along the path, each after a first registration.
-    for (const char *keyPath : {"degrees.", ".degrees", "degrees..doubleValue", "degrees.doubleValue.", "degrees.x.y"}) {
-      try {
-        Observe(observer, keyPath, 3);
-        ADD_FAILURE() << keyPath << " was taken";
-      } catch (const xhost::HostException &e) {
-        EXPECT_EQ(e.class_name, "NSExceptionZRV") << keyPath;
-      }
+    // A key path with an empty key is refused before it is registered.
+    for (const char *keyPath : {"degrees.", ".degrees", "degrees..doubleValue", "degrees.doubleValue."})
+      EXPECT_HOST_EXCEPTION(Observe(observer, keyPath, 3), "NSExceptionZRV",
+                            std::string("A Cocoa NSInvalidArgumentException was not handled: -[Thermometer "
+                                        "addObserver:forKeyPath:options:context:]: the key path \"") +
+                                keyPath + "\" has an empty key");
+    // One the platform refuses part-way along, after a first registration
+    // (in its own words).
+    try {
+      Observe(observer, "degrees.x.y", 3);
+      ADD_FAILURE() << "degrees.x.y was taken";
+    } catch (const xhost::HostException &e) {
+      EXPECT_EQ(e.class_name, "NSExceptionZRV");
     }
     [thermometer setDegrees:1];
     [thermometer setUnit:@"C"];
     EXPECT_TRUE(gHeard.empty());
     EXPECT_HOST_EXCEPTION(Remove(observer, "degrees."), "NSExceptionZRV",
-                          std::string([[NSString stringWithFormat:@"A Cocoa NSRangeException was not handled: Cannot "
-                                                                  @"remove an observer <MyNSKeyValueObserverZRV %p> for "
-                                                                  @"the key path \"degrees.\" from <Thermometer %p> "
-                                                                  @"because it is not registered as an observer.",
-                                                                  reinterpret_cast<void *>(host().get<int64_t>(observer, "Handle")),
-                                                                  thermometer] UTF8String]));
+                          NotRegistered(host().get<int64_t>(observer, "Handle"), "degrees.", thermometer));
   }
   // The observer is gone; changes reach nothing, freed or not.
   [thermometer setDegrees:2];
