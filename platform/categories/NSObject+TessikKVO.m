@@ -219,10 +219,10 @@ static void RemoveObserver(id self, SEL _cmd, NSObject *observer, NSString *keyP
 
 + (void)load {
   forwarderClass = objc_getClass("NSKeyValueObservationForwarder");
-  platformAddObserver = (AddObserverIMP)TessikReplaceMethod(
+  platformAddObserver = (AddObserverIMP)(void (*)(void))TessikReplaceMethod(
       self, NO, @selector(addObserver:forKeyPath:options:context:), TESSIK_IMP(AddObserver));
-  platformRemoveObserver = (RemoveObserverIMP)TessikReplaceMethod(self, NO, @selector(removeObserver:forKeyPath:),
-                                                                   TESSIK_IMP(RemoveObserver));
+  platformRemoveObserver = (RemoveObserverIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(removeObserver:forKeyPath:), TESSIK_IMP(RemoveObserver));
 }
 
 - (void)removeObserver:(NSObject *)observer forKeyPath:(NSString *)keyPath context:(void *)context {
