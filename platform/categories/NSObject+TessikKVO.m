@@ -93,7 +93,9 @@ static NSDictionary *ChangeFor(NSDictionary *change, NSKeyValueObservingOptions 
 
 - (void)dealloc {
   [keyPath release];
-  if (keepsObserved) [observed release];
+  // Autoreleased: the forwarder removing this registration may still use the
+  // value it read from the object ("self" is the object itself, unretained).
+  if (keepsObserved) [observed autorelease];
   [super dealloc];
 }
 

@@ -325,23 +325,27 @@ TEST_F(KVOTest, RefusedKeyPathLeavesNoRegistration) {
 }
 
 TEST_F(KVOTest, KeyPathThroughAScalar) {
-  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
-  Obj observer = Observer(thermometer);
-  {
-    xhost::AutoreleasePool pool;  // the number read for the path goes with it
-    Observe(observer, "degrees.doubleValue", 3);
+  // The number read for the path goes with each pool; "self" is that number.
+  for (const char *keyPath : {"degrees.doubleValue", "degrees.self"}) {
+    gHeard.clear();
+    Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+    Obj observer = Observer(thermometer);
+    {
+      xhost::AutoreleasePool pool;
+      Observe(observer, keyPath, 3);
+    }
+    for (double degrees : {1.5, 2.5}) {
+      xhost::AutoreleasePool pool;
+      [thermometer setDegrees:degrees];
+    }
+    ASSERT_EQ(gHeard.size(), 2u) << keyPath;
+    EXPECT_EQ(gHeard[0].keyPath, keyPath);
+    EXPECT_EQ(gHeard[1].newValue, "2.5") << keyPath;
+    EXPECT_EQ(gHeard[1].oldValue, "1.5") << keyPath;
+    Remove(observer, keyPath);
+    [thermometer setDegrees:3.5];
+    EXPECT_EQ(gHeard.size(), 2u) << keyPath;
   }
-  for (double degrees : {1.5, 2.5}) {
-    xhost::AutoreleasePool pool;
-    [thermometer setDegrees:degrees];
-  }
-  ASSERT_EQ(gHeard.size(), 2u);
-  EXPECT_EQ(gHeard[0].keyPath, "degrees.doubleValue");
-  EXPECT_EQ(gHeard[1].newValue, "2.5");
-  EXPECT_EQ(gHeard[1].oldValue, "1.5");
-  Remove(observer, "degrees.doubleValue");
-  [thermometer setDegrees:3.5];
-  EXPECT_EQ(gHeard.size(), 2u);
 }
 
 TEST_F(KVOTest, EmptyKeyPathIsRefused) {
