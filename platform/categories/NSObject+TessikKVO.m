@@ -30,6 +30,9 @@
   NSKeyValueObservingOptions options;
   id observed;  // retained only for a forwarder
   BOOL keepsObserved;
+  // The order of registrations, and the thread that made this one.
+  unsigned long long serial;
+  pthread_t thread;
 }
 @end
 
@@ -44,10 +47,7 @@ static Class forwarderClass;
 static NSMapTable *registrations;
 static pthread_mutex_t registrationsLock = PTHREAD_MUTEX_INITIALIZER;
 
-// The registrations made while an outermost add is under way on this thread
-// (GNUstep's forwarders add their own inside it), undone if it fails.
-static __thread int addDepth;
-static __thread NSMutableArray *addedInThisCall;
+static unsigned long long lastSerial;  // under registrationsLock
 
 // The change as macOS hands it to a registration with these options: the
 // kind and indexes always, the new value when asked for (never in a prior
@@ -110,23 +110,23 @@ static void Remember(id object, TessikKVORegistration *registration) {
     NSMapInsert(registrations, object, list);
     [list release];
   }
+  registration->serial = ++lastSerial;
+  registration->thread = pthread_self();
   [list addObject:registration];
   pthread_mutex_unlock(&registrationsLock);
 }
 
-// Takes the registration out of the table; answers it retained, or nil.
-// With match set, the latest one of observer and key path (and context, when
-// given) is taken; without, the registration itself.
-static TessikKVORegistration *Forget(id object, TessikKVORegistration *registration, NSObject *observer,
-                                     NSString *keyPath, BOOL byContext, void *context) {
+// Takes the latest registration of observer and key path (and context, when
+// given) out of the table; answers it retained, or nil.
+static TessikKVORegistration *Forget(id object, NSObject *observer, NSString *keyPath, BOOL byContext,
+                                     void *context) {
   TessikKVORegistration *found = nil;
   pthread_mutex_lock(&registrationsLock);
   NSMutableArray *list = registrations ? NSMapGet(registrations, object) : nil;
   for (NSUInteger i = [list count]; i-- > 0 && !found;) {
     TessikKVORegistration *r = [list objectAtIndex:i];
-    BOOL matches = registration ? r == registration
-                                : r->observer == observer && [r->keyPath isEqualToString:keyPath] &&
-                                      (!byContext || r->context == context);
+    BOOL matches = r->observer == observer && [r->keyPath isEqualToString:keyPath] &&
+                   (!byContext || r->context == context);
     if (!matches) continue;
     found = [r retain];
     [list removeObjectAtIndex:i];
@@ -144,14 +144,37 @@ static void Unregister(id object, TessikKVORegistration *registration) {
   [registration release];
 }
 
-// Removes what a refused add had registered, latest first.
-static void UndoAdds(NSArray *added) {
-  for (NSUInteger i = [added count]; i-- > 0;) {
-    TessikKVORegistration *r = [added objectAtIndex:i];
-    TessikKVORegistration *forgotten = Forget(r->observed, r, nil, nil, NO, NULL);
-    if (!forgotten) continue;
+static NSInteger LatestFirst(id a, id b, void *unused) {
+  unsigned long long first = ((TessikKVORegistration *)a)->serial, second = ((TessikKVORegistration *)b)->serial;
+  return first > second ? NSOrderedAscending : first < second ? NSOrderedDescending : NSOrderedSame;
+}
+
+// Removes what this thread registered after the serial given, latest first:
+// what a refused add had registered, its own registration and those that
+// GNUstep's forwarders made inside it.
+static void UndoAddsSince(unsigned long long start) {
+  NSMutableArray *undone = [NSMutableArray array];
+  pthread_mutex_lock(&registrationsLock);
+  NSMutableArray *emptied = [NSMutableArray array];
+  NSMapEnumerator lists = NSEnumerateMapTable(registrations);
+  void *object;
+  NSMutableArray *list;
+  while (NSNextMapEnumeratorPair(&lists, &object, (void **)&list)) {
+    for (NSUInteger i = [list count]; i-- > 0;) {
+      TessikKVORegistration *r = [list objectAtIndex:i];
+      if (r->serial <= start || !pthread_equal(r->thread, pthread_self())) continue;
+      [undone addObject:r];
+      [list removeObjectAtIndex:i];
+    }
+    if (![list count]) [emptied addObject:[NSValue valueWithPointer:object]];
+  }
+  NSEndMapTableEnumeration(&lists);
+  for (NSValue *object in emptied) NSMapRemove(registrations, [object pointerValue]);
+  pthread_mutex_unlock(&registrationsLock);
+  [undone sortUsingFunction:LatestFirst context:NULL];
+  for (TessikKVORegistration *r in undone) {
     @try {
-      Unregister(r->observed, forgotten);
+      Unregister(r->observed, [r retain]);
     } @catch (id ignored) {
     }
   }
@@ -183,25 +206,17 @@ static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath
   Remember(self, registration);
   [registration release];
 
-  BOOL outermost = addDepth++ == 0;
-  if (outermost) addedInThisCall = [[NSMutableArray alloc] init];
-  [addedInThisCall addObject:registration];
+  unsigned long long start = registration->serial - 1;
   @try {
     platformAddObserver(self, _cmd, registration, keyPath, options, context);
   } @catch (id exception) {
-    if (outermost) UndoAdds(addedInThisCall);
+    UndoAddsSince(start);
     @throw;
-  } @finally {
-    if (outermost) {
-      [addedInThisCall release];
-      addedInThisCall = nil;
-    }
-    addDepth--;
   }
 }
 
 static void RemoveRegistration(id self, NSObject *observer, NSString *keyPath, BOOL byContext, void *context) {
-  TessikKVORegistration *registration = Forget(self, nil, observer, keyPath, byContext, context);
+  TessikKVORegistration *registration = Forget(self, observer, keyPath, byContext, context);
   // GNUstep's forwarders remove what a failed change may never have added;
   // GNUstep lets that pass, and so does this.
   if (!registration && forwarderClass && [observer isKindOfClass:forwarderClass]) return;
