@@ -2,7 +2,7 @@
 // platform's own callback:
 //   a platform value change until the Xojo handler of
 //   observedValueForKeyPathChanged returns, against the same change heard by
-//   a plain platform observer (at most 3 wanted);
+//   a plain platform observer (at most 2 wanted);
 //   one delivery in microseconds, and as a ratio to one plain member call
 //   (NSUUIDZRV's isEqual through its member function).
 // Runs QuorvelCore and Tessik on the host; the handler is a test subclass's.
@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
     const double event = ns["KVO/xojo-event"], platform = ns["KVO/platform-callback"],
                  member = ns["member/NSUUIDZRV.isEqual"];
     std::printf("\nKey-value observing (events heard: %ld Xojo, %ld platform):\n", gHostEvents, gPlatformCallbacks);
-    std::printf("  %-58s %8.2f\n", "change to Xojo handler / direct platform callback (<= 3)", event / platform);
+    std::printf("  %-58s %8.2f\n", "change to Xojo handler / direct platform callback (<= 2)", event / platform);
     std::printf("  %-58s %8.2f\n", "one observedValueForKeyPathChanged delivery, microseconds", event / 1000.0);
     std::printf("  %-58s %8.2f\n", "one delivery / one plain member call", event / member);
   }

@@ -103,14 +103,30 @@ static REALobject HostArrayFromArray(NSArray *array) {
   return hostArray;
 }
 
-static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary) {
+// The Variant of a dictionary key, one reference. With keptKeys (key ->
+// wrapper of its Variant), a string key's Variant is taken from there, or
+// made and kept there for the next dictionary of the same keys.
+static REALobject KeyVariant(id key, NSMutableDictionary *keptKeys) {
+  if (!keptKeys || ![key isKindOfClass:gKinds.string]) return VariantFromObject(key);
+  ZRVREALobjectWrapper *kept = [keptKeys objectForKey:key];
+  if (kept) {
+    REALobject variant = [kept hostObject];
+    CoreLockObject(variant);
+    return variant;
+  }
+  REALobject variant = VariantFromObject(key);
+  if (variant) [keptKeys setObject:[ZRVREALobjectWrapper wrap:variant] forKey:key];
+  return variant;
+}
+
+static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary, NSMutableDictionary *keptKeys) {
   REAL_ENTRY_TYPE(XHNewDictionary) newDictionary = CORE_ENTRY(XHNewDictionary);
   REAL_ENTRY_TYPE(XHDictionarySetValue) setValue = CORE_ENTRY(XHDictionarySetValue);
   REALobject hostDictionary = newDictionary ? newDictionary() : NULL;
   if (!hostDictionary || !setValue) return hostDictionary;
   @try {
     for (id key in dictionary) {
-      REALobject hostKey = VariantFromObject(key);
+      REALobject hostKey = KeyVariant(key, keptKeys);
       REALobject hostValue = NULL;
       @try {
         hostValue = VariantFromObject([dictionary objectForKey:key]);
@@ -128,11 +144,11 @@ static REALobject HostDictionaryFromDictionary(NSDictionary *dictionary) {
 }
 
 // An NSArray or NSDictionary as a host array or Dictionary, one reference.
-static REALobject HostContainerFromContainer(id container) {
+static REALobject HostContainerFromContainer(id container, NSMutableDictionary *keptKeys) {
   EnterContainer(container);
   @try {
     return [container isKindOfClass:gKinds.array] ? HostArrayFromArray(container)
-                                                     : HostDictionaryFromDictionary(container);
+                                                     : HostDictionaryFromDictionary(container, keptKeys);
   } @finally {
     LeaveContainer();
   }
@@ -209,7 +225,7 @@ static REALobject VariantFromObject(id object) {
     return newDate ? newDate([object timeIntervalSince1970]) : NULL;
   if ([object isKindOfClass:gKinds.data]) return NewVariantHolding(MemoryBlockFromData(object));
   if ([object isKindOfClass:gKinds.array] || [object isKindOfClass:gKinds.dictionary])
-    return NewVariantHolding(HostContainerFromContainer(object));
+    return NewVariantHolding(HostContainerFromContainer(object, nil));
   if ([object isKindOfClass:gKinds.wrapper]) {
     REALobject held = [(ZRVREALobjectWrapper *)object hostObject];
     CoreLockObject(held);
@@ -353,17 +369,28 @@ static id ObjectFromVariant(REALobject variant) {
       [NSString stringWithFormat:@"Cannot convert a Variant of type %d to a platform object", (int)type]);
 }
 
-// -------------------------------------------------------- the selectors
-
-@implementation NSDictionary (QuorvelCore)
-
-+ (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary {
+static REALobject HostDictionaryOf(NSDictionary *dictionary, NSMutableDictionary *keptKeys) {
   if (!dictionary) return NULL;
   LoadKinds();
   if (![dictionary isKindOfClass:gKinds.dictionary])
     @throw UnconvertibleException(
         [NSString stringWithFormat:@"Cannot convert a %@ to a Dictionary", [dictionary class]]);
-  return HostContainerFromContainer(dictionary);
+  return HostContainerFromContainer(dictionary, keptKeys);
+}
+
+// -------------------------------------------------------- the selectors
+
+@implementation NSDictionary (QuorvelCore)
+
++ (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary {
+  return HostDictionaryOf(dictionary, nil);
+}
+
+// For a caller that converts dictionaries of the same keys again and again
+// (the changes of key-value observing): the keys' Variants are kept in
+// keptKeys, which the caller owns.
++ (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary keptKeys:(NSMutableDictionary *)keptKeys {
+  return HostDictionaryOf(dictionary, keptKeys);
 }
 
 + (NSDictionary *)ZRV_NewNSDictionary:(REALobject)dictionary {

@@ -31,6 +31,12 @@ static const REALevent &ObservedValueEvent();
 + (id)wrap:(REALobject)object;
 @end
 
+// The core part's conversion of a dictionary whose keys' Variants the caller
+// keeps; cores without it get ZRV_NSDictionaryRB:.
+@interface NSDictionary (ZRVKeptKeysConversion)
++ (REALobject)ZRV_NSDictionaryRB:(NSDictionary *)dictionary keptKeys:(NSMutableDictionary *)keptKeys;
+@end
+
 typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALvariant target,
                                      REALobject change, REALobject context, int64_t changeRef);
 
@@ -67,14 +73,23 @@ typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALva
   // The observed object as a Variant, made for the first event and kept (one
   // host reference) for the next: every notification names the same object.
   REALvariant observedVariant;
+  // The key path of the last event (retained) and its host text (one host
+  // reference): the platform names an observation by the same string each
+  // time, so the text is made once per observation heard, not per event.
+  NSString *heardKeyPath;
+  REALstring heardKeyPathText;
+  // The Variants of the change dictionary's keys, for the next event.
+  NSMutableDictionary *changeKeys;
 }
 - (id)initWithTarget:(REALobject)xojoObject;
 - (void)addContext:(REALobject)context;
 - (void)clearTarget;
 - (void)noteObservation:(NSString *)keyPath context:(void *)context;
 - (REALvariant)variantOf:(id)object;
+- (REALstring)textOfKeyPath:(NSString *)keyPath;
+- (REALobject)dictionaryOfChange:(NSDictionary *)change;
 - (void)forgetObservation:(NSString *)keyPath context:(void *)context;
-- (void)removeObservationsFrom:(id)observed;
+- (BOOL)removeObservationsFrom:(id)observed;
 @end
 
 // Raises the event on the observer's Xojo object; host references made for
@@ -88,10 +103,9 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   // The Xojo object outlives the call even if its handler drops the last reference.
   HostObject<> keepXojo = HostObject<>::retain(xojo);
   REALvariant variant = [observer variantOf:object];
-  HostString path = HostString::adopt(keyPath ? CFString2RBString((CFStringRef)keyPath) : nullptr);
-  HostObject<> dictionary =
-      HostObject<>::adopt(change ? [NSDictionary ZRV_NSDictionaryRB:change] : nullptr);
-  handler(xojo, path.get(), variant, dictionary.get(), static_cast<REALobject>(context),
+  REALstring path = [observer textOfKeyPath:keyPath];
+  HostObject<> dictionary = HostObject<>::adopt([observer dictionaryOfChange:change]);
+  handler(xojo, path, variant, dictionary.get(), static_cast<REALobject>(context),
           static_cast<int64_t>(reinterpret_cast<intptr_t>(change)));
 }
 
@@ -160,6 +174,33 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   target = nullptr;
   UnlockObjectZRV(observedVariant);
   observedVariant = nullptr;
+  UnlockStringZRV(heardKeyPathText);
+  heardKeyPathText = nullptr;
+  [heardKeyPath release];
+  heardKeyPath = nil;
+  [changeKeys release];
+  changeKeys = nil;
+}
+
+// The change as a host Dictionary, one reference.
+- (REALobject)dictionaryOfChange:(NSDictionary *)change {
+  if (!change) return nullptr;
+  static const BOOL keepsKeys = [NSDictionary respondsToSelector:@selector(ZRV_NSDictionaryRB:keptKeys:)];
+  if (!keepsKeys) return [NSDictionary ZRV_NSDictionaryRB:change];
+  if (!changeKeys) changeKeys = [[NSMutableDictionary alloc] init];
+  return [NSDictionary ZRV_NSDictionaryRB:change keptKeys:changeKeys];
+}
+
+// Borrowed, as variantOf: is; nil stays nil.
+- (REALstring)textOfKeyPath:(NSString *)keyPath {
+  if (keyPath != heardKeyPath) {
+    REALstring text = keyPath ? CFString2RBString((CFStringRef)keyPath) : nullptr;
+    UnlockStringZRV(heardKeyPathText);
+    [heardKeyPath release];
+    heardKeyPath = [keyPath retain];
+    heardKeyPathText = text;
+  }
+  return heardKeyPathText;
 }
 
 // Borrowed: the observer keeps its reference until its target is cleared.
@@ -186,14 +227,23 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
   }
 }
 
-- (void)removeObservationsFrom:(id)observed {
+// Removes every observation made, each whatever the others do; answers
+// whether all went. One the platform could not remove may still reach this
+// observer, which then must outlive it.
+- (BOOL)removeObservationsFrom:(id)observed {
+  BOOL allRemoved = YES;
   while ([observedKeyPaths count]) {
     NSString *keyPath = [[[observedKeyPaths lastObject] retain] autorelease];
     void *context = [[observedContexts lastObject] pointerValue];
     [observedKeyPaths removeLastObject];
     [observedContexts removeLastObject];
-    [observed removeObserver:self forKeyPath:keyPath context:context];
+    try {
+      [observed removeObserver:self forKeyPath:keyPath context:context];
+    } catch (...) {  // a platform exception, as a foreign one
+      allRemoved = NO;
+    }
   }
+  return allRemoved;
 }
 
 @end
@@ -204,12 +254,13 @@ struct ObserverFields {
   id observed;
 };
 
-// A key path for the platform; an empty one is refused before it gets there
-// (the platform recurses without end on a nil key path).
+// A key path for the platform, kept as the text it is; an empty one is
+// refused before it gets there (the platform recurses without end on it).
 static NSString *KeyPathOrRaise(REALstring keyPath) {
-  NSString *path = NSStringOrNil(keyPath);
-  if (!path) RaiseException("NilObjectException", "keyPath is empty");
-  return path;
+  NSString *path = HostValue<KeyText>::FromHost(keyPath).text;
+  if ([path length]) return path;
+  RaiseException("NilObjectException", "keyPath is empty");
+  return nil;
 }
 
 static void Constructor(REALobject self, int64_t targetHandle) {
@@ -232,10 +283,9 @@ static void Destructor(REALobject self) {
     ObserverFields *fields = FieldsOf<ObserverFields>(self);
     if (MyNSKeyValueObserverZRV *observer = fields->observer) {
       UnregisterCallbackObject(self, observer);
-      [observer removeObservationsFrom:fields->observed];
       [observer clearTarget];
       fields->observer = nil;
-      [observer release];
+      if ([observer removeObservationsFrom:fields->observed]) [observer release];
     }
     [fields->observed release];
     fields->observed = nil;

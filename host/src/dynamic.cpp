@@ -79,7 +79,7 @@ Value literal_value(const Param &p) {
   } else if (ti.kind == TypeKind::Single || ti.kind == TypeKind::Double) {
     v.kind = Value::Double;
     v.d = std::strtod(t.c_str(), nullptr);
-  } else if (ti.kind == TypeKind::Handle && !ti.is_variant) {
+  } else if (ti.kind == TypeKind::Handle && (!ti.is_variant || same_name(t, "nil"))) {
     v.kind = Value::Nil;
   } else {
     v.kind = Value::Integer;

@@ -1,13 +1,249 @@
-// removeObserver:forKeyPath:context:, which GNUstep lacks. GNUstep keeps at
-// most one observation per observer and key path (a second registration
-// replaces the first, context included), so the observation to remove is
-// that one whatever its context.
+// Key-value observing registrations as macOS keeps them. GNUstep keeps one
+// observation per observer and key path (a second registration replaces the
+// first, context and options included), removes an observer that was never
+// added without a word, hands every observer of a key path the same change
+// dictionary (holding what any of them asked for, and the previous change's
+// new value as the old one), and its key-path forwarders observe the values
+// along the path without keeping them (a value that goes, such as the
+// NSNumber of a scalar, is then messaged after free).
+//
+// Here each registration is a TessikKVORegistration of its own, which
+// GNUstep sees as the observer: it hands the real observer its own context
+// and a change holding what its options asked for. The registrations of an
+// object are kept in a table, so that removal finds the one meant and an
+// unknown one raises NSRangeException as on macOS. A registration made for
+// one of GNUstep's forwarders keeps the object it observes. A key path with
+// an empty key is refused; when GNUstep refuses a registration part-way (a
+// key the values along the path lack), what it had registered for it is
+// removed again.
 #import "TessikPlatform/NSObject+TessikKVO.h"
+
+#import "TessikReplaceMethod.h"
+
+#include <pthread.h>
+
+@interface TessikKVORegistration : NSObject <NSCopying> {
+ @public
+  NSObject *observer;  // not retained, as KVO keeps observers; nil once removed
+  NSString *keyPath;
+  void *context;
+  NSKeyValueObservingOptions options;
+  id observed;  // retained only for a forwarder
+  BOOL keepsObserved;
+  // The order of registrations, and the thread that made this one.
+  unsigned long long serial;
+  pthread_t thread;
+}
+@end
+
+typedef void (*AddObserverIMP)(id, SEL, NSObject *, NSString *, NSKeyValueObservingOptions, void *);
+typedef void (*RemoveObserverIMP)(id, SEL, NSObject *, NSString *);
+
+static AddObserverIMP platformAddObserver;
+static RemoveObserverIMP platformRemoveObserver;
+static Class forwarderClass;
+
+// Observed object (not retained) -> its registrations, oldest first.
+static NSMapTable *registrations;
+static pthread_mutex_t registrationsLock = PTHREAD_MUTEX_INITIALIZER;
+
+static unsigned long long lastSerial;  // under registrationsLock
+
+// The change as macOS hands it to a registration with these options: the
+// kind and indexes always, the new value when asked for (never in a prior
+// notification), the old value when asked for, and the prior mark.
+static NSDictionary *ChangeFor(NSDictionary *change, NSKeyValueObservingOptions options) {
+  if (!change) return nil;
+  id keys[5], values[5];
+  NSUInteger count = 0;
+  id prior = [change objectForKey:NSKeyValueChangeNotificationIsPriorKey];
+  BOOL isPrior = [prior boolValue];
+#define TESSIK_TAKE(key, wanted)                  \
+  do {                                            \
+    id value = [change objectForKey:(key)];       \
+    if ((wanted) && value) {                      \
+      keys[count] = (key);                        \
+      values[count++] = value;                    \
+    }                                             \
+  } while (0)
+  TESSIK_TAKE(NSKeyValueChangeKindKey, YES);
+  TESSIK_TAKE(NSKeyValueChangeNewKey, !isPrior && (options & NSKeyValueObservingOptionNew));
+  TESSIK_TAKE(NSKeyValueChangeOldKey, (options & NSKeyValueObservingOptionOld) != 0);
+  TESSIK_TAKE(NSKeyValueChangeIndexesKey, YES);
+  TESSIK_TAKE(NSKeyValueChangeNotificationIsPriorKey, isPrior);
+#undef TESSIK_TAKE
+  if (count == [change count]) return change;
+  return [NSDictionary dictionaryWithObjects:values forKeys:keys count:count];
+}
+
+@implementation TessikKVORegistration
+
+- (id)copyWithZone:(NSZone *)zone {
+  return [self retain];
+}
+
+- (void)observeValueForKeyPath:(NSString *)path
+                      ofObject:(id)object
+                        change:(NSDictionary *)change
+                       context:(void *)platformContext {
+  NSObject *to = observer;
+  if (!to) return;
+  [to observeValueForKeyPath:path ofObject:object change:ChangeFor(change, options) context:context];
+}
+
+- (void)dealloc {
+  [keyPath release];
+  // Autoreleased: the forwarder removing this registration may still use the
+  // value it read from the object ("self" is the object itself, unretained).
+  if (keepsObserved) [observed autorelease];
+  [super dealloc];
+}
+
+@end
+
+static void Remember(id object, TessikKVORegistration *registration) {
+  pthread_mutex_lock(&registrationsLock);
+  if (!registrations) registrations = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 0);
+  NSMutableArray *list = NSMapGet(registrations, object);
+  if (!list) {
+    list = [[NSMutableArray alloc] init];
+    NSMapInsert(registrations, object, list);
+    [list release];
+  }
+  registration->serial = ++lastSerial;
+  registration->thread = pthread_self();
+  [list addObject:registration];
+  pthread_mutex_unlock(&registrationsLock);
+}
+
+// Takes the latest registration of observer and key path (and context, when
+// given) out of the table; answers it retained, or nil.
+static TessikKVORegistration *Forget(id object, NSObject *observer, NSString *keyPath, BOOL byContext,
+                                     void *context) {
+  TessikKVORegistration *found = nil;
+  pthread_mutex_lock(&registrationsLock);
+  NSMutableArray *list = registrations ? NSMapGet(registrations, object) : nil;
+  for (NSUInteger i = [list count]; i-- > 0 && !found;) {
+    TessikKVORegistration *r = [list objectAtIndex:i];
+    BOOL matches = r->observer == observer && [r->keyPath isEqualToString:keyPath] &&
+                   (!byContext || r->context == context);
+    if (!matches) continue;
+    found = [r retain];
+    [list removeObjectAtIndex:i];
+  }
+  if (list && ![list count]) NSMapRemove(registrations, object);
+  pthread_mutex_unlock(&registrationsLock);
+  return found;
+}
+
+// Ends a registration that GNUstep knows: it forwards nothing from now on,
+// and goes once GNUstep has let it go (kept for good should GNUstep fail).
+static void Unregister(id object, TessikKVORegistration *registration) {
+  registration->observer = nil;
+  platformRemoveObserver(object, @selector(removeObserver:forKeyPath:), registration, registration->keyPath);
+  [registration release];
+}
+
+static NSInteger LatestFirst(id a, id b, void *unused) {
+  unsigned long long first = ((TessikKVORegistration *)a)->serial, second = ((TessikKVORegistration *)b)->serial;
+  return first > second ? NSOrderedAscending : first < second ? NSOrderedDescending : NSOrderedSame;
+}
+
+// Removes what this thread registered after the serial given, latest first:
+// what a refused add had registered, its own registration and those that
+// GNUstep's forwarders made inside it.
+static void UndoAddsSince(unsigned long long start) {
+  NSMutableArray *undone = [NSMutableArray array];
+  pthread_mutex_lock(&registrationsLock);
+  NSMutableArray *emptied = [NSMutableArray array];
+  NSMapEnumerator lists = NSEnumerateMapTable(registrations);
+  void *object;
+  NSMutableArray *list;
+  while (NSNextMapEnumeratorPair(&lists, &object, (void **)&list)) {
+    for (NSUInteger i = [list count]; i-- > 0;) {
+      TessikKVORegistration *r = [list objectAtIndex:i];
+      if (r->serial <= start || !pthread_equal(r->thread, pthread_self())) continue;
+      [undone addObject:r];
+      [list removeObjectAtIndex:i];
+    }
+    if (![list count]) [emptied addObject:[NSValue valueWithPointer:object]];
+  }
+  NSEndMapTableEnumeration(&lists);
+  for (NSValue *object in emptied) NSMapRemove(registrations, [object pointerValue]);
+  pthread_mutex_unlock(&registrationsLock);
+  [undone sortUsingFunction:LatestFirst context:NULL];
+  for (TessikKVORegistration *r in undone) {
+    @try {
+      Unregister(r->observed, [r retain]);
+    } @catch (id ignored) {
+    }
+  }
+}
+
+// A key path with an empty key ("volume.", ".volume", "a..b") names nothing
+// to observe. GNUstep takes it while the values along it are nil and raises
+// from inside a later change; it is refused here before it is registered.
+static void RefuseEmptyKeys(id self, NSString *keyPath) {
+  if ([keyPath rangeOfString:@"."].location == NSNotFound) return;
+  for (NSString *key in [keyPath componentsSeparatedByString:@"."])
+    if (![key length])
+      [NSException raise:NSInvalidArgumentException
+                  format:@"-[%@ addObserver:forKeyPath:options:context:]: the key path \"%@\" has an empty key",
+                         NSStringFromClass([self class]), keyPath];
+}
+
+static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath,
+                        NSKeyValueObservingOptions options, void *context) {
+  RefuseEmptyKeys(self, keyPath);
+  TessikKVORegistration *registration = [[TessikKVORegistration alloc] init];
+  registration->observer = observer;
+  registration->keyPath = [keyPath copy];
+  registration->options = options;
+  registration->context = context;
+  registration->observed = self;
+  registration->keepsObserved = forwarderClass && [observer isKindOfClass:forwarderClass];
+  if (registration->keepsObserved) [self retain];
+  Remember(self, registration);
+  [registration release];
+
+  unsigned long long start = registration->serial - 1;
+  @try {
+    platformAddObserver(self, _cmd, registration, keyPath, options, context);
+  } @catch (id exception) {
+    UndoAddsSince(start);
+    @throw;
+  }
+}
+
+static void RemoveRegistration(id self, NSObject *observer, NSString *keyPath, BOOL byContext, void *context) {
+  TessikKVORegistration *registration = Forget(self, observer, keyPath, byContext, context);
+  // GNUstep's forwarders remove what a failed change may never have added;
+  // GNUstep lets that pass, and so does this.
+  if (!registration && forwarderClass && [observer isKindOfClass:forwarderClass]) return;
+  if (!registration)
+    [NSException raise:NSRangeException
+                format:@"Cannot remove an observer <%@ %p> for the key path \"%@\" from <%@ %p> because it is not "
+                       @"registered as an observer.",
+                       NSStringFromClass([observer class]), observer, keyPath, NSStringFromClass([self class]), self];
+  Unregister(self, registration);
+}
+
+static void RemoveObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath) {
+  RemoveRegistration(self, observer, keyPath, NO, NULL);
+}
 
 @implementation NSObject (TessikKVOContext)
 
++ (void)load {
+  forwarderClass = objc_getClass("NSKeyValueObservationForwarder");
+  platformAddObserver = (AddObserverIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(addObserver:forKeyPath:options:context:), TESSIK_IMP(AddObserver));
+  platformRemoveObserver = (RemoveObserverIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(removeObserver:forKeyPath:), TESSIK_IMP(RemoveObserver));
+}
+
 - (void)removeObserver:(NSObject *)observer forKeyPath:(NSString *)keyPath context:(void *)context {
-  [self removeObserver:observer forKeyPath:keyPath];
+  RemoveRegistration(self, observer, keyPath, YES, context);
 }
 
 @end

@@ -8,6 +8,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ struct Heard {
   std::string keyPath;
   std::string newValue, oldValue;  // descriptions of the change's values; "" when absent
   int64_t kind = 0;
+  bool hasNew = false, hasOld = false, isPrior = false;  // keys of the platform change
   bool hasTarget = false, hasChange = false;
   REALobject context = nullptr;
   bool onMainThread = false;
@@ -70,6 +73,9 @@ bool Handler(REALobject, REALstring keyPath, REALvariant target, REALobject chan
   h.newValue = Describe([platformChange objectForKey:NSKeyValueChangeNewKey]);
   h.oldValue = Describe([platformChange objectForKey:NSKeyValueChangeOldKey]);
   h.kind = [[platformChange objectForKey:NSKeyValueChangeKindKey] integerValue];
+  h.hasNew = [platformChange objectForKey:NSKeyValueChangeNewKey] != nil;
+  h.hasOld = [platformChange objectForKey:NSKeyValueChangeOldKey] != nil;
+  h.isPrior = [[platformChange objectForKey:NSKeyValueChangeNotificationIsPriorKey] boolValue];
   h.hasTarget = target != nullptr;
   h.hasChange = change != nullptr;
   h.context = context;
@@ -81,6 +87,15 @@ bool Handler(REALobject, REALstring keyPath, REALvariant target, REALobject chan
     *drop = Obj();
   }
   return false;
+}
+
+// The message of removing what was never added, as the platform words it.
+std::string NotRegistered(int64_t observerHandle, const char *keyPath, id observed) {
+  return [[NSString stringWithFormat:@"A Cocoa NSRangeException was not handled: Cannot remove an observer "
+                                     @"<MyNSKeyValueObserverZRV %p> for the key path \"%s\" from <%@ %p> because it "
+                                     @"is not registered as an observer.",
+                                     reinterpret_cast<void *>(observerHandle), keyPath,
+                                     NSStringFromClass([observed class]), observed] UTF8String];
 }
 
 bool RaisingHandler(REALobject, REALstring, REALvariant, REALobject, REALobject, int64_t) {
@@ -187,6 +202,150 @@ TEST_F(KVOTest, ContextArrivesUnchanged) {
   Remove(observer, "degrees", context.get());
   [thermometer setDegrees:6];
   EXPECT_EQ(gHeard.size(), 1u);
+}
+
+TEST_F(KVOTest, NoContextArrivesAsNil) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  host().call(observer, kObserve, "degrees", int64_t(1));  // the context left at its default
+  host().call(observer, kObserve, "unit");                 // options and context at theirs
+  [thermometer setDegrees:5];
+  [thermometer setUnit:@"C"];
+  ASSERT_EQ(gHeard.size(), 3u);  // the unit's initial value, then each change
+  for (const Heard &h : gHeard) EXPECT_EQ(h.context, nullptr) << h.keyPath;
+}
+
+TEST_F(KVOTest, EachContextIsARegistrationOfItsOwn) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Obj a = host().variant_string("A"), b = host().variant_string("B");
+  Observe(observer, "degrees", 1, a.get());
+  Observe(observer, "degrees", 1, b.get());
+  auto heardContexts = [] {
+    std::vector<REALobject> contexts;
+    for (const Heard &h : gHeard) contexts.push_back(h.context);
+    std::sort(contexts.begin(), contexts.end());
+    gHeard.clear();
+    return contexts;
+  };
+  auto sorted = [](std::vector<REALobject> contexts) {
+    std::sort(contexts.begin(), contexts.end());
+    return contexts;
+  };
+  [thermometer setDegrees:1];
+  EXPECT_EQ(heardContexts(), sorted({a.get(), b.get()}));
+  Remove(observer, "degrees", a.get());
+  [thermometer setDegrees:2];
+  EXPECT_EQ(heardContexts(), sorted({b.get()}));
+  Observe(observer, "degrees", 1, a.get());
+  Remove(observer, "degrees", b.get());
+  [thermometer setDegrees:3];
+  EXPECT_EQ(heardContexts(), sorted({a.get()}));
+  Remove(observer, "degrees", a.get());
+  [thermometer setDegrees:4];
+  EXPECT_TRUE(gHeard.empty());
+}
+
+TEST_F(KVOTest, ChangeHoldsWhatTheOptionsAskFor) {
+  struct Case {
+    int64_t options;
+    bool priorHasOld, hasNew, hasOld;
+  };
+  // kOptionPrior (8) with new (1), old (2) or both.
+  const Case cases[] = {{9, false, true, false}, {10, true, false, true}, {11, true, true, true}, {1, false, true, false}};
+  for (const Case &c : cases) {
+    gHeard.clear();
+    Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+    Obj observer = Observer(thermometer);
+    Observe(observer, "degrees", c.options);
+    for (double degrees : {1.0, 2.0}) [thermometer setDegrees:degrees];  // the second has a previous change
+    const bool prior = c.options & 8;
+    ASSERT_EQ(gHeard.size(), prior ? 4u : 2u) << "options " << c.options;
+    for (size_t i = 0; i < gHeard.size(); i++) {
+      const Heard &h = gHeard[i];
+      const bool isPrior = prior && i % 2 == 0;
+      EXPECT_EQ(h.isPrior, isPrior) << "options " << c.options << ", notification " << i;
+      EXPECT_EQ(h.kind, 1) << "options " << c.options << ", notification " << i;
+      EXPECT_EQ(h.hasNew, !isPrior && c.hasNew) << "options " << c.options << ", notification " << i;
+      EXPECT_EQ(h.hasOld, isPrior ? c.priorHasOld : c.hasOld) << "options " << c.options << ", notification " << i;
+    }
+    if (c.hasOld) {
+      EXPECT_EQ(gHeard.back().oldValue, "1") << "options " << c.options;
+    }
+  }
+}
+
+TEST_F(KVOTest, RemovingWhatWasNotAddedRaises) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Obj a = host().variant_string("A"), other = host().variant_string("A");
+  const int64_t handle = host().get<int64_t>(observer, "Handle");
+  auto notRegistered = [&](const char *keyPath) { return NotRegistered(handle, keyPath, thermometer); };
+  EXPECT_HOST_EXCEPTION(Remove(observer, "degrees"), "NSExceptionZRV", notRegistered("degrees"));
+  Observe(observer, "degrees", 1, a.get());
+  // Another context, another key path, or a second removal find nothing.
+  EXPECT_HOST_EXCEPTION(Remove(observer, "degrees", other.get()), "NSExceptionZRV", notRegistered("degrees"));
+  EXPECT_HOST_EXCEPTION(Remove(observer, "unit", a.get()), "NSExceptionZRV", notRegistered("unit"));
+  Remove(observer, "degrees", a.get());
+  EXPECT_HOST_EXCEPTION(Remove(observer, "degrees", a.get()), "NSExceptionZRV", notRegistered("degrees"));
+  [thermometer setDegrees:1];
+  EXPECT_TRUE(gHeard.empty());
+}
+
+TEST_F(KVOTest, RefusedKeyPathLeavesNoRegistration) {
+  Thermometer *thermometer = [[Thermometer alloc] init];
+  {
+    Obj observer = Observer(thermometer);
+    // A key path with an empty key is refused before it is registered.
+    for (const char *keyPath : {"degrees.", ".degrees", "degrees..doubleValue", "degrees.doubleValue."})
+      EXPECT_HOST_EXCEPTION(Observe(observer, keyPath, 3), "NSExceptionZRV",
+                            std::string("A Cocoa NSInvalidArgumentException was not handled: -[Thermometer "
+                                        "addObserver:forKeyPath:options:context:]: the key path \"") +
+                                keyPath + "\" has an empty key");
+    // One the platform refuses part-way along, after a first registration
+    // (in its own words).
+    try {
+      Observe(observer, "degrees.x.y", 3);
+      ADD_FAILURE() << "degrees.x.y was taken";
+    } catch (const xhost::HostException &e) {
+      EXPECT_EQ(e.class_name, "NSExceptionZRV");
+    }
+    [thermometer setDegrees:1];
+    [thermometer setUnit:@"C"];
+    EXPECT_TRUE(gHeard.empty());
+    EXPECT_HOST_EXCEPTION(Remove(observer, "degrees."), "NSExceptionZRV",
+                          NotRegistered(host().get<int64_t>(observer, "Handle"), "degrees.", thermometer));
+  }
+  // The observer is gone; changes reach nothing, freed or not.
+  [thermometer setDegrees:2];
+  [thermometer setUnit:@"F"];
+  EXPECT_TRUE(gHeard.empty());
+  [thermometer release];
+  EXPECT_EQ(gThermometersFreed, 1);
+}
+
+TEST_F(KVOTest, KeyPathThroughAScalar) {
+  // The number read for the path goes with each pool; "self" is that number.
+  for (const char *keyPath : {"degrees.doubleValue", "degrees.self"}) {
+    gHeard.clear();
+    Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+    Obj observer = Observer(thermometer);
+    {
+      xhost::AutoreleasePool pool;
+      Observe(observer, keyPath, 3);
+    }
+    for (double degrees : {1.5, 2.5}) {
+      xhost::AutoreleasePool pool;
+      [thermometer setDegrees:degrees];
+    }
+    ASSERT_EQ(gHeard.size(), 2u) << keyPath;
+    EXPECT_EQ(gHeard[0].keyPath, keyPath);
+    EXPECT_EQ(gHeard[1].newValue, "2.5") << keyPath;
+    EXPECT_EQ(gHeard[1].oldValue, "1.5") << keyPath;
+    Remove(observer, keyPath);
+    [thermometer setDegrees:3.5];
+    EXPECT_EQ(gHeard.size(), 2u) << keyPath;
+  }
 }
 
 TEST_F(KVOTest, EmptyKeyPathIsRefused) {
