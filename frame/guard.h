@@ -33,22 +33,6 @@ using ForcedUnwind = abi::__forced_unwind;
 struct ForcedUnwind {};
 #endif
 
-// Runs body(); answers false when a failure was turned into a host exception.
-template <class F>
-bool guardedVoid(F &&body) {
-  try {
-    body();
-    return true;
-  } catch (ForcedUnwind &) {
-    throw;
-  } catch (const std::exception &error) {
-    RaiseRuntimeException(error);
-  } catch (...) {
-    RaiseCurrentException();
-  }
-  return false;
-}
-
 // Answers body()'s result, or neutral() when a failure was raised (neutral
 // runs only then, so it may make a new host value).
 template <class N, class F>
@@ -64,6 +48,15 @@ auto guardedOr(N &&neutral, F &&body) -> std::decay_t<decltype(body())> {
     RaiseCurrentException();
   }
   return R(neutral());
+}
+
+// Runs body(); answers false when a failure was turned into a host exception.
+template <class F>
+bool guardedVoid(F &&body) {
+  return guardedOr([] { return false; }, [&body] {
+    body();
+    return true;
+  });
 }
 
 // Answers body()'s result, or neutral when a failure was raised.
