@@ -193,9 +193,9 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
     SOUND_METHOD(SoundWith<NewSoundWithPasteboard>, "soundWithPasteboard as NSSoundZRV"),
     SOUND_METHOD((SoundWith<NewSoundWithData, REALmemoryBlock>),
                  "soundWithData(data as memoryblock) as NSSoundZRV"),
-    SOUND_METHOD((SoundWith<NewSoundWithURL, REALstring, bool>),
+    SOUND_METHOD((SoundWith<NewSoundWithURL, REALstring, HostBoolean>),
                  "soundWithContentsOfURL(url as string, ByReference as boolean) as NSSoundZRV"),
-    SOUND_METHOD((SoundWith<NewSoundWithFile, REALfolderItem, bool>),
+    SOUND_METHOD((SoundWith<NewSoundWithFile, REALfolderItem, HostBoolean>),
                  "soundWithContentsOfFile(file as folderitem, ByReference as boolean) as NSSoundZRV"),
 };
 
