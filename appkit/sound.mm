@@ -163,9 +163,9 @@ static REALmethodDefinition NSSoundMethods[] = {
     SOUND_METHOD(Member<setName>, "setName(name as string) as boolean"),
     SOUND_METHOD(ConstructSound<NewSoundWithPasteboard>, "Constructor"),
     SOUND_METHOD((ConstructSound<NewSoundWithData, REALmemoryBlock>), "Constructor(data as memoryblock)"),
-    SOUND_METHOD((ConstructSound<NewSoundWithURL, REALstring, bool>),
+    SOUND_METHOD((ConstructSound<NewSoundWithURL, REALstring, HostBoolean>),
                  "Constructor(url as string, ByReference as boolean)"),
-    SOUND_METHOD((ConstructSound<NewSoundWithFile, REALfolderItem, bool>),
+    SOUND_METHOD((ConstructSound<NewSoundWithFile, REALfolderItem, HostBoolean>),
                  "Constructor(file as folderitem, ByReference as boolean)"),
     SOUND_METHOD(Member<play>, "play as boolean"),
     SOUND_METHOD(Member<pauseRB>, "pause as boolean"),
@@ -193,9 +193,9 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
     SOUND_METHOD(SoundWith<NewSoundWithPasteboard>, "soundWithPasteboard as NSSoundZRV"),
     SOUND_METHOD((SoundWith<NewSoundWithData, REALmemoryBlock>),
                  "soundWithData(data as memoryblock) as NSSoundZRV"),
-    SOUND_METHOD((SoundWith<NewSoundWithURL, REALstring, bool>),
+    SOUND_METHOD((SoundWith<NewSoundWithURL, REALstring, HostBoolean>),
                  "soundWithContentsOfURL(url as string, ByReference as boolean) as NSSoundZRV"),
-    SOUND_METHOD((SoundWith<NewSoundWithFile, REALfolderItem, bool>),
+    SOUND_METHOD((SoundWith<NewSoundWithFile, REALfolderItem, HostBoolean>),
                  "soundWithContentsOfFile(file as folderitem, ByReference as boolean) as NSSoundZRV"),
 };
 

@@ -200,6 +200,8 @@ int main(int argc, char **argv) {
              "characterIsMember/direct");
   printRatio(reporter, "  floor: the member's shape without a guard / sent directly", "characterIsMember/floorUnguarded",
              "characterIsMember/direct");
+  printRatio(reporter, "  member / the member's shape without a guard (<= 1.1 wanted)", "characterIsMember/member",
+             "characterIsMember/floorUnguarded");
   printRatio(reporter, "  floor: the same inside the least guard / sent directly", "characterIsMember/floorLeastGuard",
              "characterIsMember/direct");
   printRatio(reporter, "  member / the least guard's floor", "characterIsMember/member",

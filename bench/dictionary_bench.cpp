@@ -1,7 +1,8 @@
-// The host's Dictionary against std::unordered_map: 100,000 string keys
-// inserted, then each looked up once, through the entry points plug-ins use
-// ("XHDictionarySetValue", "XHDictionaryValue"). The keys are made before the
-// clock starts, for both. Prints each time and the ratio (best of 5 rounds).
+// The host's Dictionary against std::unordered_map: 10,000, 100,000 and
+// 1,000,000 string keys inserted, then each looked up once, through the entry
+// points plug-ins use ("XHDictionarySetValue", "XHDictionaryValue"). The keys
+// are made before the clock starts, for both. Prints each time and the ratio
+// (best of 5 rounds, 3 at a million keys) per size.
 #include "xhost/host.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ namespace {
 using xhost::Host;
 using xhost::Obj;
 
-constexpr int kKeys = 100000;
-
 template <class F>
 double seconds(F &&f) {
   auto start = std::chrono::steady_clock::now();
@@ -27,10 +26,13 @@ double seconds(F &&f) {
 
 std::string key_text(int i) { return "Key-" + std::to_string(i * 7919) + (i % 2 ? "-odd" : "-EVEN"); }
 
-}  // namespace
+struct Figures {
+  double host_seconds, std_seconds;
+};
 
-int main() {
-  Host &host = Host::start();
+// Best times of inserting and looking up `count` keys, or nothing when a
+// key went missing.
+bool measure(Host &host, int count, int rounds, Figures &best) {
   auto entry = [&](const char *name) { return host.resolver()(name); };
   auto set_value = reinterpret_cast<void (*)(REALobject, REALobject, REALobject)>(entry("XHDictionarySetValue"));
   auto value = reinterpret_cast<REALobject (*)(REALobject, REALobject)>(entry("XHDictionaryValue"));
@@ -38,18 +40,18 @@ int main() {
 
   std::vector<std::string> texts;
   std::vector<Obj> keys;
-  for (int i = 0; i < kKeys; ++i) {
+  for (int i = 0; i < count; ++i) {
     texts.push_back(key_text(i));
     keys.push_back(host.variant_string(texts.back()));
   }
   Obj one = host.variant_integer(1);
 
-  double best_host = 1e9, best_std = 1e9;
+  best = {1e9, 1e9};
   int64_t found_host = 0, found_std = 0;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     Obj d = host.dictionary();
     found_host = 0;
-    best_host = std::min(best_host, seconds([&] {
+    best.host_seconds = std::min(best.host_seconds, seconds([&] {
       for (auto &k : keys) set_value(d.get(), k.get(), one.get());
       for (auto &k : keys)
         if (REALobject v = value(d.get(), k.get())) {
@@ -59,19 +61,33 @@ int main() {
     }));
     std::unordered_map<std::string, int64_t> m;
     found_std = 0;
-    best_std = std::min(best_std, seconds([&] {
+    best.std_seconds = std::min(best.std_seconds, seconds([&] {
       for (auto &t : texts) m[t] = 1;
       for (auto &t : texts) found_std += m.count(t);
     }));
   }
-  if (found_host != kKeys || found_std != kKeys) {
+  if (found_host != count || found_std != count) {
     std::fprintf(stderr, "dictionary_bench: found %lld and %lld of %d keys\n", (long long)found_host,
-                 (long long)found_std, kKeys);
-    return 1;
+                 (long long)found_std, count);
+    return false;
   }
-  std::printf("Dictionary, %d string keys inserted and looked up\n", kKeys);
-  std::printf("  host Dictionary     %8.1f ms\n", best_host * 1e3);
-  std::printf("  std::unordered_map  %8.1f ms\n", best_std * 1e3);
-  std::printf("  ratio               %8.2f (at most 5)\n", best_host / best_std);
-  return best_host / best_std <= 5 ? 0 : 1;
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  Host &host = Host::start();
+  bool within = true;
+  for (int count : {10000, 100000, 1000000}) {
+    Figures best;
+    if (!measure(host, count, count >= 1000000 ? 3 : 5, best)) return 1;
+    const double ratio = best.host_seconds / best.std_seconds;
+    within = within && ratio <= 5;
+    std::printf("Dictionary, %d string keys inserted and looked up\n", count);
+    std::printf("  host Dictionary     %8.1f ms\n", best.host_seconds * 1e3);
+    std::printf("  std::unordered_map  %8.1f ms\n", best.std_seconds * 1e3);
+    std::printf("  ratio               %8.2f (at most 5)\n", ratio);
+  }
+  return within ? 0 : 1;
 }

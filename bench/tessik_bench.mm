@@ -3,7 +3,10 @@
 //   the host's accessor;
 //   CFString2RBString against the bare platform UTF-8 copy of the same string;
 //   NSUUIDZRV's isEqual called through the member's function against isEqual:;
-//   members through the adapter against the same members written by hand.
+//   members through the adapter against the same members written by hand;
+//   the failure path of a member: a platform exception and a C++ exception
+//   reported, per call, and the resident memory before and after 200,000 of
+//   each (the reports' log lines go to /dev/null meanwhile).
 // Members are called through their function pointers from the class records,
 // as compiled Xojo code calls them. Runs the probe plug-in on the host.
 #include "xhost/host.h"
@@ -13,7 +16,11 @@
 
 #include "bench_program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -137,6 +144,72 @@ void ProbeUUIDString(benchmark::State &state, const char *member) {
   }
 }
 
+// ---- the failure path (GuardProbeZRV)
+
+constexpr int64_t kPlatformFailure = 1, kCxxFailure = 2;
+
+struct FailingMember {
+  FailingMember()
+      : probe(Host::get().construct("GuardProbeZRV", "Constructor(UUID as String)",
+                                    "E621E1F8-C36C-495A-93FC-0C247A3E6E5F")),
+        call(memberFunction<int64_t (*)(REALobject, int64_t)>("GuardProbeZRV", MemberKind::Method,
+                                                              "integerAnswer")) {}
+  // One failing call inside its own pool, as the host runs a call from Xojo
+  // code, and the raised exception taken back.
+  void fail(int64_t how) {
+    NSAutoreleasePool *pool = [NSAutoreleasePool new];
+    benchmark::DoNotOptimize(call(probe.get(), how));
+    Host::get().take_pending_exception();
+    [pool release];
+  }
+  Obj probe;
+  int64_t (*call)(REALobject, int64_t);
+};
+
+// Sends what fd 2 receives to /dev/null while it lives.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(2)) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    close(null);
+  }
+  ~QuietStandardError() {
+    dup2(saved_, 2);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+void MemberFailure(benchmark::State &state, int64_t how) {
+  FailingMember member;
+  QuietStandardError quiet;
+  for (auto _ : state) member.fail(how);
+}
+
+long residentKilobytes() {
+  long pages = 0, resident = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void printFailureMemory() {
+  FailingMember member;
+  const long before = residentKilobytes();
+  {
+    QuietStandardError quiet;
+    for (int i = 0; i < 200000; i++) member.fail(kPlatformFailure);
+    for (int i = 0; i < 200000; i++) member.fail(kCxxFailure);
+  }
+  std::printf("  %-66s %5ld -> %ld KB\n", "resident memory around 200,000 platform and 200,000 C++ failures", before,
+              residentKilobytes());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -156,6 +229,8 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("isEqual/by-hand", ProbeIsEqual, "isEqualByHand");
   benchmark::RegisterBenchmark("UUIDString/adapter", ProbeUUIDString, "UUIDStringThroughAdapter");
   benchmark::RegisterBenchmark("UUIDString/by-hand", ProbeUUIDString, "UUIDStringByHand");
+  benchmark::RegisterBenchmark("failure/platform", MemberFailure, kPlatformFailure);
+  benchmark::RegisterBenchmark("failure/cxx", MemberFailure, kCxxFailure);
 
   program.run(argc, argv);
   RatioReporter &reporter = program.reporter;
@@ -168,11 +243,21 @@ int main(int argc, char **argv) {
   for (const char *units : {"10", "100", "10000"})
     printRatio(reporter, (std::string("CFString2RBString / UTF-8 copy, ") + units + " units").c_str(),
                std::string("CFString2RBString/") + units, std::string("UTF8Copy/") + units);
-  printRatio(reporter, "NSUUIDZRV isEqual member / isEqual: sent directly", "NSUUIDZRV.isEqual/member",
+  printRatio(reporter, "NSUUIDZRV isEqual member / isEqual: sent directly (<= 1.1 wanted)", "NSUUIDZRV.isEqual/member",
              "NSUUIDZRV.isEqual/direct");
   printRatio(reporter, "isEqual through the adapter / written by hand (~1 wanted)", "isEqual/adapter",
              "isEqual/by-hand");
   printRatio(reporter, "UUIDString through the adapter / written by hand (~1 wanted)", "UUIDString/adapter",
              "UUIDString/by-hand");
+
+  std::printf("\nThe failure path of a member (microseconds a call):\n");
+  for (const char *kind : {"platform", "cxx"}) {
+    auto time = reporter.nanoseconds.find(std::string("failure/") + kind);
+    if (time != reporter.nanoseconds.end())
+      std::printf("  %-66s %8.2f\n",
+                  std::strcmp(kind, "platform") == 0 ? "a platform exception reported" : "a C++ exception reported",
+                  time->second / 1000);
+  }
+  printFailureMemory();
   return 0;
 }

@@ -26,12 +26,21 @@ set(_tessik_convert
 file(GLOB _tessik_foundation CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/foundation/*.mm)
 file(GLOB _tessik_appkit CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/appkit/*.mm)
 
-set(_tessik_sources)
-foreach(_source ${_tessik_frame} ${_tessik_convert} ${_tessik_foundation} ${_tessik_appkit})
-  list(APPEND _tessik_sources ${CMAKE_SOURCE_DIR}/${_source})
+set(_tessik_frame_sources)
+foreach(_source ${_tessik_frame} ${_tessik_convert})
+  list(APPEND _tessik_frame_sources ${CMAKE_SOURCE_DIR}/${_source})
+endforeach()
+set(_tessik_class_sources)
+foreach(_source ${_tessik_foundation} ${_tessik_appkit})
+  list(APPEND _tessik_class_sources ${CMAKE_SOURCE_DIR}/${_source})
 endforeach()
 
-add_library(tessik_objects OBJECT ${_tessik_sources})
+# The frame and the conversions are built as one Objective-C and one
+# Objective-C++ unit (UnityBuild.cmake): fewer units start faster. The class
+# files, each with its own Constructor and tables, stay units of their own.
+include(UnityBuild)
+objc_unity_sources(_tessik_frame_units tessik_frame ${_tessik_frame_sources})
+add_library(tessik_objects OBJECT ${_tessik_frame_units} ${_tessik_class_sources})
 # The family's contract (quorvel_core.h) is read for its declarations only.
 target_include_directories(tessik_objects PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/family/include)
 target_link_libraries(tessik_objects PUBLIC rb_sdk platform_appkit)

@@ -9,6 +9,6 @@
 #include <stdint.h>
 
 // New UTF-8 host string of a borrowed platform string, with one reference for
-// the caller; null for a null or empty string or a failed conversion. The
-// result ends at the first U+0000.
+// the caller; null for a null or empty string or a failed conversion (a lone
+// surrogate). Every character comes back, U+0000 and U+FEFF among them.
 REALstring CFString2RBString(CFStringRef text);

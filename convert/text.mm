@@ -46,9 +46,10 @@ bool PlatformReadsEncodingAsBytes(uint32_t encoding) {
   }
 }
 
+// Host strings carry no byte-order mark: a leading U+FEFF is text and kept.
 CFStringRef PlatformStringOfBytes(const rbData &raw, uint32_t encoding) {
   return CFStringCreateWithBytes(kCFAllocatorDefault, static_cast<const UInt8 *>(raw.data),
-                                 raw.length, encoding, true);
+                                 raw.length, encoding, false);
 }
 
 // The platform string of the raw bytes when the host offers none.

@@ -92,9 +92,10 @@ NSString *CoreNSString(REALstring text) {
   REALstringData data = {0};
   if (!text || !getData || !getData(text, kREALEncodingUTF8, &data)) return @"";
   NSString *result = nil;
+  // The platform's own UTF-8 reading would drop leading U+FEFF characters.
   if (data.data && data.length > 0)
-    result = [[[NSString alloc] initWithBytes:data.data length:(NSUInteger)data.length
-                                     encoding:NSUTF8StringEncoding] autorelease];
+    result = [(NSString *)CFStringCreateWithBytes(kCFAllocatorDefault, (const UInt8 *)data.data,
+                                                  (CFIndex)data.length, kCFStringEncodingUTF8, false) autorelease];
   if (dispose) dispose(&data);
   return result ? result : @"";
 }

@@ -356,7 +356,7 @@ static void ArchiverConstructor(REALobject self) {
   });
 }
 
-static void ArchiverConstructor2(REALobject self, bool requiringSecureCoding) {
+static void ArchiverConstructor2(REALobject self, HostBoolean requiringSecureCoding) {
   DEBUG_LINE("", "Constructor2");
   guardedVoid([&] {
     CocoaInit();

@@ -58,7 +58,7 @@ static BOOL automaticTerminationSupportEnabled(NSProcessInfo *info) {
   return [info automaticTerminationSupportEnabled];
 }
 
-static void setAutomaticTerminationSupportEnabled(NSProcessInfo *info, BOOL value) {
+static void setAutomaticTerminationSupportEnabled(NSProcessInfo *info, bool value) {
   [info setAutomaticTerminationSupportEnabled:value];
 }
 

@@ -60,7 +60,7 @@ static NSString *PathOrRaise(REALstring filePath) {
   return path;
 }
 
-static void OutputConstructorFile(REALobject self, REALstring filePath, bool append) {
+static void OutputConstructorFile(REALobject self, REALstring filePath, HostBoolean append) {
   guardedVoid([&] {
     NSString *path = PathOrRaise(filePath);
     if (!path) return;

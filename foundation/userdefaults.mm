@@ -72,7 +72,7 @@ static void setDoubleForKey(NSUserDefaults *defaults, NSString *key, double valu
 
 static BOOL boolForKey(NSUserDefaults *defaults, NSString *key) { return [defaults boolForKey:key]; }
 
-static void setBoolForKey(NSUserDefaults *defaults, NSString *key, BOOL value) {
+static void setBoolForKey(NSUserDefaults *defaults, NSString *key, bool value) {
   [defaults setBool:value forKey:key];
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "host_boolean.h"  // beside this header: the tests include it by path
 
 #include <stddef.h>
 #include <stdint.h>
@@ -273,7 +274,7 @@ constexpr bool HostAccepts(TextType type) {
     else if constexpr (std::is_same_v<H, REALarrayObject>) return IsObjectName(type);
     else return false;
   }
-  if constexpr (std::is_same_v<H, bool>) return SameWord(type.name, type.length, "boolean");
+  if constexpr (std::is_same_v<H, bool> || std::is_same_v<H, HostBoolean>) return SameWord(type.name, type.length, "boolean");
   else if constexpr (std::is_integral_v<H>) return IsIntegerOfWidth(type, sizeof(H));
   else if constexpr (std::is_same_v<H, float>) return SameWord(type.name, type.length, "single");
   else if constexpr (std::is_same_v<H, double>) return SameWord(type.name, type.length, "double");

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "real_plugin.h"
+#include "frame/guard.h"
 
 #include <exception>
-#include <type_traits>
 
 // The handler that the host object's class implements for the event, or null
 // (the host lacks "GetEventInstance", or Xojo code handles no such event).
@@ -15,12 +15,13 @@
 void *EventHandlerZRV(REALobject object, const REALevent &event);
 
 extern "C" {
-// Runs fn(context) inside the platform's exception handler; a platform
-// exception is written to the system log ("%@") and goes no further.
-void rbCallbackGuardCall(void (*fn)(void *), void *context);
 // Writes a C++ exception's description to the system log.
 void LogCallbackFailure(const char *description);
 }
+// The same for the exception being handled that is no std::exception: a
+// platform exception ("%@") or a C++ exception of another type (inside a
+// catch block only).
+[[gnu::cold, gnu::noinline]] void LogCurrentCallbackFailure();
 
 // Runs a callback's body so that no failure inside it, a platform exception
 // or a C++ exception of a conversion, reaches the platform or the host: each
@@ -28,17 +29,15 @@ void LogCallbackFailure(const char *description);
 // hold on the way out.
 template <class F>
 void callbackGuarded(F &&body) {
-  rbCallbackGuardCall(
-      [](void *opaque) {
-        try {
-          (*static_cast<std::remove_reference_t<F> *>(opaque))();
-        } catch (const std::exception &error) {
-          // Only C++ exceptions: platform exceptions must reach the handler
-          // in rbCallbackGuardCall untouched.
-          LogCallbackFailure(error.what());
-        }
-      },
-      static_cast<void *>(&body));
+  try {
+    body();
+  } catch (ForcedUnwind &) {
+    throw;
+  } catch (const std::exception &error) {
+    LogCallbackFailure(error.what());
+  } catch (...) {
+    LogCurrentCallbackFailure();
+  }
 }
 
 // Drops the instance dictionary's entry for a callback object when it names

@@ -3,6 +3,9 @@
 
 #include "frame/core_part.h"
 #include "frame/entry_points.h"
+#include "frame/events.h"
+#include "frame/guard.h"
+#include "frame/guard_call.h"
 #include "frame/host_strings.h"
 
 #include <stdarg.h>
@@ -126,6 +129,37 @@ extern "C" void RaiseNSExceptionZRV(NSException *exception) {
   }
   DEBUG_LINE(" %p", "RaiseNSExceptions ends", exception);
 }
+
+static void RaisePlatformException(void *exception) { RaiseNSExceptionZRV((NSException *)exception); }
+
+extern "C" void LogCallbackPlatformException(void *exception);
+
+// Rethrows the exception being handled (inside a catch block only).
+[[noreturn]] static void RethrowCurrent() { throw; }
+
+// Hands the exception being handled to platform when it is a platform
+// exception, to other (which rethrows it itself) otherwise.
+static void ReportCurrentException(void (*platform)(void *), void (*other)()) {
+  try {
+    rbReportRethrownPlatformException(&RethrowCurrent, platform);
+  } catch (...) {
+    other();
+  }
+}
+
+void RaiseCurrentException() { ReportCurrentException(&RaisePlatformException, &RaiseCurrentCxxException); }
+
+static void LogCurrentCxxException() {
+  try {
+    throw;
+  } catch (const std::exception &error) {
+    LogCallbackFailure(error.what());
+  } catch (...) {
+    LogCallbackFailure("An unnamed C++ exception.");
+  }
+}
+
+void LogCurrentCallbackFailure() { ReportCurrentException(&LogCallbackPlatformException, &LogCurrentCxxException); }
 
 bool getDebugging(void) { return DebuggingEnabled != 0; }
 

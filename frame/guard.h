@@ -2,13 +2,14 @@
 // platform exception or a C++ exception of a conversion, becomes a host
 // exception, and the member returns its neutral value. One path for both.
 //
-// The body itself is the guard's context, and a result that fits in a word
-// (integers, booleans, pointers, host handles) comes back in registers with
-// the failure flag, so a guarded call costs the handler's frame and one call
-// of the body, nothing per call besides.
+// The handler lives in the member's own frame: the body is inlined into it,
+// the happy path costs nothing besides the body, and every failure leaves
+// through one cold function. A platform exception reaches a C++ catch-all as
+// a foreign exception; the cold path rethrows it into a plain Objective-C
+// handler (guard.m) that names it.
 #pragma once
 
-#include "frame/guard_call.h"
+#include <cxxabi.h>
 
 #include <exception>
 #include <type_traits>
@@ -19,77 +20,43 @@ void RaiseRuntimeException(const std::exception &error);
 // The same for the C++ exception being handled (inside a catch block only),
 // also one of no standard type.
 void RaiseCurrentCxxException();
+// Raises the host exception for the exception being handled that is no
+// std::exception: a platform exception, or a C++ exception of another type
+// (inside a catch block only).
+[[gnu::cold, gnu::noinline]] void RaiseCurrentException();
 
-namespace guard_detail {
-
-template <class T, class = void>
-constexpr bool kInWord = false;
-template <class T>
-constexpr bool kInWord<T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>>> =
-    sizeof(T) <= sizeof(intptr_t);
-
-template <class Body>
-using ResultOf = std::decay_t<decltype(std::declval<Body &>()())>;
-
-template <class T>
-intptr_t ToWord(T value) {
-  if constexpr (std::is_pointer_v<T>) return reinterpret_cast<intptr_t>(value);
-  else return static_cast<intptr_t>(value);
-}
-template <class T>
-T FromWord(intptr_t word) {
-  if constexpr (std::is_pointer_v<T>) return reinterpret_cast<T>(word);
-  else if constexpr (std::is_same_v<T, bool>) return word != 0;
-  else return static_cast<T>(word);
-}
-
-// Runs the body found at opaque; a C++ exception becomes a host exception.
-// Only C++ exceptions: platform exceptions must reach the handler in
-// rbGuardCall untouched.
-template <class Body>
-GuardAnswer RunBody(void *opaque) {
-  Body &body = *static_cast<Body *>(opaque);
-  try {
-    if constexpr (kInWord<ResultOf<Body>>) {
-      return {ToWord(body()), 0};
-    } else {
-      body();
-      return {0, 0};
-    }
-  } catch (const std::exception &error) {
-    RaiseRuntimeException(error);
-    return {0, 1};
-  }
-}
-
-template <class F>
-GuardAnswer Run(F &body) {
-  using Body = std::remove_const_t<F>;
-  return rbGuardCall(&RunBody<Body>, const_cast<Body *>(&body));
-}
-
-}  // namespace guard_detail
-
-// Runs body(); answers false when a failure was turned into a host exception.
-template <class F>
-bool guardedVoid(F &&body) {
-  return !guard_detail::Run(body).failed;
-}
+// Thread cancellation unwinds with an exception that every catch-all must
+// pass on; the GNU C++ library gives it a type of its own.
+#if defined(__GLIBCXX__)
+using ForcedUnwind = abi::__forced_unwind;
+#else
+struct ForcedUnwind {};
+#endif
 
 // Answers body()'s result, or neutral() when a failure was raised (neutral
 // runs only then, so it may make a new host value).
 template <class N, class F>
-auto guardedOr(N &&neutral, F &&body) {
-  using R = guard_detail::ResultOf<std::remove_reference_t<F>>;
-  if constexpr (guard_detail::kInWord<R>) {
-    GuardAnswer answer = guard_detail::Run(body);
-    if (answer.failed) return R(neutral());
-    return guard_detail::FromWord<R>(answer.value);
-  } else {
-    R result{};
-    if (!guardedVoid([&] { result = body(); })) return R(neutral());
-    return result;
+auto guardedOr(N &&neutral, F &&body) -> std::decay_t<decltype(body())> {
+  using R = std::decay_t<decltype(body())>;
+  try {
+    return body();
+  } catch (ForcedUnwind &) {
+    throw;
+  } catch (const std::exception &error) {
+    RaiseRuntimeException(error);
+  } catch (...) {
+    RaiseCurrentException();
   }
+  return R(neutral());
+}
+
+// Runs body(); answers false when a failure was turned into a host exception.
+template <class F>
+bool guardedVoid(F &&body) {
+  return guardedOr([] { return false; }, [&body] {
+    body();
+    return true;
+  });
 }
 
 // Answers body()'s result, or neutral when a failure was raised.

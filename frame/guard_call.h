@@ -1,23 +1,16 @@
-/* The guard's entry into the platform's exception handler, shared by the
-   plain Objective-C handler (guard.m) and the C++ guard (guard.h). */
+/* The guard's plain Objective-C handler, shared by the member guard
+   (guard.h) and the callback guard (events.h). */
 #pragma once
-
-#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* What a guarded body answers: its result when that fits in a word, and
-   whether a failure was raised. Two words, so they come back in registers. */
-typedef struct GuardAnswer {
-  intptr_t value;
-  intptr_t failed;
-} GuardAnswer;
-
-/* Answers fn(context), run inside the platform's exception handler; after a
-   platform exception, raised on the host, answers {0, 1}. */
-GuardAnswer rbGuardCall(GuardAnswer (*fn)(void *), void *context);
+/* Calls rethrow(), which rethrows the exception being handled, inside the
+   platform's exception handler, and hands a platform exception to report;
+   any other exception leaves the call. The C++ runtime's count of uncaught
+   exceptions then reads as it did before the rethrow. */
+void rbReportRethrownPlatformException(void (*rethrow)(void), void (*report)(void *exception));
 
 #ifdef __cplusplus
 }

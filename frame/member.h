@@ -29,6 +29,7 @@
 #include "frame/core_part.h"
 #include "frame/entry_points.h"
 #include "frame/guard.h"
+#include "frame/host_boolean.h"
 #include "frame/objects.h"
 
 #import <Foundation/Foundation.h>
@@ -58,21 +59,23 @@ template <class T, class Enable = void>
 struct HostValue;
 
 // Booleans. Host is the type a result goes back as; Argument, where a caster
-// has one, the type an argument is read as (Host otherwise).
+// has one, the type an argument is read as (Host otherwise). A Boolean
+// argument is read as the host's byte (HostBoolean), so that any non-zero
+// byte reaches the platform as YES.
 template <>
 struct HostValue<bool> {
   using Host = bool;
   static constexpr const char *kXojoType = "Boolean";
-  static bool FromHost(bool value) { return value; }
+  using Argument = HostBoolean;
+  static bool FromHost(HostBoolean value) { return value; }
   static bool ToHost(bool value) { return value; }
 };
 
 // BOOL where it is a character type (unsigned char with this runtime, the
-// very type of uint8_t) rather than bool: a parameter of that type may stand
-// for a Boolean or for a byte-wide Integer, so it is read at its own width,
-// never as a C++ bool, whose other values are undefined. A Boolean gives 0 or
-// 1, an Integer its low byte (the platform's own truncation). A result goes
-// back as a whole Integer 0 or 1, which reads alike as a Boolean.
+// very type of uint8_t) rather than bool: a parameter of that type stands for
+// a byte-wide Integer, read at its own width (its low byte, the platform's
+// own truncation); a function whose parameter is a Boolean takes bool. A
+// result goes back as a whole Integer 0 or 1, which reads alike as a Boolean.
 template <class T>
 constexpr bool kIsCharacterBOOL = std::is_same_v<T, BOOL> && !std::is_same_v<BOOL, bool>;
 template <class T>
@@ -278,8 +281,11 @@ struct ArgumentType<T> {
 };
 template <class T>
 using ArgumentOf = typename ArgumentType<T>::type;
-static_assert(!std::is_same_v<ArgumentOf<uint8_t>, bool> && !std::is_same_v<ArgumentOf<int8_t>, bool>,
-              "no integer width is read as a C++ bool");
+static_assert(!std::is_same_v<ArgumentOf<uint8_t>, bool> && !std::is_same_v<ArgumentOf<int8_t>, bool> &&
+                  !std::is_same_v<ArgumentOf<bool>, bool>,
+              "no argument is read as a C++ bool");
+static_assert(sizeof(HostBoolean) == 1 && std::is_trivially_copyable_v<HostBoolean>,
+              "a HostBoolean is passed as the host's Boolean byte");
 
 // The host's neutral result of a platform type: the caster's Neutral() where
 // it has one (arrays), otherwise zero, false or null.

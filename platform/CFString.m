@@ -90,25 +90,29 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8 *bytes, CF
 
   NSStringEncoding platformEncoding = entry->platformEncoding;
   CFIndex skip = 0;
-  bool keepUTF8Mark = false;
+  NSUInteger marks = 0;
   if (entry->unitBytes > 1 && isExternalRepresentation)
     skip = ReadByteOrderMark(entry, bytes, numBytes, &platformEncoding);
-  if (entry->encoding == kCFStringEncodingUTF8 && StartsWith(bytes, numBytes, kUTF8Mark, 3)) {
-    // The platform drops a UTF-8 mark on its own; put it back when it is text.
-    skip = 3;
-    keepUTF8Mark = !isExternalRepresentation;
+  if (entry->encoding == kCFStringEncodingUTF8) {
+    // The platform drops every leading UTF-8 mark on its own; put back those
+    // that are text (all but a first one read as the external form's mark).
+    while (StartsWith(bytes + skip, numBytes - skip, kUTF8Mark, 3)) {
+      skip += 3;
+      marks++;
+    }
+    if (marks && isExternalRepresentation) marks--;
   }
   NSString *text = [[NSString alloc] initWithBytes:bytes + skip
                                             length:(NSUInteger)(numBytes - skip)
                                           encoding:platformEncoding];
-  if (!text || !keepUTF8Mark) return (CFStringRef)text;
+  if (!text || !marks) return (CFStringRef)text;
   NSUInteger length = [text length];
-  unichar *units = malloc((length + 1) * sizeof(unichar));
+  unichar *units = malloc((marks + length) * sizeof(unichar));
   NSString *marked = nil;
   if (units) {
-    units[0] = 0xFEFF;
-    [text getCharacters:units + 1 range:NSMakeRange(0, length)];
-    marked = NewStringWithUnits(units, length + 1);
+    for (NSUInteger i = 0; i < marks; i++) units[i] = 0xFEFF;
+    [text getCharacters:units + marks range:NSMakeRange(0, length)];
+    marked = NewStringWithUnits(units, marks + length);
     free(units);
   }
   [text release];

@@ -2,8 +2,16 @@
 
 #include "lexer.h"
 
-#include <algorithm>
 #include <pthread.h>
+#include <sys/auxv.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+// Where the C library recorded the start of the main thread's stack.
+extern "C" void *__libc_stack_end;
 
 namespace xscript {
 
@@ -18,14 +26,35 @@ uintptr_t here() {
 }
 
 // The lowest address and size of this thread's stack, or {0, 0} when
-// unknown. Asked once a thread: for the main thread the answer means reading
-// /proc/self/maps.
+// unknown. Asked once a thread.
 struct StackBounds {
   uintptr_t bottom = 0;
   size_t size = 0;
 };
 
+// The main thread's stack may grow to its resource limit below the top of
+// its mapping, whose highest bytes hold the program's file name; the C
+// library records where the stack proper begins, below the arguments and
+// the environment. (The thread library would read /proc/self/maps for the
+// same figures, at every start.)
+StackBounds measure_main_stack() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+  const char *file_name = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(__libc_stack_end);
+  if (!file_name || !begin) return {};
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t top = (reinterpret_cast<uintptr_t>(file_name) + std::strlen(file_name) + 1 + page - 1) & ~(page - 1);
+  if (top < begin || top - begin >= limit.rlim_cur) return {};
+  const uintptr_t bottom = top - limit.rlim_cur;
+  return {bottom, size_t(begin - bottom)};
+}
+
 StackBounds measure_stack() {
+  if (getpid() == gettid()) {
+    StackBounds main = measure_main_stack();
+    if (main.size) return main;
+  }
   StackBounds bounds;
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return bounds;

@@ -138,7 +138,7 @@ void to_native(const Member &m, size_t index, const std::string &type, const Val
     }
     case TypeKind::Boolean:
       if (v.kind != Value::Boolean) wrong();
-      slot.u8 = v.b ? 1 : 0;
+      slot.u8 = v.b ? (v.byte ? v.byte : 1) : 0;
       return;
     case TypeKind::String:
       if (v.kind == Value::String) slot.p = v.s.get();

@@ -16,6 +16,12 @@ AutoreleasePool::AutoreleasePool() : pool_(platform_pool_push()) {}
 AutoreleasePool::~AutoreleasePool() { platform_pool_pop(pool_); }
 
 void *platform_string(const std::string &bytes, uint32_t encoding) {
+  // GNUstep drops every leading U+FEFF of UTF-8 bytes; a host string has no
+  // byte-order mark, so such text goes through UTF-16, which keeps them.
+  if (encoding == kREALEncodingUTF8 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    auto units = convert_bytes(bytes, kREALEncodingUTF8, kREALEncodingUTF16LE);
+    return units ? platform_string(*units, kREALEncodingUTF16LE) : nullptr;
+  }
   auto e = static_cast<NSStringEncoding>(platform_encoding(encoding));
   if (!e) return nullptr;
   NSString *s = [[NSString alloc] initWithBytes:bytes.data() length:bytes.size() encoding:e];

@@ -28,7 +28,7 @@ static BOOL RunsPastLargestIndex(NSRange range) {
   return range.length > 0 && (range.location > kLargestIndex || range.length - 1 > kLargestIndex - range.location);
 }
 
-static const char *ClassNameOf(id set) {
+static const char *IndexSetClassName(id set) {
   return [set isKindOfClass:[NSMutableIndexSet class]] ? "NSMutableIndexSet" : "NSIndexSet";
 }
 
@@ -40,7 +40,7 @@ static void RaiseRangeTooLarge(const char *className, SEL selector, NSRange rang
 
 static id InitWithIndexesInRange(id self, SEL _cmd, NSRange range) {
   if (RunsPastLargestIndex(range)) {
-    const char *className = ClassNameOf(self);
+    const char *className = IndexSetClassName(self);
     [self release];
     RaiseRangeTooLarge(className, _cmd, range);
   }
@@ -60,7 +60,7 @@ static id InitWithIndex(id self, SEL _cmd, NSUInteger index) {
 }
 
 static void AddIndexesInRange(id self, SEL _cmd, NSRange range) {
-  if (RunsPastLargestIndex(range)) RaiseRangeTooLarge(ClassNameOf(self), _cmd, range);
+  if (RunsPastLargestIndex(range)) RaiseRangeTooLarge(IndexSetClassName(self), _cmd, range);
   platformAddRange(self, _cmd, range);
 }
 

@@ -150,6 +150,13 @@ TEST_F(CoreServices, EdgeValuesConvert) {
   EXPECT_EQ(variant_string(nul), std::string("a\0b", 3));
   EXPECT_TRUE([object_of(nul) isEqual:with_nul]);
 
+  // Leading U+FEFF characters are text, never a byte-order mark.
+  const std::string marked = "\xEF\xBB\xBF\xEF\xBB\xBF" "a";
+  NSString *unmarked = object_of(host().variant_string(marked));
+  ASSERT_EQ([unmarked length], 3u);
+  EXPECT_EQ([unmarked characterAtIndex:1], 0xFEFF);
+  EXPECT_EQ(variant_string(variant_of(unmarked)), marked);
+
   Obj empty = variant_of(@"");
   EXPECT_EQ(variant_type(empty), kREALVariantString);
   EXPECT_TRUE([object_of(empty) isEqual:@""]);

@@ -147,14 +147,13 @@ void run(const std::string &input) {
     }
   }
 
-  // UTF-8 text reads back as it is, directly and through the platform (which
-  // drops a leading byte order mark when it reads UTF-8).
+  // UTF-8 text reads back as it is, directly and through the platform (a
+  // leading U+FEFF is text, never a byte-order mark).
   if (encoding == kREALEncodingUTF8 && p.utf8_of && p.round_trip && plain_utf8(bytes)) {
     Value viewed = call(p.utf8_of, {string_value(s)});
     if (host.bytes(viewed.s.get()) != bytes) throw fuzz::Finding("UTF8Of changed UTF-8 text");
     Value round = call(p.round_trip, {string_value(s)});
-    std::string expected = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
-    if (host.utf8(round.s) != expected) throw fuzz::Finding("RoundTrip changed UTF-8 text");
+    if (host.utf8(round.s) != bytes) throw fuzz::Finding("RoundTrip changed UTF-8 text");
   }
 }
 

@@ -73,10 +73,11 @@ Value real(double d) {
   v.d = d;
   return v;
 }
-Value boolean(bool b) {
+Value boolean(bool b, uint8_t byte = 0) {
   Value v;
   v.kind = Value::Boolean;
   v.b = b;
+  v.byte = byte;
   return v;
 }
 Value string(Str s) {
@@ -311,7 +312,9 @@ std::vector<Arg> Sweep::make_values(const std::string &declared) {
   // A raw address: only Nil means something the caller can hand over.
   if (t == "ptr") return {{"plain", integer(0)}};
   if (t == "double" || t == "single") return doubles();
-  if (t == "boolean") return {{"plain", boolean(true)}, {"false", boolean(false)}};
+  // True as any non-zero byte, as compiled code may hold it.
+  if (t == "boolean")
+    return {{"plain", boolean(true)}, {"false", boolean(false)}, {"2", boolean(true, 2)}, {"255", boolean(true, 255)}};
   if (t.find('.') != std::string::npos && t.find("()") == std::string::npos) return integers(64, false);  // an enumeration
   if (t == "memoryblock") {
     Obj filled = host_.memoryblock(16);

@@ -131,7 +131,9 @@ std::string repeat(const std::string &piece, size_t times) {
 
 const UnitsCase kUnitsCases[] = {
     {"Short", u"caf\u00e9", "caf\u00e9"},
-    {"EndsAtNUL", std::u16string(u"ab\0cd", 5), "ab"},
+    {"KeepsNUL", std::u16string(u"ab\0cd", 5), std::string("ab\0cd", 5)},
+    {"KeepsLeadingMarks", u"\uFEFF\uFEFFa", "\xEF\xBB\xBF\xEF\xBB\xBF" "a"},
+    {"OnlyNUL", std::u16string(u"\0", 1), std::string("\0", 1)},
     {"Units99OfThreeBytes", repeat(u"\u20ac", 99), repeat("\u20ac", 99)},
     {"Units100OfThreeBytes", repeat(u"\u20ac", 100), repeat("\u20ac", 100)},
     {"Units99WithSurrogates", repeat(u"\U0001F600", 49) + u"x", repeat("\U0001F600", 49) + "x"},
@@ -154,12 +156,13 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PlatformToHostString, ::testing::ValuesIn(kUni
 
 class PlatformToHostStringEmpty : public ProbeTest {};
 
-TEST_F(PlatformToHostStringEmpty, EmptyAndNullGiveNull) {
+TEST_F(PlatformToHostStringEmpty, EmptyNullAndUnencodableGiveNull) {
   Obj none = block("");
   EXPECT_FALSE(probe<Str>("StringOfUnits", none));
   EXPECT_FALSE(probe<Str>("RoundTrip", Str()));
-  Obj nul = block(unitsOf(std::u16string(u"\0a", 2)));
-  EXPECT_FALSE(probe<Str>("StringOfUnits", nul));
+  // A surrogate without its partner has no UTF-8 form.
+  Obj lone = block(unitsOf(std::u16string(u"a\xD800", 2)));
+  EXPECT_FALSE(probe<Str>("StringOfUnits", lone));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using xhost::Obj;
 
 namespace {
 
-constexpr int64_t kAnswer = 0, kPlatformFailure = 1, kCxxFailure = 2;
+constexpr int64_t kAnswer = 0, kPlatformFailure = 1, kCxxFailure = 2, kUnnamedCxxFailure = 3;
 
 class GuardAdapterTest : public xhost_test::PluginTest {
  protected:
@@ -57,6 +57,7 @@ TEST_F(GuardAdapterTest, FailuresBecomeHostExceptionsForEveryKindOfResult) {
   const std::vector<Failure> failures = {
       {kPlatformFailure, "RuntimeException", "A Cocoa NSInvalidArgumentException was not handled: platform failure"},
       {kCxxFailure, "OutOfBoundsException", "C++ reports range error: cxx failure"},
+      {kUnnamedCxxFailure, "RuntimeException", "Sorry, but there was an unnamed C++ Exception."},
   };
   Obj o = probe();
   for (const Failure &f : failures) {
@@ -72,7 +73,7 @@ TEST_F(GuardAdapterTest, FailuresBecomeHostExceptionsForEveryKindOfResult) {
 
 TEST_F(GuardAdapterTest, FailedMembersAnswerTheirNeutralResult) {
   Obj o = probe();
-  for (int64_t how : {kPlatformFailure, kCxxFailure}) {
+  for (int64_t how : {kPlatformFailure, kCxxFailure, kUnnamedCxxFailure}) {
     SCOPED_TRACE(how);
     EXPECT_FALSE((resultAfterRaising<bool, REALobject, int64_t>("boolAnswer", o.get(), how)));
     EXPECT_EQ((resultAfterRaising<int64_t, REALobject, int64_t>("integerAnswer", o.get(), how)), 0);
@@ -83,6 +84,17 @@ TEST_F(GuardAdapterTest, FailedMembersAnswerTheirNeutralResult) {
     ASSERT_TRUE(list);
     EXPECT_TRUE(host().strings_of(list).empty());
   }
+}
+
+// A platform exception is named in a handler of the platform's own, after
+// the C++ handler of the member took it: the C++ runtime must not count it
+// as still in flight afterwards, however many were reported.
+TEST_F(GuardAdapterTest, ReportedFailuresLeaveNoExceptionInFlight) {
+  Obj o = probe();
+  for (int i = 0; i < 500; i++)
+    for (int64_t how : {kPlatformFailure, kCxxFailure, kUnnamedCxxFailure})
+      resultAfterRaising<int64_t, REALobject, int64_t>("integerAnswer", o.get(), how);
+  EXPECT_EQ(host().call_shared<int64_t>("GuardProbeZRV", "uncaughtExceptions"), 0);
 }
 
 }  // namespace

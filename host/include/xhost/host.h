@@ -328,6 +328,8 @@ class Host {
     int64_t i = 0;
     double d = 0;
     bool b = false;
+    uint8_t byte = 0;       // Boolean: the byte passed for True when not 0
+                            // (compiled code may hold any non-zero byte)
     Str s;
     Obj o;
     Value *ref = nullptr;   // ByRef: the final value is written to *ref after

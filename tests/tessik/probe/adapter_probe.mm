@@ -33,13 +33,19 @@ REALmethodDefinition UUIDProbeMethods[] = {
 };
 
 // Byte-wide parameters through the adapter: with this runtime BOOL and
-// uint8_t are one type, so the same caster reads a Boolean and an Integer.
+// uint8_t are one type, read at their width; a Boolean is a bool.
 int64_t ByteOf(uint8_t value) { return value; }
-BOOL TruthOf(BOOL value) { return value; }
+bool TruthOf(bool value) { return value; }
+// The flag a Boolean argument sends to the platform, as an Integer.
+int64_t PlatformFlagOf(bool value) {
+  BOOL flag = value ? YES : NO;
+  return flag;
+}
 
 REALmethodDefinition AdapterProbeSharedMethods[] = {
     RB_METHOD(Shared<ByteOf>, "ByteOf(value as integer) as integer"),
     RB_METHOD(Shared<TruthOf>, "TruthOf(value as boolean) as boolean"),
+    RB_METHOD(Shared<PlatformFlagOf>, "PlatformFlagOf(value as boolean) as integer"),
 };
 
 REALclassDefinition AdapterProbeZRVClass =

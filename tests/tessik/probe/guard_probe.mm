@@ -8,14 +8,17 @@
 
 #import <Foundation/Foundation.h>
 
+#include <exception>
 #include <stdexcept>
 
 namespace {
 
-// 0 answers, 1 raises a platform exception, 2 throws a C++ exception.
+// 0 answers, 1 raises a platform exception, 2 throws a C++ exception, 3 a
+// C++ exception of no standard type.
 void failAsAsked(int64_t how) {
   if (how == 1) [NSException raise:NSInvalidArgumentException format:@"platform failure"];
   if (how == 2) throw std::out_of_range("cxx failure");
+  if (how == 3) throw 3;
 }
 
 bool boolAnswer(NSUUID *, int64_t how) {
@@ -43,6 +46,8 @@ int64_t sharedAnswer(int64_t how) {
   failAsAsked(how);
   return 7;
 }
+// The C++ runtime's count of exceptions thrown and not yet caught.
+int64_t uncaughtExceptions() { return std::uncaught_exceptions(); }
 
 REALmethodDefinition GuardProbeMethods[] = {
     RB_METHOD(Member<boolAnswer>, "boolAnswer(how as integer) as boolean"),
@@ -55,6 +60,7 @@ REALmethodDefinition GuardProbeMethods[] = {
 
 REALmethodDefinition GuardProbeSharedMethods[] = {
     RB_METHOD(Shared<sharedAnswer>, "sharedAnswer(how as integer) as integer"),
+    RB_METHOD(Shared<uncaughtExceptions>, "uncaughtExceptions as integer"),
 };
 
 REALclassDefinition GuardProbeZRVClass =
