@@ -46,6 +46,71 @@ std::string FileBytes(const std::string &path) {
   return all.str();
 }
 
+
+// A binary property list built by hand: each object's bytes with its
+// references written at refWidth (a reference is written as "\xFF" + the
+// index, replaced here), then the offset table at offsetWidth and the
+// trailer.
+struct BinaryObject {
+  std::string head;             // marker and inline bytes
+  std::vector<uint64_t> refs;   // written after head
+};
+
+std::string BigEndianBytes(uint64_t value, unsigned width) {
+  std::string out;
+  for (unsigned i = 0; i < width; i++) out += char(uint8_t(value >> (8 * (width - 1 - i))));
+  return out;
+}
+
+std::string BinaryPropertyList(const std::vector<BinaryObject> &objects, unsigned refWidth, unsigned offsetWidth) {
+  std::string out = "bplist00";
+  std::vector<uint64_t> offsets;
+  for (const BinaryObject &o : objects) {
+    offsets.push_back(out.size());
+    out += o.head;
+    for (uint64_t ref : o.refs) out += BigEndianBytes(ref, refWidth);
+  }
+  const uint64_t table = out.size();
+  for (uint64_t offset : offsets) out += BigEndianBytes(offset, offsetWidth);
+  out += std::string(6, '\0') + char(offsetWidth) + char(refWidth);
+  out += BigEndianBytes(objects.size(), 8) + BigEndianBytes(0, 8) + BigEndianBytes(table, 8);
+  return out;
+}
+
+// An ASCII string of fewer than 256 characters.
+BinaryObject Ascii(const std::string &text) {
+  const std::string marker = text.size() < 15 ? std::string(1, char(0x50 | text.size()))
+                                              : std::string("\x5F\x10") + char(text.size());
+  return {marker + text, {}};
+}
+
+// A keyed archive of nested arrays in XML, each array holding the next;
+// the innermost is empty.
+std::string NestedArrayArchive(int depth) {
+  std::string objects = "<array><string>$null</string>";
+  const std::string arrayClass = std::to_string(depth + 1);
+  for (int i = 1; i <= depth; i++) {
+    objects += "<dict><key>$class</key><dict><key>CF$UID</key><integer>" + arrayClass +
+               "</integer></dict><key>NS.objects</key><array>";
+    if (i < depth) objects += "<dict><key>CF$UID</key><integer>" + std::to_string(i + 1) + "</integer></dict>";
+    objects += "</array></dict>";
+  }
+  objects += "<dict><key>$classes</key><array><string>NSArray</string><string>NSObject</string></array>"
+             "<key>$classname</key><string>NSArray</string></dict></array>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>$archiver</key><string>NSKeyedArchiver</string><key>$objects</key>" +
+         objects + "<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>1</integer></dict></dict>"
+         "<key>$version</key><integer>100000</integer></dict></plist>\n";
+}
+
+// Resident memory of this process, in bytes.
+int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
 class ArchiveTest : public xhost_test::PluginTest {
  protected:
   std::vector<std::string> plugins() override { return {XHOST_QUORVELCORE_PLUGIN, XHOST_TESSIK_PLUGIN}; }
@@ -647,8 +712,7 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
       {"truncated XML", badXML, noArchive},
       {"a property list that is no archive", "<plist version=\"1.0\"><array><string>x</string></array></plist>",
        noArchive},
-      {"zero bytes", std::string(4, '\0'),
-       "A Cocoa NSInvalidArgumentException was not handled: Unexpected cross reference in property list"},
+      {"zero bytes", std::string(4, '\0'), noArchive},
       {"XML that ends inside its declaration", "<?xml 6", noArchive},
       {"a binary string longer than the data", binaryStringPastItsEnd, noArchive},
       {"$objects that is data", archiveOf("<data>AAEC</data>", "<dict/>"), noArchive},
@@ -837,6 +901,101 @@ TEST_F(ArchiveTest, UnconstructedCoderAnswersNeutralValues) {
   Obj a = h.new_object("NSKeyedArchiverZRV");
   EXPECT_FALSE(h.call<Obj>(a, "archiverData"));
   h.call(a, "encodeString", "v", "k");
+}
+
+
+// ---------------------------------------------------------------- widths and bounds
+
+// On both sides of 2^8 and 2^16 objects the binary format widens its UIDs
+// and references (2^32 objects do not fit in this machine's memory).
+TEST_F(ArchiveTest, BinaryArchivesOfEveryReferenceWidthRoundTrip) {
+  auto &h = host();
+  for (int count : {250, 260, 65530, 65540, 70000}) {
+    SCOPED_TRACE(count);
+    Obj a = archiver(kBinary);
+    for (int i = 0; i < count; i++) h.call(a, "encodeString", "v" + std::to_string(i), "k" + std::to_string(i));
+    Obj u = open(finish(a));
+    for (int i : {0, count / 2, count - 1})
+      EXPECT_EQ(h.call<std::string>(u, "decodeString", "k" + std::to_string(i)), "v" + std::to_string(i));
+  }
+}
+
+// An archive as a Mac writes it once it holds 65,536 objects or more: UIDs
+// of four bytes (marker 0x83), references and offsets of four or eight.
+TEST_F(ArchiveTest, ArchivesWithWideUIDsAndReferencesRead) {
+  struct Case {
+    unsigned uidWidth, refWidth, offsetWidth;
+  };
+  for (const Case &c : {Case{1, 1, 1}, Case{2, 2, 2}, Case{4, 4, 4}, Case{4, 8, 8}, Case{8, 2, 1}}) {
+    SCOPED_TRACE(std::to_string(c.uidWidth) + " " + std::to_string(c.refWidth) + " " + std::to_string(c.offsetWidth));
+    const std::vector<BinaryObject> objects = {
+        {"\xD4", {5, 6, 7, 8, 1, 2, 3, 4}},   // the archive
+        Ascii("NSKeyedArchiver"),
+        {"\xA2", {9, 10}},                    // $objects
+        {"\xD1", {11, 12}},                   // $top
+        {std::string("\x12\x00\x01\x86\xA0", 5), {}},  // 100000
+        Ascii("$archiver"), Ascii("$objects"), Ascii("$top"), Ascii("$version"),
+        Ascii("$null"), Ascii("hello"), Ascii("root"),
+        {char(0x80 | (c.uidWidth - 1)) + BigEndianBytes(1, c.uidWidth), {}},
+    };
+    Obj u = open(block(BinaryPropertyList(objects, c.refWidth, c.offsetWidth)));
+    EXPECT_EQ(host().call<std::string>(u, "decodeString", "root"), "hello");
+  }
+}
+
+// Bytes that declare more than they hold, nest without end or come in the
+// platform's old serialized form are refused before anything is reserved
+// for them, and what was read on the way is given back.
+TEST_F(ArchiveTest, HostileBytesAreRefusedAndKeepNoMemory) {
+  auto &h = host();
+  const char *const noArchive =
+      "A Cocoa NSInvalidArgumentException was not handled: -[NSKeyedUnarchiver initForReadingWithData:]: the data "
+      "is no keyed archive";
+  std::string deepXML = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+  for (int i = 0; i < 100000; i++) deepXML += "<array>";
+  const struct {
+    const char *what;
+    std::string bytes;
+  } cases[] = {
+      {"old serialized form, 33 million entries declared", std::string("\x01\x05\x02\x00\x00\x00", 6)},
+      {"old serialized form, a string of 2^32 units declared", std::string("\x01\x02\xFF\xFF\xFF\xFF\x41\x42", 8)},
+      {"87,000 opening parentheses", std::string(87000, '(')},
+      {"100,000 nested XML arrays", deepXML},
+      {"a binary array that holds itself", BinaryPropertyList({{"\xA1", {0}}}, 1, 1)},
+      {"a binary string of 2^32 - 1 units declared",
+       BinaryPropertyList({{std::string("\x6F\x12\xFF\xFF\xFF\xFF" "AB", 8), {}}}, 1, 1)},
+      {"a binary array of 2^60 members declared",
+       BinaryPropertyList({{std::string("\xAF\x13\x10\x00\x00\x00\x00\x00\x00\x00", 10), {}}}, 1, 1)},
+      {"a binary reference to no object", BinaryPropertyList({{"\xA1", {7}}}, 1, 1)},
+  };
+  const int64_t before = ResidentBytes();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int round = 0; round < 4; round++) {
+      Obj u = h.new_object("NSKeyedUnarchiverZRV");
+      EXPECT_HOST_EXCEPTION(h.call(u, "Constructor(data as memoryblock)", block(c.bytes)), "NSExceptionZRV",
+                            noArchive);
+    }
+  }
+  EXPECT_LT(ResidentBytes() - before, int64_t(64) << 20);
+}
+
+// Objects inside objects are read 512 deep at most: deeper archives are
+// refused by every decoder that reaches them, and the reader goes on.
+TEST_F(ArchiveTest, ObjectsNestedTooDeepAreRefused) {
+  auto &h = host();
+  Obj shallow = open(block(NestedArrayArchive(500)));
+  Obj array = h.call<Obj>(shallow, "decodeCFObjectZRV", "root");
+  ASSERT_TRUE(array);
+  EXPECT_EQ(h.class_of(array.get()), "CFArrayZRV");
+  const char *const tooDeep =
+      "A Cocoa NSInvalidUnarchiveOperationException was not handled: *** -[NSKeyedUnarchiver decodeObjectForKey:]: "
+      "the archive's objects nest more than 512 deep";
+  Obj deep = open(block(NestedArrayArchive(31250)));
+  EXPECT_HOST_EXCEPTION(h.call<Obj>(deep, "decodeCFObjectZRV", "root"), "NSExceptionZRV", tooDeep);
+  EXPECT_HOST_EXCEPTION(h.call<Obj>(deep, "decodeDictionary", "root"), "NSExceptionZRV", tooDeep);
+  EXPECT_HOST_EXCEPTION(h.call<std::string>(deep, "decodeString", "root"), "NSExceptionZRV", tooDeep);
+  EXPECT_TRUE(h.call<bool>(deep, "containsValueForKey", "root"));
 }
 
 }  // namespace
