@@ -13,7 +13,11 @@
 //   data declares, is refused;
 // - text (XML and the older text form) goes to the platform's parser once its
 //   nesting is known to be within the limit, since that parser recurses once
-//   per level.
+//   per level; in XML, the escapes the platform's writer made of characters
+//   above U+FFFF ("\UD83D\UDE00", of which its parser keeps only the second
+//   half) are read as the character.
+// Writing XML (+dataWithPropertyList:format:options:error:, which defaults
+// use) goes to TessikXMLPropertyList, which writes every character as UTF-8.
 #import <Foundation/Foundation.h>
 
 #import "TessikReplaceMethod.h"
@@ -23,7 +27,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static IMP GNUstepPropertyListWithData;
+static IMP GNUstepPropertyListWithData, GNUstepDataWithPropertyList;
 
 // The error other platforms give for data they cannot read: Cocoa's 3840,
 // "property list read corrupt", with the reason for debugging.
@@ -325,6 +329,44 @@ static NSUInteger TextNesting(NSData *data) {
   return IsXML(bytes, end) ? XMLDepth(bytes, end) : TextDepth(bytes, end);
 }
 
+// The \UXXXX escapes of a high and a low surrogate, as the platform's
+// writer left them, replaced by the character in UTF-8; nil when there are
+// none.
+static int HexValue(const uint8_t *at) {
+  int value = 0;
+  for (int i = 0; i < 4; i++) {
+    const uint8_t c = at[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+static NSData *SurrogateEscapesAsUTF8(NSData *data) {
+  const uint8_t *bytes = [data bytes];
+  const NSUInteger length = [data length];
+  NSMutableData *out = nil;
+  NSUInteger copied = 0;
+  for (NSUInteger i = 0; i + 12 <= length; i++) {
+    if (bytes[i] != '\\' || bytes[i + 1] != 'U' || bytes[i + 6] != '\\' || bytes[i + 7] != 'U') continue;
+    const int high = HexValue(bytes + i + 2), low = HexValue(bytes + i + 8);
+    if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) continue;
+    const uint32_t c = 0x10000 + ((uint32_t)(high - 0xD800) << 10) + (uint32_t)(low - 0xDC00);
+    const uint8_t utf8[4] = {(uint8_t)(0xF0 | (c >> 18)), (uint8_t)(0x80 | ((c >> 12) & 0x3F)),
+                             (uint8_t)(0x80 | ((c >> 6) & 0x3F)), (uint8_t)(0x80 | (c & 0x3F))};
+    if (!out) out = [NSMutableData dataWithCapacity:length];
+    [out appendBytes:bytes + copied length:i - copied];
+    [out appendBytes:utf8 length:4];
+    copied = i + 12;
+    i += 11;
+  }
+  if (!out) return nil;
+  [out appendBytes:bytes + copied length:length - copied];
+  return out;
+}
+
 // ---------------------------------------------------------------- the reader
 
 static id BoundedPropertyListWithData(id self, SEL _cmd, NSData *data, NSPropertyListReadOptions options,
@@ -343,11 +385,26 @@ static id BoundedPropertyListWithData(id self, SEL _cmd, NSData *data, NSPropert
   } else if (TextNesting(data) > TessikPropertyListDepthLimit) {
     failure = @"the property list nests too deep";
   } else {
+    NSData *unescaped = IsXML(bytes, bytes + length) ? SurrogateEscapesAsUTF8(data) : nil;
     return ((id(*)(id, SEL, NSData *, NSPropertyListReadOptions, NSPropertyListFormat *, NSError **))
-                GNUstepPropertyListWithData)(self, _cmd, data, options, format, error);
+                GNUstepPropertyListWithData)(self, _cmd, unescaped ? unescaped : data, options, format, error);
   }
   if (error) *error = ReadError(failure);
   return nil;
+}
+
+// Values that are no property list values are left to the platform's
+// writer, which answers them with its own error.
+static NSData *DataWithPropertyList(id self, SEL _cmd, id propertyList, NSPropertyListFormat format,
+                                    NSPropertyListWriteOptions options, NSError **error) {
+  if (format == NSPropertyListXMLFormat_v1_0 && propertyList) {
+    @try {
+      return TessikXMLPropertyList(propertyList);
+    } @catch (NSException *exception) {
+    }
+  }
+  return ((NSData * (*)(id, SEL, id, NSPropertyListFormat, NSPropertyListWriteOptions, NSError **))
+              GNUstepDataWithPropertyList)(self, _cmd, propertyList, format, options, error);
 }
 
 @interface NSPropertyListSerialization (TessikBoundedReading)
@@ -359,6 +416,8 @@ static id BoundedPropertyListWithData(id self, SEL _cmd, NSData *data, NSPropert
   GNUstepPropertyListWithData =
       TessikReplaceMethod(self, YES, @selector(propertyListWithData:options:format:error:),
                           TESSIK_IMP(BoundedPropertyListWithData));
+  GNUstepDataWithPropertyList = TessikReplaceMethod(self, YES, @selector(dataWithPropertyList:format:options:error:),
+                                                    TESSIK_IMP(DataWithPropertyList));
 }
 
 @end

@@ -998,4 +998,22 @@ TEST_F(ArchiveTest, ObjectsNestedTooDeepAreRefused) {
   EXPECT_TRUE(h.call<bool>(deep, "containsValueForKey", "root"));
 }
 
+
+// The empty key is a key like any other, in both formats.
+TEST_F(ArchiveTest, TheEmptyKeyIsArchivedAndReadBack) {
+  auto &h = host();
+  for (int64_t format : {kBinary, kXML}) {
+    SCOPED_TRACE(format);
+    Obj a = archiver(format);
+    h.call(a, "encodeString", "v", "");
+    Obj u = open(finish(a));
+    EXPECT_TRUE(h.call<bool>(u, "containsValueForKey", ""));
+    EXPECT_EQ(h.call<std::string>(u, "decodeString", ""), "v");
+    Obj b = archiver(format);
+    h.call(b, "encodeInt64", int64_t(7), "");
+    Obj v = open(finish(b));
+    EXPECT_EQ(h.call<int64_t>(v, "decodeInt64", ""), 7);
+  }
+}
+
 }  // namespace
