@@ -12,7 +12,12 @@
 // - a point, size or rect read from a key that holds data or a collection
 //   is zero, as for a missing key, where the platform's reader crashes;
 // - after finishDecoding every decode answers as for a missing key: the
-//   platform frees the archive there but keeps reading from it.
+//   platform frees the archive there but keeps reading from it;
+// - a key that holds a value of another kind is refused in the words other
+//   platforms use, naming the method sent and the kind it wanted, where the
+//   platform names a class method (the one it forwards to, such as
+//   +decodeInt64ForKey: for -decodeInt32ForKey:) and its inner form of the
+//   value ('{"CF$UID" = 1; }').
 #import <Foundation/Foundation.h>
 
 #import "TessikReplaceMethod.h"
@@ -93,10 +98,84 @@ static id DecodeObjectBounded(id self, SEL _cmd, unsigned index) {
   return object;
 }
 
+// ---------------------------------------------------------------- values of another kind
+
+// Whether the exception is the platform's refusal of the value under key, in
+// its own words or, from a decode nested in this one, in the words below.
+static BOOL RefusesValueOfKey(NSException *exception, NSString *key) {
+  if (![[exception name] isEqual:NSInvalidUnarchiveOperationException] || ![key isKindOfClass:[NSString class]])
+    return NO;
+  NSString *reason = [exception reason];
+  if ([reason hasPrefix:@"[NSKeyedUnarchiver +"])
+    return [reason rangeOfString:[NSString stringWithFormat:@"value for key(%@) is '", key]].location != NSNotFound;
+  return [reason hasPrefix:@"*** -[NSKeyedUnarchiver "] &&
+         [reason rangeOfString:[NSString stringWithFormat:@"]: value for key (%@) is not ", key]].location !=
+             NSNotFound;
+}
+
+static void RaiseValueOfAnotherKind(NSString *selector, NSString *key, NSString *wanted) {
+  [NSException raise:NSInvalidUnarchiveOperationException
+              format:@"*** -[NSKeyedUnarchiver %@]: value for key (%@) is not %@", selector, key, wanted];
+}
+
+// A replacement of the decode method of the given result type, and the
+// platform's implementation it calls.
+#define TESSIK_DECODE_IN_OWN_WORDS(name, type, selectorText, wanted)                                    \
+  static IMP GNUstep_##name;                                                                         \
+  static type name(id self, SEL _cmd, NSString *key) {                                               \
+    @try {                                                                                           \
+      return ((type(*)(id, SEL, NSString *))(void (*)(void))GNUstep_##name)(self, _cmd, key);       \
+    } @catch (NSException *exception) {                                                              \
+      if (!RefusesValueOfKey(exception, key)) @throw;                                                \
+      RaiseValueOfAnotherKind(@selectorText, key, @wanted);                                          \
+    }                                                                                                \
+    return (type)0;                                                                                  \
+  }
+
+TESSIK_DECODE_IN_OWN_WORDS(DecodeBool, BOOL, "decodeBoolForKey:", "a boolean")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeInt32, int32_t, "decodeInt32ForKey:", "an integer number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeInt64, int64_t, "decodeInt64ForKey:", "an integer number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeInteger, NSInteger, "decodeIntegerForKey:", "an integer number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeFloat, float, "decodeFloatForKey:", "a floating-point number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeDouble, double, "decodeDoubleForKey:", "a floating-point number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeObject, id, "decodeObjectForKey:", "an object")
+
+static IMP GNUstepDecodeBytes;
+static const uint8_t *DecodeBytes(id self, SEL _cmd, NSString *key, NSUInteger *length) {
+  @try {
+    return ((const uint8_t *(*)(id, SEL, NSString *, NSUInteger *))(void (*)(void))GNUstepDecodeBytes)(
+        self, _cmd, key, length);
+  } @catch (NSException *exception) {
+    if (!RefusesValueOfKey(exception, key)) @throw;
+    RaiseValueOfAnotherKind(@"decodeBytesForKey:returnedLength:", key, @"a byte array");
+  }
+  return NULL;
+}
+
+static void DecodeInOwnWords(Class unarchiver) {
+  struct {
+    SEL selector;
+    IMP replacement;
+    IMP *kept;
+  } const decoders[] = {
+      {@selector(decodeBoolForKey:), TESSIK_IMP(DecodeBool), &GNUstep_DecodeBool},
+      {@selector(decodeInt32ForKey:), TESSIK_IMP(DecodeInt32), &GNUstep_DecodeInt32},
+      {@selector(decodeInt64ForKey:), TESSIK_IMP(DecodeInt64), &GNUstep_DecodeInt64},
+      {@selector(decodeIntegerForKey:), TESSIK_IMP(DecodeInteger), &GNUstep_DecodeInteger},
+      {@selector(decodeFloatForKey:), TESSIK_IMP(DecodeFloat), &GNUstep_DecodeFloat},
+      {@selector(decodeDoubleForKey:), TESSIK_IMP(DecodeDouble), &GNUstep_DecodeDouble},
+      {@selector(decodeObjectForKey:), TESSIK_IMP(DecodeObject), &GNUstep_DecodeObject},
+      {@selector(decodeBytesForKey:returnedLength:), TESSIK_IMP(DecodeBytes), &GNUstepDecodeBytes},
+  };
+  for (size_t i = 0; i < sizeof decoders / sizeof decoders[0]; i++)
+    *decoders[i].kept = TessikReplaceMethod(unarchiver, NO, decoders[i].selector, decoders[i].replacement);
+}
+
 @implementation NSKeyedUnarchiver (TessikSafeReading)
 
 + (void)load {
   TessikExchangeMethods(self, @selector(initForReadingWithData:), @selector(tessik_initForReadingWithData:));
+  DecodeInOwnWords(self);
   // The mends below read the reader's table of the top level keys and the
   // objects it borrows from the archive.
   if (!class_getInstanceVariable(self, "_objects") || !class_getInstanceVariable(self, "_keyMap")) return;

@@ -401,19 +401,32 @@ TEST_F(ArchiveTest, KeysOfAnotherKindAnswerAsMissingOrRaise) {
   EXPECT_EQ(h.call<std::string>(u, "decodeNSURLString", "string"), "");
   EXPECT_FALSE(h.call<Obj>(u, "decodeNSURLFile", "string"));
   EXPECT_FALSE(h.call<Obj>(u, "decodeDictionary", "string"));
-  // A scalar read as an object, or an object as a scalar, is refused by the
-  // platform; the unarchiver goes on reading.
-  auto refused = [&](const std::function<void()> &call) {
-    try {
-      call();
-      ADD_FAILURE() << "expected an exception";
-    } catch (const xhost::HostException &e) {
-      EXPECT_EQ(e.class_name, "NSExceptionZRV");
-      EXPECT_EQ(e.message.rfind("A Cocoa ", 0), 0u) << e.message;
-    }
+  // A scalar read as an object, or an object or data as a scalar, is
+  // refused in the words of the method sent; the unarchiver goes on reading.
+  const struct {
+    std::function<void()> call;
+    const char *message;
+  } refusals[] = {
+      {[&] { h.call<int32_t>(u, "decodeInt32", "string"); },
+       "-[NSKeyedUnarchiver decodeInt32ForKey:]: value for key (string) is not an integer number"},
+      {[&] { h.call<int64_t>(u, "decodeInt64", "url"); },
+       "-[NSKeyedUnarchiver decodeInt64ForKey:]: value for key (url) is not an integer number"},
+      {[&] { h.call<bool>(u, "decodeBool", "string"); },
+       "-[NSKeyedUnarchiver decodeBoolForKey:]: value for key (string) is not a boolean"},
+      {[&] { h.call<double>(u, "decodeDouble", "string"); },
+       "-[NSKeyedUnarchiver decodeDoubleForKey:]: value for key (string) is not a floating-point number"},
+      {[&] { h.call<float>(u, "decodeFloat", "string"); },
+       "-[NSKeyedUnarchiver decodeFloatForKey:]: value for key (string) is not a floating-point number"},
+      {[&] { h.call<Obj>(u, "decodeBytes", "number"); },
+       "-[NSKeyedUnarchiver decodeBytesForKey:returnedLength:]: value for key (number) is not a byte array"},
+      {[&] { h.call<std::string>(u, "decodeString", "number"); },
+       "-[NSKeyedUnarchiver decodeObjectForKey:]: value for key (number) is not an object"},
+      {[&] { h.call<Obj>(u, "decodeCFObjectZRV", "number"); },
+       "-[NSKeyedUnarchiver decodeObjectForKey:]: value for key (number) is not an object"},
   };
-  refused([&] { h.call<int32_t>(u, "decodeInt32", "string"); });
-  refused([&] { h.call<std::string>(u, "decodeString", "number"); });
+  for (const auto &r : refusals)
+    EXPECT_HOST_EXCEPTION(r.call(), "NSExceptionZRV",
+                          std::string("A Cocoa NSInvalidUnarchiveOperationException was not handled: *** ") + r.message);
   EXPECT_EQ(h.call<std::string>(u, "decodeString", "string"), "text");
   EXPECT_EQ(h.call<int32_t>(u, "decodeInt32", "number"), 5);
 }
