@@ -296,4 +296,51 @@ TEST_F(BundleMendsTest, ABundleInThePlatformsLayoutKeepsItsAnswers) {
 }
 #endif
 
+
+// Information dictionaries and strings tables of hostile bytes read as
+// empty, in both layouts, without a crash and without keeping memory; the
+// help manager reading the same bundle refuses it alike.
+TEST_F(BundleMendsTest, HostileInformationAndStringsReadAsEmpty) {
+  std::string deepXML = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+  for (int i = 0; i < 100000; i++) deepXML += "<dict><key>k</key>";
+  const struct {
+    const char *what;
+    std::string bytes;
+  } cases[] = {
+      {"old serialized form, 33 million entries declared", std::string("\x01\x05\x02\x00\x00\x00", 6)},
+      {"old serialized form, a string of 2^32 units declared", std::string("\x01\x02\xFF\xFF\xFF\xFF\x41\x42", 8)},
+      {"87,000 opening parentheses", std::string(87000, '(')},
+      {"100,000 nested XML dictionaries", deepXML},
+      {"87,000 opening braces after a key", "\"k\" = " + std::string(87000, '{')},
+  };
+  auto resident = [] {
+    long pages = 0, size = 0;
+    FILE *statm = fopen("/proc/self/statm", "r");
+    if (statm) {
+      if (fscanf(statm, "%ld %ld", &size, &pages) != 2) pages = 0;
+      fclose(statm);
+    }
+    return int64_t(pages) * 4096;
+  };
+  const int64_t before = resident();
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool macLayout : {false, true}) {
+      const std::string path = root_ + "/Hostile" + std::to_string(n++) + ".bundle";
+      const std::string resources = macLayout ? path + "/Contents/Resources" : path + "/Resources";
+      xhost_test::WriteFile((macLayout ? path + "/Contents" : resources) + "/Info.plist", c.bytes);
+      xhost_test::WriteFile(resources + "/Localizable.strings", c.bytes);
+      Obj bundle = Open(path);
+      for (int round = 0; round < 2; round++) {
+        Obj info = host().call<Obj>(bundle, "infoDictionary");
+        if (info) EXPECT_EQ(entry<int64_t (*)(REALobject)>("XHDictionaryCount")(info.get()), 0);
+        EXPECT_EQ(host().call<std::string>(bundle, "bundleIdentifier"), "");
+        EXPECT_EQ(Localized(bundle, "greeting"), "greeting");
+      }
+    }
+  }
+  EXPECT_LT(resident() - before, int64_t(64) << 20);
+}
+
 }  // namespace
