@@ -1029,4 +1029,34 @@ TEST_F(ArchiveTest, TheEmptyKeyIsArchivedAndReadBack) {
   }
 }
 
+
+// Damaged typed streams are refused, whatever the platform's reader would
+// do with them, and leave no memory behind.
+TEST_F(ArchiveTest, DamagedTypedStreamsAreRefused) {
+  auto &h = host();
+  const int64_t before = ResidentBytes();
+  for (int round = 0; round < 3; round++) {
+    // A class reference that leads the reader outside its tables.
+    EXPECT_HOST_EXCEPTION(
+        h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", block(FileBytes(FixturePath("damaged-typed-stream")))),
+        "NSExceptionZRV",
+        "A Cocoa NSInvalidUnarchiveOperationException was not handled: -[NSUnarchiver initForReadingWithData:]: "
+        "the typed stream is damaged");
+    // A count that asks for gigabytes.
+    try {
+      h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream",
+                         block(FileBytes(FixturePath("typed-stream-declaring-gigabytes"))));
+      ADD_FAILURE() << "expected an exception";
+    } catch (const xhost::HostException &e) {
+      EXPECT_EQ(e.class_name, "NSExceptionZRV");
+    }
+  }
+  EXPECT_LT(ResidentBytes() - before, int64_t(64) << 20);
+  // A whole stream still reads.
+  NSData *typed = [NSArchiver archivedDataWithRootObject:@"typed text"];
+  Obj text = h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream",
+                                block(std::string((const char *)[typed bytes], [typed length])));
+  EXPECT_EQ(variantString(text), "typed text");
+}
+
 }  // namespace
