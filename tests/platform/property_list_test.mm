@@ -82,8 +82,11 @@ TEST_F(PropertyLists, BinaryValuesOfEveryWidthRead) {
   };
   for (const auto &c : cases) EXPECT_TRUE([Read(Binary({c.object})) isEqual:c.expected]) << c.what;
   for (unsigned width : {1u, 2u, 3u, 4u, 8u}) {
-    id uid = Read(Binary({char(0x80 | (width - 1)) + BigEndian(70000 % (1ull << (8 * width)), width)}));
-    EXPECT_TRUE([uid isEqual:[NSDictionary dictionaryWithObject:[NSNumber numberWithUnsignedLongLong:70000 % (1ull << (8 * width))] forKey:@"CF$UID"]]) << width;
+    const uint64_t value = width < 8 ? 70000 % (1ull << (8 * width)) : 70000;
+    id uid = Read(Binary({char(0x80 | (width - 1)) + BigEndian(value, width)}));
+    EXPECT_TRUE([uid isEqual:[NSDictionary dictionaryWithObject:[NSNumber numberWithUnsignedLongLong:value]
+                                                         forKey:@"CF$UID"]])
+        << width;
   }
   // A date, a set, and references and offsets of eight bytes.
   id date = Read(Binary({"\x33" + BigEndian(0x4000000000000000ull, 8)}));

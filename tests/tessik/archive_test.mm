@@ -31,6 +31,15 @@ using xhost::Obj;
 
 namespace {
 
+// What a refused input may leave resident: none of it is kept, but freed
+// memory stays resident a while, under AddressSanitizer in its quarantine
+// (256 MB by default).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kMemoryLeftOver = int64_t(64 + 256) << 20;
+#else
+constexpr int64_t kMemoryLeftOver = int64_t(64) << 20;
+#endif
+
 constexpr int64_t kXML = 100, kBinary = 200;
 const char *const kCrossProcessVariable = "TESSIK_ARCHIVE_FROM_ANOTHER_PROCESS";
 
@@ -990,7 +999,7 @@ TEST_F(ArchiveTest, HostileBytesAreRefusedAndKeepNoMemory) {
                             noArchive);
     }
   }
-  EXPECT_LT(ResidentBytes() - before, int64_t(64) << 20);
+  EXPECT_LT(ResidentBytes() - before, kMemoryLeftOver);
 }
 
 // Objects inside objects are read 512 deep at most: deeper archives are
@@ -1051,7 +1060,7 @@ TEST_F(ArchiveTest, DamagedTypedStreamsAreRefused) {
       EXPECT_EQ(e.class_name, "NSExceptionZRV");
     }
   }
-  EXPECT_LT(ResidentBytes() - before, int64_t(64) << 20);
+  EXPECT_LT(ResidentBytes() - before, kMemoryLeftOver);
   // A whole stream still reads.
   NSData *typed = [NSArchiver archivedDataWithRootObject:@"typed text"];
   Obj text = h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream",

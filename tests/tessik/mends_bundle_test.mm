@@ -14,6 +14,15 @@ using xhost::Str;
 
 namespace {
 
+// What a refused input may leave resident: none of it is kept, but freed
+// memory stays resident a while, under AddressSanitizer in its quarantine
+// (256 MB by default).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kMemoryLeftOver = int64_t(64 + 256) << 20;
+#else
+constexpr int64_t kMemoryLeftOver = int64_t(64) << 20;
+#endif
+
 // A binary property list strings table, as Xcode writes them:
 // {"greeting" = "Bonjour"; "only.binary" = "binaire"}.
 const std::string kBinaryTable(
@@ -334,13 +343,15 @@ TEST_F(BundleMendsTest, HostileInformationAndStringsReadAsEmpty) {
       Obj bundle = Open(path);
       for (int round = 0; round < 2; round++) {
         Obj info = host().call<Obj>(bundle, "infoDictionary");
-        if (info) EXPECT_EQ(entry<int64_t (*)(REALobject)>("XHDictionaryCount")(info.get()), 0);
+        if (info) {
+          EXPECT_EQ(entry<int64_t (*)(REALobject)>("XHDictionaryCount")(info.get()), 0);
+        }
         EXPECT_EQ(host().call<std::string>(bundle, "bundleIdentifier"), "");
         EXPECT_EQ(Localized(bundle, "greeting"), "greeting");
       }
     }
   }
-  EXPECT_LT(resident() - before, int64_t(64) << 20);
+  EXPECT_LT(resident() - before, kMemoryLeftOver);
 }
 
 }  // namespace
