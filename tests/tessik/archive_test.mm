@@ -5,6 +5,7 @@
 // geometry, bad archives, archives read in a fresh process, typed streams and
 // the debug lines of MyNSKeyedArchiverZRV.
 #include "debug_log.h"
+#include "hostile_bytes.h"
 #include "plugin_test.h"
 #include "temp_folder.h"
 
@@ -27,18 +28,11 @@
 extern char **environ;
 
 using tessik_test::DebugLog;
+using tessik_test::kMemoryLeftOver;
+using tessik_test::ResidentBytes;
 using xhost::Obj;
 
 namespace {
-
-// What a refused input may leave resident: none of it is kept, but freed
-// memory stays resident a while, under AddressSanitizer in its quarantine
-// (256 MB by default).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kMemoryLeftOver = int64_t(64 + 256) << 20;
-#else
-constexpr int64_t kMemoryLeftOver = int64_t(64) << 20;
-#endif
 
 constexpr int64_t kXML = 100, kBinary = 200;
 const char *const kCrossProcessVariable = "TESSIK_ARCHIVE_FROM_ANOTHER_PROCESS";
@@ -110,14 +104,6 @@ std::string NestedArrayArchive(int depth) {
          "<key>$archiver</key><string>NSKeyedArchiver</string><key>$objects</key>" +
          objects + "<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>1</integer></dict></dict>"
          "<key>$version</key><integer>100000</integer></dict></plist>\n";
-}
-
-// Resident memory of this process, in bytes.
-int64_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  int64_t size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
 }
 
 class ArchiveTest : public xhost_test::PluginTest {
@@ -973,23 +959,15 @@ TEST_F(ArchiveTest, HostileBytesAreRefusedAndKeepNoMemory) {
   const char *const noArchive =
       "A Cocoa NSInvalidArgumentException was not handled: -[NSKeyedUnarchiver initForReadingWithData:]: the data "
       "is no keyed archive";
-  std::string deepXML = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
-  for (int i = 0; i < 100000; i++) deepXML += "<array>";
-  const struct {
-    const char *what;
-    std::string bytes;
-  } cases[] = {
-      {"old serialized form, 33 million entries declared", std::string("\x01\x05\x02\x00\x00\x00", 6)},
-      {"old serialized form, a string of 2^32 units declared", std::string("\x01\x02\xFF\xFF\xFF\xFF\x41\x42", 8)},
-      {"87,000 opening parentheses", std::string(87000, '(')},
-      {"100,000 nested XML arrays", deepXML},
+  std::vector<tessik_test::HostileBytes> cases = tessik_test::HostilePropertyLists("<array>");
+  cases.insert(cases.end(), {
       {"a binary array that holds itself", BinaryPropertyList({{"\xA1", {0}}}, 1, 1)},
       {"a binary string of 2^32 - 1 units declared",
        BinaryPropertyList({{std::string("\x6F\x12\xFF\xFF\xFF\xFF" "AB", 8), {}}}, 1, 1)},
       {"a binary array of 2^60 members declared",
        BinaryPropertyList({{std::string("\xAF\x13\x10\x00\x00\x00\x00\x00\x00\x00", 10), {}}}, 1, 1)},
       {"a binary reference to no object", BinaryPropertyList({{"\xA1", {7}}}, 1, 1)},
-  };
+  });
   const int64_t before = ResidentBytes();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // NSBundleZRV answers for localizations, strings tables and bundles in the
 // macOS layout, as macOS gives them.
+#include "hostile_bytes.h"
 #include "plugin_test.h"
 #include "temp_folder.h"
 
@@ -13,15 +14,6 @@ using xhost::Obj;
 using xhost::Str;
 
 namespace {
-
-// What a refused input may leave resident: none of it is kept, but freed
-// memory stays resident a while, under AddressSanitizer in its quarantine
-// (256 MB by default).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kMemoryLeftOver = int64_t(64 + 256) << 20;
-#else
-constexpr int64_t kMemoryLeftOver = int64_t(64) << 20;
-#endif
 
 // A binary property list strings table, as Xcode writes them:
 // {"greeting" = "Bonjour"; "only.binary" = "binaire"}.
@@ -310,28 +302,9 @@ TEST_F(BundleMendsTest, ABundleInThePlatformsLayoutKeepsItsAnswers) {
 // empty, in both layouts, without a crash and without keeping memory; the
 // help manager reading the same bundle refuses it alike.
 TEST_F(BundleMendsTest, HostileInformationAndStringsReadAsEmpty) {
-  std::string deepXML = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
-  for (int i = 0; i < 100000; i++) deepXML += "<dict><key>k</key>";
-  const struct {
-    const char *what;
-    std::string bytes;
-  } cases[] = {
-      {"old serialized form, 33 million entries declared", std::string("\x01\x05\x02\x00\x00\x00", 6)},
-      {"old serialized form, a string of 2^32 units declared", std::string("\x01\x02\xFF\xFF\xFF\xFF\x41\x42", 8)},
-      {"87,000 opening parentheses", std::string(87000, '(')},
-      {"100,000 nested XML dictionaries", deepXML},
-      {"87,000 opening braces after a key", "\"k\" = " + std::string(87000, '{')},
-  };
-  auto resident = [] {
-    long pages = 0, size = 0;
-    FILE *statm = fopen("/proc/self/statm", "r");
-    if (statm) {
-      if (fscanf(statm, "%ld %ld", &size, &pages) != 2) pages = 0;
-      fclose(statm);
-    }
-    return int64_t(pages) * 4096;
-  };
-  const int64_t before = resident();
+  std::vector<tessik_test::HostileBytes> cases = tessik_test::HostilePropertyLists("<dict><key>k</key>");
+  cases.push_back({"87,000 opening braces after a key", "\"k\" = " + std::string(87000, '{')});
+  const int64_t before = tessik_test::ResidentBytes();
   int n = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +324,7 @@ TEST_F(BundleMendsTest, HostileInformationAndStringsReadAsEmpty) {
       }
     }
   }
-  EXPECT_LT(resident() - before, kMemoryLeftOver);
+  EXPECT_LT(tessik_test::ResidentBytes() - before, tessik_test::kMemoryLeftOver);
 }
 
 }  // namespace
