@@ -63,14 +63,23 @@ static BOOL DecodesWithoutDying(NSData *data, NSException **refusal) {
     return NO;
   }
   if (child == 0) {
+    // The child dies quietly: the program's own handlers of fatal signals
+    // (crash reporters, a sanitizer) are the parent's business.
+    const int fatal[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGALRM, SIGTRAP};
+    for (size_t i = 0; i < sizeof fatal / sizeof fatal[0]; i++) signal(fatal[i], SIG_DFL);
     close(channel[0]);
     alarm(5);
     LimitAddressSpace();
     int status = DecodedInChild;
     @try {
+      // The object and the reader are given back too: a damaged stream may
+      // make objects that crash only then.
+      NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
       id reader = ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(
           [NSUnarchiver alloc], @selector(initForReadingWithData:), data);
       [reader decodeObject];
+      [reader release];
+      [pool drain];
     } @catch (NSException *exception) {
       const char *text = [[NSString stringWithFormat:@"%@\n%@", [exception name], [exception reason]] UTF8String];
       status = text && write(channel[1], text, strlen(text)) == (ssize_t)strlen(text) ? RefusedInChild : 1;

@@ -1023,12 +1023,21 @@ TEST_F(ArchiveTest, DamagedTypedStreamsAreRefused) {
   auto &h = host();
   const int64_t before = ResidentBytes();
   for (int round = 0; round < 3; round++) {
-    // A class reference that leads the reader outside its tables.
-    EXPECT_HOST_EXCEPTION(
-        h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", block(FileBytes(FixturePath("damaged-typed-stream")))),
-        "NSExceptionZRV",
-        "A Cocoa NSInvalidUnarchiveOperationException was not handled: -[NSUnarchiver initForReadingWithData:]: "
-        "the typed stream is damaged");
+    const struct {
+      const char *fixture, *message;
+    } refusals[] = {
+        // A class reference that leads the reader outside its tables.
+        {"damaged-typed-stream",
+         "NSInvalidUnarchiveOperationException was not handled: -[NSUnarchiver initForReadingWithData:]: the typed "
+         "stream is damaged"},
+        // A stream the reader refuses half-way, with objects made that would
+        // free their members twice when they go.
+        {"typed-stream-freed-twice", "NSInternalInconsistencyException was not handled: class list improperly terminated"},
+    };
+    for (const auto &r : refusals)
+      EXPECT_HOST_EXCEPTION(
+          h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", block(FileBytes(FixturePath(r.fixture)))),
+          "NSExceptionZRV", std::string("A Cocoa ") + r.message);
     // A count that asks for gigabytes.
     try {
       h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream",
