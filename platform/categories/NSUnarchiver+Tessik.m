@@ -1,14 +1,15 @@
-// Typed streams that would crash the platform's reader are refused. The
-// platform's NSUnarchiver follows offsets, counts and class names from the
-// stream without checking them, and a damaged stream makes it read or jump
-// anywhere. -initForReadingWithData: therefore first has the first object
-// decoded in a child process, with a time and (outside the sanitizers) an
-// address-space limit: a stream that the child cannot decode without dying
-// is refused with NSInvalidUnarchiveOperationException; a stream the reader
-// refuses with an exception of its own is refused with that exception,
-// raised here (the reader may have reserved what the stream declared before
-// it refused); every stream the child decodes goes to the platform's reader
-// unchanged.
+// Typed streams are read in a child process. The platform's NSUnarchiver
+// follows offsets, counts and class names from the stream without checking
+// them: a damaged stream makes it read or jump anywhere, or leaves objects
+// that break the process later. -initForReadingWithData: therefore has the
+// first object decoded in a child, with a time and (outside the sanitizers)
+// an address-space limit, which hands it back as a keyed archive (read here
+// with the bounded property-list reader); the reader is then given a typed
+// stream of that object that the platform itself wrote. A stream the child
+// cannot decode and hand back without dying is refused with
+// NSInvalidUnarchiveOperationException; one the reader refuses with an
+// exception of its own is refused with that exception, raised here. The
+// stream's objects after the first are not read.
 #import <Foundation/Foundation.h>
 
 #import "TessikReplaceMethod.h"
@@ -24,6 +25,29 @@
 static IMP GNUstepInitForReadingWithData;
 
 enum { DecodedInChild = 0, RefusedInChild = 2 };
+
+// Everything the child writes to the channel, until it closes it.
+static NSData *ReadAll(int channel) {
+  NSMutableData *bytes = [NSMutableData data];
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel, buffer, sizeof buffer)) != 0;) {
+    if (n > 0) [bytes appendBytes:buffer length:(NSUInteger)n];
+    else if (errno != EINTR) break;
+  }
+  return bytes;
+}
+
+static BOOL WriteAll(int channel, NSData *bytes) {
+  const char *at = [bytes bytes];
+  for (NSUInteger left = [bytes length]; left;) {
+    const ssize_t n = write(channel, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return NO;
+    at += n;
+    left -= (NSUInteger)n;
+  }
+  return YES;
+}
 
 // The child's exception, as "name\nreason".
 static NSException *ExceptionOfText(NSData *text) {
@@ -50,17 +74,18 @@ static void LimitAddressSpace(void) {
 #endif
 }
 
-// Whether the first object of the stream decodes without the reader dying;
-// *refusal is the reader's exception when it refused the stream.
-static BOOL DecodesWithoutDying(NSData *data, NSException **refusal) {
+// The first object of the stream, decoded in a child and handed back as a
+// keyed archive; nil with *refusal the reader's exception when it refused
+// the stream, nil alone when the child died or could not hand it back.
+static id FirstObjectDecodedApart(NSData *data, NSException **refusal) {
   int channel[2];
-  if (pipe(channel) != 0) return NO;
+  if (pipe(channel) != 0) return nil;
   fflush(NULL);
   const pid_t child = fork();
   if (child < 0) {
     close(channel[0]);
     close(channel[1]);
-    return NO;
+    return nil;
   }
   if (child == 0) {
     // The child dies quietly: the program's own handlers of fatal signals
@@ -72,53 +97,53 @@ static BOOL DecodesWithoutDying(NSData *data, NSException **refusal) {
     LimitAddressSpace();
     int status = DecodedInChild;
     @try {
-      // The object and the reader are given back too: a damaged stream may
-      // make objects that crash only then.
-      NSAutoreleasePool *pool = [[NSAutoreleasePool alloc] init];
       id reader = ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(
           [NSUnarchiver alloc], @selector(initForReadingWithData:), data);
-      [reader decodeObject];
-      [reader release];
-      [pool drain];
+      id object = [reader decodeObject];
+      NSData *archive = [NSKeyedArchiver archivedDataWithRootObject:object ? object : [NSNull null]];
+      status = WriteAll(channel[1], archive) ? DecodedInChild : 1;
     } @catch (NSException *exception) {
-      const char *text = [[NSString stringWithFormat:@"%@\n%@", [exception name], [exception reason]] UTF8String];
-      status = text && write(channel[1], text, strlen(text)) == (ssize_t)strlen(text) ? RefusedInChild : 1;
+      status = WriteAll(channel[1], [[NSString stringWithFormat:@"%@\n%@", [exception name], [exception reason]]
+                                        dataUsingEncoding:NSUTF8StringEncoding])
+                   ? RefusedInChild
+                   : 1;
     }
     _exit(status);
   }
   close(channel[1]);
-  NSMutableData *text = [NSMutableData data];
-  char buffer[1024];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) [text appendBytes:buffer length:(NSUInteger)n];
-    else if (errno != EINTR) break;
-  }
+  NSData *handedBack = ReadAll(channel[0]);
   close(channel[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return NO;
-  if (!WIFEXITED(status)) return NO;
+    if (errno != EINTR) return nil;
+  if (!WIFEXITED(status)) return nil;
   if (WEXITSTATUS(status) == RefusedInChild) {
-    *refusal = ExceptionOfText(text);
-    return *refusal != nil;
+    *refusal = ExceptionOfText(handedBack);
+    return nil;
   }
-  return WEXITSTATUS(status) == DecodedInChild;
+  if (WEXITSTATUS(status) != DecodedInChild) return nil;
+  @try {
+    return [NSKeyedUnarchiver unarchiveObjectWithData:handedBack];
+  } @catch (NSException *exception) {
+    return nil;
+  }
 }
 
 // As the platform's initialiser does when it refuses the data, the object
 // is given back before the exception.
 static id InitForReadingWithData(id self, SEL _cmd, NSData *data) {
+  if (![data length])
+    return ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(self, _cmd, data);
   NSException *refusal = nil;
-  if ([data length] && !DecodesWithoutDying(data, &refusal)) {
+  id object = FirstObjectDecodedApart(data, &refusal);
+  if (!object) {
     [self release];
+    if (refusal) [refusal raise];
     [NSException raise:NSInvalidUnarchiveOperationException
                 format:@"-[NSUnarchiver initForReadingWithData:]: the typed stream is damaged"];
   }
-  if (refusal) {
-    [self release];
-    [refusal raise];
-  }
-  return ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(self, _cmd, data);
+  NSData *clean = [NSArchiver archivedDataWithRootObject:object == [NSNull null] ? nil : object];
+  return ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(self, _cmd, clean);
 }
 
 @interface NSUnarchiver (TessikCheckedReading)
