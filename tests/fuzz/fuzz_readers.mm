@@ -13,6 +13,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,9 @@ void attempt(Call call) {
   try {
     call();
   } catch (const xhost::HostException &) {
+  } catch (const xhost::HostError &e) {
+    if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "host error: %s\n", e.what());
+    throw;
   }
 }
 
@@ -57,10 +62,15 @@ void write_file(const std::string &path, const std::string &bytes) {
 // A bundle folder of its own for each input, so that no cache of the
 // platform answers for the bytes of an earlier one.
 std::string bundle_folder() {
-  static const std::string root = [] {
+  // Kept for the whole run (never destroyed) and removed when it ends.
+  static const std::string &root = *[] {
     char name[] = "/tmp/fuzz-readers-XXXXXX";
     const char *made = mkdtemp(name);
-    return std::string(made ? made : "/tmp");
+    if (made) std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+    });
+    return new std::string(made ? made : "/tmp");
   }();
   static long count = 0;
   return root + "/b" + std::to_string(getpid()) + "-" + std::to_string(count++) + ".bundle";
@@ -77,7 +87,7 @@ void read_bundle(const std::string &path, bool strings) {
   if (strings)
     for (const char *key : {"greeting", "", "CFBundleName", "\xC3\xA9"})
       attempt([&] { host.call<std::string>(bundle, "localizedStringForKey", key, "", ""); });
-  attempt([&] { host.call<Obj>(host.construct("NSHelpManagerZRV", "Constructor"),
+  attempt([&] { host.call<bool>(host.construct("NSHelpManagerZRV", "Constructor"),
                                "registerBooksInBundle(bundle as NSBundleZRV) as boolean", bundle); });
 }
 
@@ -87,7 +97,15 @@ void run(const std::string &input) {
     attempt([&] { host.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", block_of(input)); });
     return;
   }
-  const std::string path = bundle_folder();
+  // Removed however the input ends.
+  struct Folder {
+    std::string path = bundle_folder();
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  const std::string &path = folder.path;
   if (kReader == "property-list") {
     Obj unarchiver = host.new_object("NSKeyedUnarchiverZRV");
     attempt([&] { host.call(unarchiver, "Constructor(data as memoryblock)", block_of(input)); });
@@ -105,8 +123,6 @@ void run(const std::string &input) {
     write_file(path + "/Resources/en.lproj/InfoPlist.strings", input);
     read_bundle(path, true);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
 }
 
 NSDictionary *sample() {
