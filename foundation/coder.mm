@@ -66,6 +66,9 @@ STANDARD_LIFECYCLE(NSCoder)
 
 static NSCoder *CoderOf(REALobject self) { return self ? (NSCoder *)WrappedObject(self) : nil; }
 
+// A key of the hand-written members, read as the table's members read theirs.
+static NSString *ArchiveKey(REALstring key) { return HostValue<KeyText>::FromHost(key).text; }
+
 // The debug outputs of the object coders: the name, then key and value.
 static void LogCoding(const char *name, NSString *key, id value) {
   if (!DebuggingEnabled) return;
@@ -98,7 +101,7 @@ static REALobject NewGeometry(const char *className, std::initializer_list<doubl
 // with the member's debug line.
 template <class T, typename Convert>
 static auto DecodeLogged(REALobject self, const char *member, REALstring key, Convert convert) {
-  NSString *name = NSStringOrNil(key);
+  NSString *name = ArchiveKey(key);
   T *object = DecodedOfClass<T>(CoderOf(self), name);
   auto result = convert(object);
   LogCoding(member, name, object);
@@ -107,7 +110,7 @@ static auto DecodeLogged(REALobject self, const char *member, REALstring key, Co
 
 // Encodes the object under the key, with the member's debug line.
 static void EncodeLogged(REALobject self, const char *member, REALstring key, id object) {
-  NSString *name = NSStringOrNil(key);
+  NSString *name = ArchiveKey(key);
   LogCoding(member, name, object);
   [CoderOf(self) encodeObject:object forKey:name];
 }
@@ -151,7 +154,7 @@ static REALobject NewCFWrapperOf(CFTypeRef object) {
 
 static REALobject decodeCFTypeForKey(REALobject self, REALstring key) {
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSString *name = NSStringOrNil(key);
+    NSString *name = ArchiveKey(key);
     id object = [CoderOf(self) decodeObjectForKey:name];
     REALobject wrapper = object ? NewCFWrapperOf((CFTypeRef)object) : nullptr;
     LogCoding("decodeCFTypeForKey", name, object);
@@ -226,22 +229,22 @@ static void encodeString(REALobject self, REALstring value, REALstring key) {
 
 static uint32_t systemVersion(NSCoder *coder) { return [coder systemVersion]; }
 static bool allowsKeyedCoding(NSCoder *coder) { return [coder allowsKeyedCoding]; }
-static bool containsValueForKey(NSCoder *coder, NSString *key) { return [coder containsValueForKey:key]; }
-static bool decodeBoolForKey(NSCoder *coder, NSString *key) { return [coder decodeBoolForKey:key]; }
-static void encodeBool(NSCoder *coder, bool value, NSString *key) { [coder encodeBool:value ? YES : NO forKey:key]; }
-static int32_t decodeInt32ForKey(NSCoder *coder, NSString *key) { return [coder decodeInt32ForKey:key]; }
-static void encodeInt32(NSCoder *coder, int32_t value, NSString *key) { [coder encodeInt32:value forKey:key]; }
-static int64_t decodeInt64ForKey(NSCoder *coder, NSString *key) { return [coder decodeInt64ForKey:key]; }
-static void encodeInt64(NSCoder *coder, int64_t value, NSString *key) { [coder encodeInt64:value forKey:key]; }
-static float decodeFloatForKey(NSCoder *coder, NSString *key) { return [coder decodeFloatForKey:key]; }
-static void encodeFloat(NSCoder *coder, float value, NSString *key) { [coder encodeFloat:value forKey:key]; }
-static double decodeDoubleForKey(NSCoder *coder, NSString *key) { return [coder decodeDoubleForKey:key]; }
-static void encodeDouble(NSCoder *coder, double value, NSString *key) { [coder encodeDouble:value forKey:key]; }
+static bool containsValueForKey(NSCoder *coder, KeyText key) { return [coder containsValueForKey:key.text]; }
+static bool decodeBoolForKey(NSCoder *coder, KeyText key) { return [coder decodeBoolForKey:key.text]; }
+static void encodeBool(NSCoder *coder, bool value, KeyText key) { [coder encodeBool:value ? YES : NO forKey:key.text]; }
+static int32_t decodeInt32ForKey(NSCoder *coder, KeyText key) { return [coder decodeInt32ForKey:key.text]; }
+static void encodeInt32(NSCoder *coder, int32_t value, KeyText key) { [coder encodeInt32:value forKey:key.text]; }
+static int64_t decodeInt64ForKey(NSCoder *coder, KeyText key) { return [coder decodeInt64ForKey:key.text]; }
+static void encodeInt64(NSCoder *coder, int64_t value, KeyText key) { [coder encodeInt64:value forKey:key.text]; }
+static float decodeFloatForKey(NSCoder *coder, KeyText key) { return [coder decodeFloatForKey:key.text]; }
+static void encodeFloat(NSCoder *coder, float value, KeyText key) { [coder encodeFloat:value forKey:key.text]; }
+static double decodeDoubleForKey(NSCoder *coder, KeyText key) { return [coder decodeDoubleForKey:key.text]; }
+static void encodeDouble(NSCoder *coder, double value, KeyText key) { [coder encodeDouble:value forKey:key.text]; }
 
 // No bytes or none at all give nil.
-static NSData *decodeBytesForKey(NSCoder *coder, NSString *key) {
+static NSData *decodeBytesForKey(NSCoder *coder, KeyText key) {
   NSUInteger length = 0;
-  const uint8_t *bytes = [coder decodeBytesForKey:key returnedLength:&length];
+  const uint8_t *bytes = [coder decodeBytesForKey:key.text returnedLength:&length];
   if (!bytes || !length) return nil;
   return [NSData dataWithBytesNoCopy:const_cast<uint8_t *>(bytes) length:length freeWhenDone:NO];
 }
@@ -251,17 +254,17 @@ static void encodeBytes(REALobject self, REALmemoryBlock value, REALstring key) 
   guardedVoid([&] {
     rbData bytes(value);
     [CoderOf(self) encodeBytes:(const uint8_t *)bytes.data length:NSUInteger(bytes.length)
-                        forKey:NSStringOrNil(key)];
+                        forKey:ArchiveKey(key)];
   });
 }
 
 // A key that holds no dictionary gives nil.
-static NSDictionary *decodeDictionaryForKey(NSCoder *coder, NSString *key) {
-  return DecodedOfClass<NSDictionary>(coder, key);
+static NSDictionary *decodeDictionaryForKey(NSCoder *coder, KeyText key) {
+  return DecodedOfClass<NSDictionary>(coder, key.text);
 }
 
-static void encodeDictionary(NSCoder *coder, NSDictionary *value, NSString *key) {
-  [coder encodeObject:value forKey:key];
+static void encodeDictionary(NSCoder *coder, NSDictionary *value, KeyText key) {
+  [coder encodeObject:value forKey:key.text];
 }
 
 // ---------------------------------------------------------------- geometry
@@ -285,7 +288,7 @@ template <typename Value, typename Decode>
 static REALobject DecodeGeometry(REALobject self, REALstring key, Decode decode) {
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
     NSCoder *coder = CoderOf(self);
-    return NewGeometryOf(coder ? decode(coder, NSStringOrNil(key)) : Value{});
+    return NewGeometryOf(coder ? decode(coder, ArchiveKey(key)) : Value{});
   });
 }
 
@@ -295,7 +298,7 @@ static void EncodeGeometry(REALobject self, REALobject value, REALstring key, En
   guardedVoid([&] {
     const double *fields = value ? GeometryFields(value) : nullptr;
     const Value geometry = fields ? GeometryOfFields<Value>(fields) : Value{};
-    encode(CoderOf(self), geometry, NSStringOrNil(key));
+    encode(CoderOf(self), geometry, ArchiveKey(key));
   });
 }
 

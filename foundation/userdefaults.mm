@@ -21,97 +21,97 @@ static void ConstructorUser(REALobject self, REALstring username) {
 
 static BOOL synchronize(NSUserDefaults *defaults) { return [defaults synchronize]; }
 
-static void removeObjectForKey(NSUserDefaults *defaults, NSString *key) {
-  [defaults removeObjectForKey:key];
+static void removeObjectForKey(NSUserDefaults *defaults, KeyText key) {
+  [defaults removeObjectForKey:key.text];
 }
 
-static void removeVolatileDomainForName(NSUserDefaults *defaults, NSString *name) {
-  [defaults removeVolatileDomainForName:name];
+static void removeVolatileDomainForName(NSUserDefaults *defaults, KeyText name) {
+  [defaults removeVolatileDomainForName:name.text];
 }
 
-static void removePersistentDomainForName(NSUserDefaults *defaults, NSString *name) {
-  [defaults removePersistentDomainForName:name];
+static void removePersistentDomainForName(NSUserDefaults *defaults, KeyText name) {
+  [defaults removePersistentDomainForName:name.text];
 }
 
-static void addSuiteNamed(NSUserDefaults *defaults, NSString *name) { [defaults addSuiteNamed:name]; }
+static void addSuiteNamed(NSUserDefaults *defaults, KeyText name) { [defaults addSuiteNamed:name.text]; }
 
-static void removeSuiteNamed(NSUserDefaults *defaults, NSString *name) { [defaults removeSuiteNamed:name]; }
+static void removeSuiteNamed(NSUserDefaults *defaults, KeyText name) { [defaults removeSuiteNamed:name.text]; }
 
 // ---------------------------------------------------------------- values by key
 
 // The setters of strings, data, Variants and dictionaries: nil removes the key.
 template <class T>
-static void setObjectForKey(NSUserDefaults *defaults, NSString *key, T value) {
-  [defaults setObject:value forKey:key];
+static void setObjectForKey(NSUserDefaults *defaults, KeyText key, T value) {
+  [defaults setObject:value forKey:key.text];
 }
 
-static NSInteger integerForKey(NSUserDefaults *defaults, NSString *key) { return [defaults integerForKey:key]; }
+static NSInteger integerForKey(NSUserDefaults *defaults, KeyText key) { return [defaults integerForKey:key.text]; }
 
-static void setIntegerForKey(NSUserDefaults *defaults, NSString *key, NSInteger value) {
-  [defaults setInteger:value forKey:key];
+static void setIntegerForKey(NSUserDefaults *defaults, KeyText key, NSInteger value) {
+  [defaults setInteger:value forKey:key.text];
 }
 
-static float floatForKey(NSUserDefaults *defaults, NSString *key) { return [defaults floatForKey:key]; }
+static float floatForKey(NSUserDefaults *defaults, KeyText key) { return [defaults floatForKey:key.text]; }
 
-static void setFloatForKey(NSUserDefaults *defaults, NSString *key, float value) {
-  [defaults setFloat:value forKey:key];
+static void setFloatForKey(NSUserDefaults *defaults, KeyText key, float value) {
+  [defaults setFloat:value forKey:key.text];
 }
 
 // Doubles fall back to singles where the platform lacks them.
-static double doubleForKey(NSUserDefaults *defaults, NSString *key) {
-  if ([defaults respondsToSelector:@selector(doubleForKey:)]) return [defaults doubleForKey:key];
-  return (double)[defaults floatForKey:key];
+static double doubleForKey(NSUserDefaults *defaults, KeyText key) {
+  if ([defaults respondsToSelector:@selector(doubleForKey:)]) return [defaults doubleForKey:key.text];
+  return (double)[defaults floatForKey:key.text];
 }
 
-static void setDoubleForKey(NSUserDefaults *defaults, NSString *key, double value) {
+static void setDoubleForKey(NSUserDefaults *defaults, KeyText key, double value) {
   if ([defaults respondsToSelector:@selector(setDouble:forKey:)])
-    [defaults setDouble:value forKey:key];
+    [defaults setDouble:value forKey:key.text];
   else
-    [defaults setFloat:(float)value forKey:key];
+    [defaults setFloat:(float)value forKey:key.text];
 }
 
-static BOOL boolForKey(NSUserDefaults *defaults, NSString *key) { return [defaults boolForKey:key]; }
+static BOOL boolForKey(NSUserDefaults *defaults, KeyText key) { return [defaults boolForKey:key.text]; }
 
-static void setBoolForKey(NSUserDefaults *defaults, NSString *key, bool value) {
-  [defaults setBool:value forKey:key];
+static void setBoolForKey(NSUserDefaults *defaults, KeyText key, bool value) {
+  [defaults setBool:value forKey:key.text];
 }
 
-static NSString *stringForKey(NSUserDefaults *defaults, NSString *key) { return [defaults stringForKey:key]; }
+static NSString *stringForKey(NSUserDefaults *defaults, KeyText key) { return [defaults stringForKey:key.text]; }
 
-static NSData *dataForKey(NSUserDefaults *defaults, NSString *key) { return [defaults dataForKey:key]; }
+static NSData *dataForKey(NSUserDefaults *defaults, KeyText key) { return [defaults dataForKey:key.text]; }
 
-static id objectForKey(NSUserDefaults *defaults, NSString *key) { return [defaults objectForKey:key]; }
+static id objectForKey(NSUserDefaults *defaults, KeyText key) { return [defaults objectForKey:key.text]; }
 
-static NSURL *fileForKey(NSUserDefaults *defaults, NSString *key) { return [defaults URLForKey:key]; }
+static NSURL *fileForKey(NSUserDefaults *defaults, KeyText key) { return [defaults URLForKey:key.text]; }
 
-static void setFileForKey(NSUserDefaults *defaults, NSString *key, NSURL *value) {
-  [defaults setURL:value forKey:key];
+static void setFileForKey(NSUserDefaults *defaults, KeyText key, NSURL *value) {
+  [defaults setURL:value forKey:key.text];
 }
 
-static NSString *URLForKey(NSUserDefaults *defaults, NSString *key) {
-  return [[defaults URLForKey:key] absoluteString];
+static NSString *URLForKey(NSUserDefaults *defaults, KeyText key) {
+  return [[defaults URLForKey:key.text] absoluteString];
 }
 
-static void setURLForKey(NSUserDefaults *defaults, NSString *key, NSString *value) {
-  [defaults setURL:URLOfText(value) forKey:key];
+static void setURLForKey(NSUserDefaults *defaults, KeyText key, NSString *value) {
+  [defaults setURL:URLOfText(value) forKey:key.text];
 }
 
-static StringList stringArrayForKey(NSUserDefaults *defaults, NSString *key) {
-  return {[defaults stringArrayForKey:key]};
+static StringList stringArrayForKey(NSUserDefaults *defaults, KeyText key) {
+  return {[defaults stringArrayForKey:key.text]};
 }
 
-static void setStringArrayForKey(NSUserDefaults *defaults, NSString *key, StringList values) {
-  [defaults setObject:values.strings forKey:key];
+static void setStringArrayForKey(NSUserDefaults *defaults, KeyText key, StringList values) {
+  [defaults setObject:values.strings forKey:key.text];
 }
 
-static NSDictionary *dictionaryForKey(NSUserDefaults *defaults, NSString *key) {
-  return [defaults dictionaryForKey:key];
+static NSDictionary *dictionaryForKey(NSUserDefaults *defaults, KeyText key) {
+  return [defaults dictionaryForKey:key.text];
 }
 
-static VariantList arrayForKey(NSUserDefaults *defaults, NSString *key) { return {[defaults arrayForKey:key]}; }
+static VariantList arrayForKey(NSUserDefaults *defaults, KeyText key) { return {[defaults arrayForKey:key.text]}; }
 
-static void setArrayForKey(NSUserDefaults *defaults, NSString *key, VariantList values) {
-  [defaults setObject:values.objects forKey:key];
+static void setArrayForKey(NSUserDefaults *defaults, KeyText key, VariantList values) {
+  [defaults setObject:values.objects forKey:key.text];
 }
 
 // ---------------------------------------------------------------- registration, forced values, domains
@@ -124,32 +124,32 @@ static NSDictionary *dictionaryRepresentation(NSUserDefaults *defaults) {
   return [defaults dictionaryRepresentation];
 }
 
-static BOOL objectIsForcedForKey(NSUserDefaults *defaults, NSString *key) {
-  return [defaults objectIsForcedForKey:key];
+static BOOL objectIsForcedForKey(NSUserDefaults *defaults, KeyText key) {
+  return [defaults objectIsForcedForKey:key.text];
 }
 
-static BOOL objectIsForcedForKey2(NSUserDefaults *defaults, NSString *key, NSString *domain) {
-  return [defaults objectIsForcedForKey:key inDomain:domain];
+static BOOL objectIsForcedForKey2(NSUserDefaults *defaults, KeyText key, KeyText domain) {
+  return [defaults objectIsForcedForKey:key.text inDomain:domain.text];
 }
 
-static void setPersistentDomain(NSUserDefaults *defaults, NSDictionary *domain, NSString *name) {
-  [defaults setPersistentDomain:domain forName:name];
+static void setPersistentDomain(NSUserDefaults *defaults, NSDictionary *domain, KeyText name) {
+  [defaults setPersistentDomain:domain forName:name.text];
 }
 
-static void setVolatileDomain(NSUserDefaults *defaults, NSDictionary *domain, NSString *name) {
-  [defaults setVolatileDomain:domain forName:name];
+static void setVolatileDomain(NSUserDefaults *defaults, NSDictionary *domain, KeyText name) {
+  [defaults setVolatileDomain:domain forName:name.text];
 }
 
 static StringList persistentDomainNames(NSUserDefaults *defaults) { return {[defaults persistentDomainNames]}; }
 
-static NSDictionary *persistentDomainForName(NSUserDefaults *defaults, NSString *name) {
-  return [defaults persistentDomainForName:name];
+static NSDictionary *persistentDomainForName(NSUserDefaults *defaults, KeyText name) {
+  return [defaults persistentDomainForName:name.text];
 }
 
 static StringList volatileDomainNames(NSUserDefaults *defaults) { return {[defaults volatileDomainNames]}; }
 
-static NSDictionary *volatileDomainForName(NSUserDefaults *defaults, NSString *name) {
-  return [defaults volatileDomainForName:name];
+static NSDictionary *volatileDomainForName(NSUserDefaults *defaults, KeyText name) {
+  return [defaults volatileDomainForName:name.text];
 }
 
 // ---------------------------------------------------------------- shared methods

@@ -9,6 +9,7 @@
 #import "TessikPlatform/NSKeyedArchiver+Tessik.h"
 
 #import "TessikReplaceMethod.h"
+#import "TessikPlatform/NSPropertyListSerialization+Tessik.h"
 
 #include <math.h>
 #include <objc/runtime.h>
@@ -107,6 +108,10 @@ static id ObjectInPortableLayout(id object, NSMutableArray *objects) {
 
 // ---------------------------------------------------------------- XML
 
+// The XML form of a property list, characters in UTF-8 as they are (the
+// platform's writer escapes those above U+FFFF in a way only it reads, and
+// reads back wrong); also the writer of +dataWithPropertyList:... for XML.
+
 static void AppendEscaped(NSMutableString *out, NSString *text) {
   NSMutableString *escaped = [[text mutableCopy] autorelease];
   [escaped replaceOccurrencesOfString:@"&" withString:@"&amp;" options:0 range:NSMakeRange(0, [escaped length])];
@@ -184,7 +189,7 @@ static void AppendXML(NSMutableString *out, id object, NSUInteger depth) {
   }
 }
 
-static NSData *XMLPropertyList(id root) {
+NSData *TessikXMLPropertyList(id root) {
   NSMutableString *out = [NSMutableString stringWithString:
       @"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       @"<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -399,7 +404,7 @@ static NSData *BinaryPropertyList(id root) {
   NSDictionary *archive = [NSDictionary dictionaryWithObjectsAndKeys:
       @"NSKeyedArchiver", @"$archiver", [NSNumber numberWithInt:100000], @"$version",
       objects ? objects : [NSArray array], @"$objects", top ? top : [NSDictionary dictionary], @"$top", nil];
-  NSData *bytes = [self outputFormat] == NSPropertyListXMLFormat_v1_0 ? XMLPropertyList(archive)
+  NSData *bytes = [self outputFormat] == NSPropertyListXMLFormat_v1_0 ? TessikXMLPropertyList(archive)
                                                                        : BinaryPropertyList(archive);
   [(NSMutableData *)IvarOf(self, "_data") setData:bytes];
   if ([delegate respondsToSelector:@selector(archiverDidFinish:)]) [delegate archiverDidFinish:self];

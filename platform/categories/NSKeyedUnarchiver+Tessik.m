@@ -5,16 +5,23 @@
 //   it raises half-way through on an archive of the wrong shape (such as
 //   $objects that is data) and the object it leaves cannot be deallocated;
 // - the property list reader gets bytes that end in a NUL, because it
-//   compares text past the end of the bytes it is given, and binary property
-//   lists whose objects all lie inside their bytes, because it copies an
-//   object's bytes without checking its length;
+//   compares text past the end of the bytes it is given (binary property
+//   lists are read with bounds by NSPropertyListSerialization+Tessik.m);
+// - objects nest inside each other at most TessikPropertyListDepthLimit
+//   deep, since the reader recurses once per level;
 // - a point, size or rect read from a key that holds data or a collection
 //   is zero, as for a missing key, where the platform's reader crashes;
 // - after finishDecoding every decode answers as for a missing key: the
-//   platform frees the archive there but keeps reading from it.
+//   platform frees the archive there but keeps reading from it;
+// - a key that holds a value of another kind is refused in the words other
+//   platforms use, naming the method sent and the kind it wanted, where the
+//   platform names a class method (the one it forwards to, such as
+//   +decodeInt64ForKey: for -decodeInt32ForKey:) and its inner form of the
+//   value ('{"CF$UID" = 1; }').
 #import <Foundation/Foundation.h>
 
 #import "TessikReplaceMethod.h"
+#import "TessikPlatform/NSPropertyListSerialization+Tessik.h"
 
 #include <objc/runtime.h>
 #include <stdlib.h>
@@ -30,98 +37,12 @@ static NSData *TerminatedCopy(NSData *data) {
   return [NSData dataWithBytesNoCopy:bytes length:length freeWhenDone:YES];
 }
 
-// ---------------------------------------------------------------- binary property lists
-
-// The platform's binary reader copies an object's bytes without asking
-// whether its length fits in the data, so every object's extent is checked
-// first: the trailer, the offset table, each object and its references.
-
-static uint64_t BigEndian(const uint8_t *bytes, unsigned width) {
-  uint64_t value = 0;
-  for (unsigned i = 0; i < width; i++) value = (value << 8) | bytes[i];
-  return value;
-}
-
-typedef struct {
-  const uint8_t *bytes;
-  uint64_t end;          // where the trailer starts
-  unsigned refWidth;
-  uint64_t objectCount;
-} BinaryList;
-
-// The number of units an object holds: its marker's low nibble, or the
-// integer after the marker when that is 0xF; *at moves past them.
-static BOOL ReadCount(const BinaryList *list, unsigned info, uint64_t *at, uint64_t *count) {
-  if (info != 0xF) {
-    *count = info;
-    return YES;
-  }
-  if (*at >= list->end) return NO;
-  const uint8_t marker = list->bytes[*at];
-  if ((marker >> 4) != 0x1 || (marker & 0xF) > 3) return NO;
-  const unsigned width = 1u << (marker & 0xF);
-  if (list->end - *at - 1 < width) return NO;
-  *count = BigEndian(list->bytes + *at + 1, width);
-  *at += 1 + width;
-  return YES;
-}
-
-static BOOL ObjectFits(const BinaryList *list, uint64_t offset) {
-  const uint8_t marker = list->bytes[offset];
-  const unsigned type = marker >> 4, info = marker & 0xF;
-  uint64_t at = offset + 1, count = 0, unit = 1, refs = 0;
-  switch (type) {
-    case 0x0: return YES;                          // null, booleans, fill
-    case 0x1: case 0x2: if (info > 4) return NO; count = 1u << info; break;  // integer, real
-    case 0x3: count = 8; break;                    // date
-    case 0x8: count = info + 1; break;             // UID
-    case 0x4: case 0x5: if (!ReadCount(list, info, &at, &count)) return NO; break;  // data, ASCII
-    case 0x6: if (!ReadCount(list, info, &at, &count)) return NO; unit = 2; break;  // UTF-16
-    case 0xA: case 0xC: case 0xD:                  // array, set, dictionary
-      if (!ReadCount(list, info, &at, &refs)) return NO;
-      if (type == 0xD && refs > UINT64_MAX / 2) return NO;
-      count = type == 0xD ? refs * 2 : refs;
-      unit = list->refWidth;
-      break;
-    default: return YES;                           // no such kind: the reader refuses it
-  }
-  if (count > (list->end - at) / unit) return NO;
-  if (type == 0xA || type == 0xC || type == 0xD)
-    for (uint64_t i = 0; i < count; i++)
-      if (BigEndian(list->bytes + at + i * unit, list->refWidth) >= list->objectCount) return NO;
-  return YES;
-}
-
-static BOOL IsBinaryPropertyList(NSData *data) {
-  return [data length] >= 6 && memcmp([data bytes], "bplist", 6) == 0;
-}
-
-static BOOL BinaryObjectsFit(NSData *data) {
-  const NSUInteger length = [data length];
-  if (length < 8 + 32) return NO;
-  const uint8_t *bytes = [data bytes];
-  const uint8_t *trailer = bytes + length - 32;
-  BinaryList list = {bytes, length - 32, trailer[7], BigEndian(trailer + 8, 8)};
-  const unsigned offsetWidth = trailer[6];
-  const uint64_t top = BigEndian(trailer + 16, 8), table = BigEndian(trailer + 24, 8);
-  if (offsetWidth < 1 || offsetWidth > 8 || list.refWidth < 1 || list.refWidth > 8) return NO;
-  if (!list.objectCount || top >= list.objectCount || table < 8 || table > list.end ||
-      list.objectCount > (list.end - table) / offsetWidth)
-    return NO;
-  for (uint64_t i = 0; i < list.objectCount; i++) {
-    const uint64_t offset = BigEndian(bytes + table + i * offsetWidth, offsetWidth);
-    if (offset < 8 || offset >= list.end || !ObjectFits(&list, offset)) return NO;
-  }
-  return YES;
-}
-
 // ---------------------------------------------------------------- the archive
 
 // Whether the property list has the shape the platform's initialiser reads
 // without raising: a dictionary whose $objects is an array and whose $top is
 // a dictionary. The reader's own exception for bytes it cannot read passes.
 static BOOL IsKeyedArchive(NSData *data) {
-  if (IsBinaryPropertyList(data) && !BinaryObjectsFit(data)) return NO;
   id archive = [NSPropertyListSerialization propertyListWithData:data
                                                          options:NSPropertyListImmutable
                                                           format:NULL
@@ -137,13 +58,129 @@ static BOOL IsKeyedArchive(NSData *data) {
 // The reader's own variables, which +load has found present.
 static Ivar UnarchiverIvar(const char *name) { return class_getInstanceVariable([NSKeyedUnarchiver class], name); }
 
+// The reader decodes each object, and the objects inside it, through this
+// one private method: the depth of its calls on the thread is the nesting.
+static IMP GNUstepDecodeObject;
+static __thread unsigned DecodingDepth;
+
+// The reader's table of decoded objects, by index; nil for one not decoded.
+typedef struct {
+  id *objects;
+  unsigned count;
+} DecodedObjects;
+
+// When a decode fails, the reader still points at the keys of the object it
+// was decoding and has entered that object, half made, as decoded; both are
+// put back so that the reader goes on with the keys it had and decodes the
+// object anew when asked again.
+static id DecodeObjectBounded(id self, SEL _cmd, unsigned index) {
+  if (DecodingDepth >= TessikPropertyListDepthLimit)
+    [NSException raise:NSInvalidUnarchiveOperationException
+                format:@"*** -[NSKeyedUnarchiver decodeObjectForKey:]: the archive's objects nest more than %d deep",
+                       TessikPropertyListDepthLimit];
+  Ivar keyMap = UnarchiverIvar("_keyMap");
+  unsigned *cursor = (unsigned *)((char *)self + ivar_getOffset(UnarchiverIvar("_cursor")));
+  DecodedObjects *decoded = *(DecodedObjects **)((char *)self + ivar_getOffset(UnarchiverIvar("_objMap")));
+  id keys = object_getIvar(self, keyMap);
+  const unsigned position = *cursor;
+  DecodingDepth++;
+  id object = nil;
+  @try {
+    object = ((id(*)(id, SEL, unsigned))GNUstepDecodeObject)(self, _cmd, index);
+  } @catch (NSException *exception) {
+    object_setIvar(self, keyMap, keys);
+    *cursor = position;
+    if (decoded && index < decoded->count) decoded->objects[index] = nil;
+    @throw;
+  } @finally {
+    DecodingDepth--;
+  }
+  return object;
+}
+
+// ---------------------------------------------------------------- values of another kind
+
+// Whether the exception is the platform's refusal of the value under key, in
+// its own words or, from a decode nested in this one, in the words below.
+static BOOL RefusesValueOfKey(NSException *exception, NSString *key) {
+  if (![[exception name] isEqual:NSInvalidUnarchiveOperationException] || ![key isKindOfClass:[NSString class]])
+    return NO;
+  NSString *reason = [exception reason];
+  if ([reason hasPrefix:@"[NSKeyedUnarchiver +"])
+    return [reason rangeOfString:[NSString stringWithFormat:@"value for key(%@) is '", key]].location != NSNotFound;
+  return [reason hasPrefix:@"*** -[NSKeyedUnarchiver "] &&
+         [reason rangeOfString:[NSString stringWithFormat:@"]: value for key (%@) is not ", key]].location !=
+             NSNotFound;
+}
+
+static void RaiseValueOfAnotherKind(NSString *selector, NSString *key, NSString *wanted) {
+  [NSException raise:NSInvalidUnarchiveOperationException
+              format:@"*** -[NSKeyedUnarchiver %@]: value for key (%@) is not %@", selector, key, wanted];
+}
+
+// A replacement of the decode method of the given result type, and the
+// platform's implementation it calls.
+#define TESSIK_DECODE_IN_OWN_WORDS(name, type, selectorText, wanted)                                    \
+  static IMP GNUstep_##name;                                                                         \
+  static type name(id self, SEL _cmd, NSString *key) {                                               \
+    @try {                                                                                           \
+      return ((type(*)(id, SEL, NSString *))(void (*)(void))GNUstep_##name)(self, _cmd, key);       \
+    } @catch (NSException *exception) {                                                              \
+      if (!RefusesValueOfKey(exception, key)) @throw;                                                \
+      RaiseValueOfAnotherKind(@selectorText, key, @wanted);                                          \
+    }                                                                                                \
+    return (type)0;                                                                                  \
+  }
+
+TESSIK_DECODE_IN_OWN_WORDS(DecodeBool, BOOL, "decodeBoolForKey:", "a boolean")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeInt32, int32_t, "decodeInt32ForKey:", "an integer number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeInt64, int64_t, "decodeInt64ForKey:", "an integer number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeInteger, NSInteger, "decodeIntegerForKey:", "an integer number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeFloat, float, "decodeFloatForKey:", "a floating-point number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeDouble, double, "decodeDoubleForKey:", "a floating-point number")
+TESSIK_DECODE_IN_OWN_WORDS(DecodeObject, id, "decodeObjectForKey:", "an object")
+
+static IMP GNUstepDecodeBytes;
+static const uint8_t *DecodeBytes(id self, SEL _cmd, NSString *key, NSUInteger *length) {
+  @try {
+    return ((const uint8_t *(*)(id, SEL, NSString *, NSUInteger *))(void (*)(void))GNUstepDecodeBytes)(
+        self, _cmd, key, length);
+  } @catch (NSException *exception) {
+    if (!RefusesValueOfKey(exception, key)) @throw;
+    RaiseValueOfAnotherKind(@"decodeBytesForKey:returnedLength:", key, @"a byte array");
+  }
+  return NULL;
+}
+
+static void DecodeInOwnWords(Class unarchiver) {
+  struct {
+    SEL selector;
+    IMP replacement;
+    IMP *kept;
+  } const decoders[] = {
+      {@selector(decodeBoolForKey:), TESSIK_IMP(DecodeBool), &GNUstep_DecodeBool},
+      {@selector(decodeInt32ForKey:), TESSIK_IMP(DecodeInt32), &GNUstep_DecodeInt32},
+      {@selector(decodeInt64ForKey:), TESSIK_IMP(DecodeInt64), &GNUstep_DecodeInt64},
+      {@selector(decodeIntegerForKey:), TESSIK_IMP(DecodeInteger), &GNUstep_DecodeInteger},
+      {@selector(decodeFloatForKey:), TESSIK_IMP(DecodeFloat), &GNUstep_DecodeFloat},
+      {@selector(decodeDoubleForKey:), TESSIK_IMP(DecodeDouble), &GNUstep_DecodeDouble},
+      {@selector(decodeObjectForKey:), TESSIK_IMP(DecodeObject), &GNUstep_DecodeObject},
+      {@selector(decodeBytesForKey:returnedLength:), TESSIK_IMP(DecodeBytes), &GNUstepDecodeBytes},
+  };
+  for (size_t i = 0; i < sizeof decoders / sizeof decoders[0]; i++)
+    *decoders[i].kept = TessikReplaceMethod(unarchiver, NO, decoders[i].selector, decoders[i].replacement);
+}
+
 @implementation NSKeyedUnarchiver (TessikSafeReading)
 
 + (void)load {
   TessikExchangeMethods(self, @selector(initForReadingWithData:), @selector(tessik_initForReadingWithData:));
+  DecodeInOwnWords(self);
   // The mends below read the reader's table of the top level keys and the
   // objects it borrows from the archive.
   if (!class_getInstanceVariable(self, "_objects") || !class_getInstanceVariable(self, "_keyMap")) return;
+  if (class_getInstanceVariable(self, "_cursor") && class_getInstanceVariable(self, "_objMap"))
+    GNUstepDecodeObject = TessikReplaceMethod(self, NO, @selector(_decodeObject:), TESSIK_IMP(DecodeObjectBounded));
   TessikExchangeMethods(self, @selector(decodePointForKey:), @selector(tessik_decodePointForKey:));
   TessikExchangeMethods(self, @selector(decodeSizeForKey:), @selector(tessik_decodeSizeForKey:));
   TessikExchangeMethods(self, @selector(decodeRectForKey:), @selector(tessik_decodeRectForKey:));

@@ -1,7 +1,38 @@
 // NSUserDefaults members GNUstep lacks, stored as the platform stores them
 // elsewhere: a path-based file URL as its path abbreviated with a tilde, any
-// other URL as a keyed archive.
+// other URL as a keyed archive. Also the empty key, which GNUstep reads and
+// removes but refuses to set.
 #import "TessikPlatform/NSUserDefaults+Tessik.h"
+
+#import "TessikReplaceMethod.h"
+
+static IMP GNUstepSetObjectForKey;
+
+// The empty key goes into the application's domain, where GNUstep's own
+// setter puts every other key.
+static void SetObjectForKey(NSUserDefaults *self, SEL _cmd, id value, NSString *key) {
+  if (!value || ![key isKindOfClass:[NSString class]] || [key length]) {
+    ((void (*)(id, SEL, id, NSString *))(void (*)(void))GNUstepSetObjectForKey)(self, _cmd, value, key);
+    return;
+  }
+  NSString *application = [[NSProcessInfo processInfo] processName];
+  NSMutableDictionary *domain = [[[self persistentDomainForName:application] mutableCopy] autorelease];
+  if (!domain) domain = [NSMutableDictionary dictionary];
+  [domain setObject:value forKey:key];
+  [self setPersistentDomain:domain forName:application];
+}
+
+@interface NSUserDefaults (TessikEmptyKey)
+@end
+
+@implementation NSUserDefaults (TessikEmptyKey)
+
++ (void)load {
+  GNUstepSetObjectForKey =
+      TessikReplaceMethod(self, NO, @selector(setObject:forKey:), TESSIK_IMP(SetObjectForKey));
+}
+
+@end
 
 @implementation NSUserDefaults (TessikURLsAndForcedValues)
 

@@ -4,8 +4,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <algorithm>
 #include <chrono>
@@ -133,6 +137,65 @@ void on_signal(int sig) {
 }
 #endif
 
+// The limits every input runs under, as libFuzzer's -rss_limit_mb and
+// -timeout: a watchdog thread looks at the process's resident memory and at
+// how long the current input has run, and ends the process with the input
+// kept as a finding once either passes its limit.
+int64_t g_rss_limit_mb = 2048;
+double g_timeout_seconds = 10;
+std::atomic<int64_t> g_input_started_ns{0};  // 0 between inputs
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t resident_mb() {
+  int fd = open("/proc/self/statm", O_RDONLY);
+  if (fd < 0) return 0;
+  char text[128] = {0};
+  (void)!read(fd, text, sizeof text - 1);
+  close(fd);
+  long long size = 0, resident = 0;
+  if (std::sscanf(text, "%lld %lld", &size, &resident) != 2) return 0;
+  return resident * sysconf(_SC_PAGESIZE) >> 20;
+}
+
+int64_t peak_resident_mb() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss >> 10;
+}
+
+[[noreturn]] void limit_exceeded(const char *what, int status) {
+  char text[160];
+  std::snprintf(text, sizeof text, "fuzz: %s\n", what);
+  (void)!write(2, text, std::strlen(text));
+  write_current();
+  _exit(status);
+}
+
+void start_watchdog() {
+  std::thread([] {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const int64_t rss = resident_mb();
+      if (rss > g_rss_limit_mb) {
+        char what[120];
+        std::snprintf(what, sizeof what, "resident memory of %lld MB passes the limit of %lld MB", (long long)rss,
+                      (long long)g_rss_limit_mb);
+        limit_exceeded(what, 71);
+      }
+      const int64_t started = g_input_started_ns.load();
+      if (started && double(now_ns() - started) / 1e9 > g_timeout_seconds) {
+        char what[120];
+        std::snprintf(what, sizeof what, "one input ran longer than the limit of %.0f s", g_timeout_seconds);
+        limit_exceeded(what, 70);
+      }
+    }
+  }).detach();
+}
+
 void prepare_crash_path(const std::string &input) {
   std::string path = g_keep_dir + "/" + g_name + "-" + hash_name(input);
   std::snprintf(g_crash_path, sizeof g_crash_path, "%s", path.c_str());
@@ -185,6 +248,7 @@ ChildResult run_in_child(const Harness &h, const std::string &input, std::string
   if (pid == 0) {
     alarm(unsigned(std::max(1.0, h.child_seconds)));
     signal(SIGALRM, SIG_DFL);
+    start_watchdog();
     std::string f = run_here(h, input);
     if (!f.empty()) {
       std::fprintf(stderr, "fuzz: %s\n", f.c_str());
@@ -246,6 +310,8 @@ int main(int argc, char **argv, Harness h) {
     else if (a == "--seconds") seconds = std::atof(value().c_str()), inputs = INT64_MAX;
     else if (a == "--seed") seed = std::strtoull(value().c_str(), nullptr, 10);
     else if (a == "--keep") g_keep_dir = value();
+    else if (a == "--rss-limit-mb") g_rss_limit_mb = std::atoll(value().c_str());
+    else if (a == "--timeout") g_timeout_seconds = std::atof(value().c_str());
     else paths.push_back(a);
   }
   g_name = h.name;
@@ -256,15 +322,24 @@ int main(int argc, char **argv, Harness h) {
   for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(sig, on_signal);
 #endif
 
+  // Children have limits of their own: the parent, which only waits, none.
+  if (h.child_seconds <= 0) start_watchdog();
   int64_t faults = 0, timeouts = 0, run = 0;
   auto one = [&](const std::string &input, const std::string &label) {
     g_current = input;
     prepare_crash_path(input);
     std::string fault;
     if (h.child_seconds > 0) {
-      if (run_in_child(h, input, fault) == ChildResult::TimedOut) ++timeouts;
+      // A script may loop for ever: an input that does is counted and kept
+      // apart, as no fault of the plug-in.
+      if (run_in_child(h, input, fault) == ChildResult::TimedOut) {
+        ++timeouts;
+        std::ofstream(g_keep_dir + "/timeout-" + g_name + "-" + hash_name(input), std::ios::binary) << input;
+      }
     } else {
+      g_input_started_ns = now_ns();
       fault = run_here(h, input);
+      g_input_started_ns = 0;
     }
     ++run;
     if (fault.empty()) return;
@@ -287,7 +362,8 @@ int main(int argc, char **argv, Harness h) {
   std::printf("%s: %lld inputs (%zu kept cases, %zu seeds) in %.1f s, %.0f inputs/s, seed %llu", h.name.c_str(),
               (long long)run, kept.size(), h.seeds.size(), t, t > 0 ? run / t : 0.0, (unsigned long long)seed);
   if (h.child_seconds > 0) std::printf(", %lld timed out", (long long)timeouts);
-  std::printf(", %lld faults\n", (long long)faults);
+  std::printf(", peak resident %lld MB (limit %lld MB), %lld faults\n", (long long)peak_resident_mb(),
+              (long long)g_rss_limit_mb, (long long)faults);
   return faults ? 1 : 0;
 }
 

@@ -1,12 +1,18 @@
 // A small seeded fuzzer shared by the harnesses of this folder: inputs are
 // seeds mutated by a generator of fixed seed, so a run is repeatable.
 //
-//   fuzz_NAME [--inputs N] [--seconds S] [--seed K] [--keep DIR] [FILE|DIR]...
+//   fuzz_NAME [--inputs N] [--seconds S] [--seed K] [--keep DIR]
+//             [--rss-limit-mb M] [--timeout T] [FILE|DIR]...
 // Files and folders named are run first, each file as one input (the kept
 // regression cases); then N inputs (or as many as S seconds allow).
-// An input that crashes the process, leaves a host reference behind or makes
-// a harness report a fault is written to DIR (default: the working folder)
-// as NAME-<hash>, to be kept in tests/fuzz/regressions/NAME/.
+// An input that crashes the process, leaves a host reference behind, makes
+// a harness report a fault, brings the resident memory past M MB (default
+// 2048) or runs longer than T seconds (default 10) is written to DIR
+// (default: the working folder) as NAME-<hash>, to be kept in
+// tests/fuzz/regressions/NAME/; the two limits end the run, as libFuzzer's
+// -rss_limit_mb and -timeout do. Harnesses that run each input in a child
+// count the children that time out and keep their inputs as
+// timeout-NAME-<hash>, apart from the faults.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +35,7 @@ struct Harness {
   std::vector<std::string> tokens;      // inserted whole by some mutations
   std::function<void(const std::string &input)> run;
   // Runs each input in a child process killed after this many seconds
-  // (0: in this process). A child that times out is no finding.
+  // (0: in this process). A child that times out is counted, no finding.
   double child_seconds = 0;
   // At most this many mutations make one input from a seed.
   int max_mutations = 8;

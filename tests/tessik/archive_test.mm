@@ -5,6 +5,7 @@
 // geometry, bad archives, archives read in a fresh process, typed streams and
 // the debug lines of MyNSKeyedArchiverZRV.
 #include "debug_log.h"
+#include "hostile_bytes.h"
 #include "plugin_test.h"
 #include "temp_folder.h"
 
@@ -27,6 +28,8 @@
 extern char **environ;
 
 using tessik_test::DebugLog;
+using tessik_test::kMemoryLeftOver;
+using tessik_test::ResidentBytes;
 using xhost::Obj;
 
 namespace {
@@ -44,6 +47,63 @@ std::string FileBytes(const std::string &path) {
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
+}
+
+
+// A binary property list built by hand: each object's bytes with its
+// references written at refWidth (a reference is written as "\xFF" + the
+// index, replaced here), then the offset table at offsetWidth and the
+// trailer.
+struct BinaryObject {
+  std::string head;             // marker and inline bytes
+  std::vector<uint64_t> refs;   // written after head
+};
+
+std::string BigEndianBytes(uint64_t value, unsigned width) {
+  std::string out;
+  for (unsigned i = 0; i < width; i++) out += char(uint8_t(value >> (8 * (width - 1 - i))));
+  return out;
+}
+
+std::string BinaryPropertyList(const std::vector<BinaryObject> &objects, unsigned refWidth, unsigned offsetWidth) {
+  std::string out = "bplist00";
+  std::vector<uint64_t> offsets;
+  for (const BinaryObject &o : objects) {
+    offsets.push_back(out.size());
+    out += o.head;
+    for (uint64_t ref : o.refs) out += BigEndianBytes(ref, refWidth);
+  }
+  const uint64_t table = out.size();
+  for (uint64_t offset : offsets) out += BigEndianBytes(offset, offsetWidth);
+  out += std::string(6, '\0') + char(offsetWidth) + char(refWidth);
+  out += BigEndianBytes(objects.size(), 8) + BigEndianBytes(0, 8) + BigEndianBytes(table, 8);
+  return out;
+}
+
+// An ASCII string of fewer than 256 characters.
+BinaryObject Ascii(const std::string &text) {
+  const std::string marker = text.size() < 15 ? std::string(1, char(0x50 | text.size()))
+                                              : std::string("\x5F\x10") + char(text.size());
+  return {marker + text, {}};
+}
+
+// A keyed archive of nested arrays in XML, each array holding the next;
+// the innermost is empty.
+std::string NestedArrayArchive(int depth) {
+  std::string objects = "<array><string>$null</string>";
+  const std::string arrayClass = std::to_string(depth + 1);
+  for (int i = 1; i <= depth; i++) {
+    objects += "<dict><key>$class</key><dict><key>CF$UID</key><integer>" + arrayClass +
+               "</integer></dict><key>NS.objects</key><array>";
+    if (i < depth) objects += "<dict><key>CF$UID</key><integer>" + std::to_string(i + 1) + "</integer></dict>";
+    objects += "</array></dict>";
+  }
+  objects += "<dict><key>$classes</key><array><string>NSArray</string><string>NSObject</string></array>"
+             "<key>$classname</key><string>NSArray</string></dict></array>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>$archiver</key><string>NSKeyedArchiver</string><key>$objects</key>" +
+         objects + "<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>1</integer></dict></dict>"
+         "<key>$version</key><integer>100000</integer></dict></plist>\n";
 }
 
 class ArchiveTest : public xhost_test::PluginTest {
@@ -336,19 +396,32 @@ TEST_F(ArchiveTest, KeysOfAnotherKindAnswerAsMissingOrRaise) {
   EXPECT_EQ(h.call<std::string>(u, "decodeNSURLString", "string"), "");
   EXPECT_FALSE(h.call<Obj>(u, "decodeNSURLFile", "string"));
   EXPECT_FALSE(h.call<Obj>(u, "decodeDictionary", "string"));
-  // A scalar read as an object, or an object as a scalar, is refused by the
-  // platform; the unarchiver goes on reading.
-  auto refused = [&](const std::function<void()> &call) {
-    try {
-      call();
-      ADD_FAILURE() << "expected an exception";
-    } catch (const xhost::HostException &e) {
-      EXPECT_EQ(e.class_name, "NSExceptionZRV");
-      EXPECT_EQ(e.message.rfind("A Cocoa ", 0), 0u) << e.message;
-    }
+  // A scalar read as an object, or an object or data as a scalar, is
+  // refused in the words of the method sent; the unarchiver goes on reading.
+  const struct {
+    std::function<void()> call;
+    const char *message;
+  } refusals[] = {
+      {[&] { h.call<int32_t>(u, "decodeInt32", "string"); },
+       "-[NSKeyedUnarchiver decodeInt32ForKey:]: value for key (string) is not an integer number"},
+      {[&] { h.call<int64_t>(u, "decodeInt64", "url"); },
+       "-[NSKeyedUnarchiver decodeInt64ForKey:]: value for key (url) is not an integer number"},
+      {[&] { h.call<bool>(u, "decodeBool", "string"); },
+       "-[NSKeyedUnarchiver decodeBoolForKey:]: value for key (string) is not a boolean"},
+      {[&] { h.call<double>(u, "decodeDouble", "string"); },
+       "-[NSKeyedUnarchiver decodeDoubleForKey:]: value for key (string) is not a floating-point number"},
+      {[&] { h.call<float>(u, "decodeFloat", "string"); },
+       "-[NSKeyedUnarchiver decodeFloatForKey:]: value for key (string) is not a floating-point number"},
+      {[&] { h.call<Obj>(u, "decodeBytes", "number"); },
+       "-[NSKeyedUnarchiver decodeBytesForKey:returnedLength:]: value for key (number) is not a byte array"},
+      {[&] { h.call<std::string>(u, "decodeString", "number"); },
+       "-[NSKeyedUnarchiver decodeObjectForKey:]: value for key (number) is not an object"},
+      {[&] { h.call<Obj>(u, "decodeCFObjectZRV", "number"); },
+       "-[NSKeyedUnarchiver decodeObjectForKey:]: value for key (number) is not an object"},
   };
-  refused([&] { h.call<int32_t>(u, "decodeInt32", "string"); });
-  refused([&] { h.call<std::string>(u, "decodeString", "number"); });
+  for (const auto &r : refusals)
+    EXPECT_HOST_EXCEPTION(r.call(), "NSExceptionZRV",
+                          std::string("A Cocoa NSInvalidUnarchiveOperationException was not handled: *** ") + r.message);
   EXPECT_EQ(h.call<std::string>(u, "decodeString", "string"), "text");
   EXPECT_EQ(h.call<int32_t>(u, "decodeInt32", "number"), 5);
 }
@@ -647,8 +720,7 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedAndLeaveNoReader) {
       {"truncated XML", badXML, noArchive},
       {"a property list that is no archive", "<plist version=\"1.0\"><array><string>x</string></array></plist>",
        noArchive},
-      {"zero bytes", std::string(4, '\0'),
-       "A Cocoa NSInvalidArgumentException was not handled: Unexpected cross reference in property list"},
+      {"zero bytes", std::string(4, '\0'), noArchive},
       {"XML that ends inside its declaration", "<?xml 6", noArchive},
       {"a binary string longer than the data", binaryStringPastItsEnd, noArchive},
       {"$objects that is data", archiveOf("<data>AAEC</data>", "<dict/>"), noArchive},
@@ -837,6 +909,150 @@ TEST_F(ArchiveTest, UnconstructedCoderAnswersNeutralValues) {
   Obj a = h.new_object("NSKeyedArchiverZRV");
   EXPECT_FALSE(h.call<Obj>(a, "archiverData"));
   h.call(a, "encodeString", "v", "k");
+}
+
+
+// ---------------------------------------------------------------- widths and bounds
+
+// On both sides of 2^8 and 2^16 objects the binary format widens its UIDs
+// and references (2^32 objects do not fit in this machine's memory).
+TEST_F(ArchiveTest, BinaryArchivesOfEveryReferenceWidthRoundTrip) {
+  auto &h = host();
+  for (int count : {250, 260, 65530, 65540, 70000}) {
+    SCOPED_TRACE(count);
+    Obj a = archiver(kBinary);
+    for (int i = 0; i < count; i++) h.call(a, "encodeString", "v" + std::to_string(i), "k" + std::to_string(i));
+    Obj u = open(finish(a));
+    for (int i : {0, count / 2, count - 1})
+      EXPECT_EQ(h.call<std::string>(u, "decodeString", "k" + std::to_string(i)), "v" + std::to_string(i));
+  }
+}
+
+// An archive as a Mac writes it once it holds 65,536 objects or more: UIDs
+// of four bytes (marker 0x83), references and offsets of four or eight.
+TEST_F(ArchiveTest, ArchivesWithWideUIDsAndReferencesRead) {
+  struct Case {
+    unsigned uidWidth, refWidth, offsetWidth;
+  };
+  for (const Case &c : {Case{1, 1, 1}, Case{2, 2, 2}, Case{4, 4, 4}, Case{4, 8, 8}, Case{8, 2, 1}}) {
+    SCOPED_TRACE(std::to_string(c.uidWidth) + " " + std::to_string(c.refWidth) + " " + std::to_string(c.offsetWidth));
+    const std::vector<BinaryObject> objects = {
+        {"\xD4", {5, 6, 7, 8, 1, 2, 3, 4}},   // the archive
+        Ascii("NSKeyedArchiver"),
+        {"\xA2", {9, 10}},                    // $objects
+        {"\xD1", {11, 12}},                   // $top
+        {std::string("\x12\x00\x01\x86\xA0", 5), {}},  // 100000
+        Ascii("$archiver"), Ascii("$objects"), Ascii("$top"), Ascii("$version"),
+        Ascii("$null"), Ascii("hello"), Ascii("root"),
+        {char(0x80 | (c.uidWidth - 1)) + BigEndianBytes(1, c.uidWidth), {}},
+    };
+    Obj u = open(block(BinaryPropertyList(objects, c.refWidth, c.offsetWidth)));
+    EXPECT_EQ(host().call<std::string>(u, "decodeString", "root"), "hello");
+  }
+}
+
+// Bytes that declare more than they hold, nest without end or come in the
+// platform's old serialized form are refused before anything is reserved
+// for them, and what was read on the way is given back.
+TEST_F(ArchiveTest, HostileBytesAreRefusedAndKeepNoMemory) {
+  auto &h = host();
+  const char *const noArchive =
+      "A Cocoa NSInvalidArgumentException was not handled: -[NSKeyedUnarchiver initForReadingWithData:]: the data "
+      "is no keyed archive";
+  std::vector<tessik_test::HostileBytes> cases = tessik_test::HostilePropertyLists("<array>");
+  cases.insert(cases.end(), {
+      {"a binary array that holds itself", BinaryPropertyList({{"\xA1", {0}}}, 1, 1)},
+      {"a binary string of 2^32 - 1 units declared",
+       BinaryPropertyList({{std::string("\x6F\x12\xFF\xFF\xFF\xFF" "AB", 8), {}}}, 1, 1)},
+      {"a binary array of 2^60 members declared",
+       BinaryPropertyList({{std::string("\xAF\x13\x10\x00\x00\x00\x00\x00\x00\x00", 10), {}}}, 1, 1)},
+      {"a binary reference to no object", BinaryPropertyList({{"\xA1", {7}}}, 1, 1)},
+  });
+  const int64_t before = ResidentBytes();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int round = 0; round < 4; round++) {
+      Obj u = h.new_object("NSKeyedUnarchiverZRV");
+      EXPECT_HOST_EXCEPTION(h.call(u, "Constructor(data as memoryblock)", block(c.bytes)), "NSExceptionZRV",
+                            noArchive);
+    }
+  }
+  EXPECT_LT(ResidentBytes() - before, kMemoryLeftOver);
+}
+
+// Objects inside objects are read 512 deep at most: deeper archives are
+// refused by every decoder that reaches them, and the reader goes on.
+TEST_F(ArchiveTest, ObjectsNestedTooDeepAreRefused) {
+  auto &h = host();
+  Obj shallow = open(block(NestedArrayArchive(500)));
+  Obj array = h.call<Obj>(shallow, "decodeCFObjectZRV", "root");
+  ASSERT_TRUE(array);
+  EXPECT_EQ(h.class_of(array.get()), "CFArrayZRV");
+  const char *const tooDeep =
+      "A Cocoa NSInvalidUnarchiveOperationException was not handled: *** -[NSKeyedUnarchiver decodeObjectForKey:]: "
+      "the archive's objects nest more than 512 deep";
+  Obj deep = open(block(NestedArrayArchive(31250)));
+  EXPECT_HOST_EXCEPTION(h.call<Obj>(deep, "decodeCFObjectZRV", "root"), "NSExceptionZRV", tooDeep);
+  EXPECT_HOST_EXCEPTION(h.call<Obj>(deep, "decodeDictionary", "root"), "NSExceptionZRV", tooDeep);
+  EXPECT_HOST_EXCEPTION(h.call<std::string>(deep, "decodeString", "root"), "NSExceptionZRV", tooDeep);
+  EXPECT_TRUE(h.call<bool>(deep, "containsValueForKey", "root"));
+}
+
+
+// The empty key is a key like any other, in both formats.
+TEST_F(ArchiveTest, TheEmptyKeyIsArchivedAndReadBack) {
+  auto &h = host();
+  for (int64_t format : {kBinary, kXML}) {
+    SCOPED_TRACE(format);
+    Obj a = archiver(format);
+    h.call(a, "encodeString", "v", "");
+    Obj u = open(finish(a));
+    EXPECT_TRUE(h.call<bool>(u, "containsValueForKey", ""));
+    EXPECT_EQ(h.call<std::string>(u, "decodeString", ""), "v");
+    Obj b = archiver(format);
+    h.call(b, "encodeInt64", int64_t(7), "");
+    Obj v = open(finish(b));
+    EXPECT_EQ(h.call<int64_t>(v, "decodeInt64", ""), 7);
+  }
+}
+
+
+// Damaged typed streams are refused, whatever the platform's reader would
+// do with them, and leave no memory behind.
+TEST_F(ArchiveTest, DamagedTypedStreamsAreRefused) {
+  auto &h = host();
+  const int64_t before = ResidentBytes();
+  for (int round = 0; round < 3; round++) {
+    const struct {
+      const char *fixture, *message;
+    } refusals[] = {
+        // A class reference that leads the reader outside its tables.
+        {"damaged-typed-stream",
+         "NSInvalidUnarchiveOperationException was not handled: -[NSUnarchiver initForReadingWithData:]: the typed "
+         "stream is damaged"},
+        // A stream the reader refuses half-way, with objects made that would
+        // free their members twice when they go.
+        {"typed-stream-freed-twice", "NSInternalInconsistencyException was not handled: class list improperly terminated"},
+    };
+    for (const auto &r : refusals)
+      EXPECT_HOST_EXCEPTION(
+          h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream", block(FileBytes(FixturePath(r.fixture)))),
+          "NSExceptionZRV", std::string("A Cocoa ") + r.message);
+    // A count that asks for gigabytes.
+    try {
+      h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream",
+                         block(FileBytes(FixturePath("typed-stream-declaring-gigabytes"))));
+      ADD_FAILURE() << "expected an exception";
+    } catch (const xhost::HostException &e) {
+      EXPECT_EQ(e.class_name, "NSExceptionZRV");
+    }
+  }
+  EXPECT_LT(ResidentBytes() - before, kMemoryLeftOver);
+  // A whole stream still reads.
+  NSData *typed = [NSArchiver archivedDataWithRootObject:@"typed text"];
+  Obj text = h.call_shared<Obj>("NSCoderZRV", "decodeTypedStream",
+                                block(std::string((const char *)[typed bytes], [typed length])));
+  EXPECT_EQ(variantString(text), "typed text");
 }
 
 }  // namespace

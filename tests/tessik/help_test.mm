@@ -109,6 +109,17 @@ TEST_F(HelpTest, RegisteringReadsTheBundlesBook) {
   EXPECT_FALSE(host().call<bool>(help, kRegister, REALobject(nullptr)));
 }
 
+// A bundle whose information dictionary is hostile bytes has no book.
+TEST_F(HelpTest, ABundleOfHostileInformationHasNoBook) {
+  const std::string cases[] = {std::string("\x01\x05\x02\x00\x00\x00", 6), std::string(87000, '(')};
+  int n = 0;
+  for (const std::string &bytes : cases) {
+    const std::string name = "Hostile" + std::to_string(n++) + ".bundle";
+    xhost_test::WriteFile(root_ + "/" + name + "/Resources/Info.plist", bytes);
+    EXPECT_FALSE(host().call<bool>(Manager(), kRegister, Bundle(name))) << name;
+  }
+}
+
 TEST_F(HelpTest, OpeningAnAnchorOpensThePageThatHoldsIt) {
   Obj help = Manager();
   ASSERT_TRUE(host().call<bool>(help, kRegister, Bundle("Manual.bundle")));

@@ -1,5 +1,6 @@
 // NSBundleZRV answers for localizations, strings tables and bundles in the
 // macOS layout, as macOS gives them.
+#include "hostile_bytes.h"
 #include "plugin_test.h"
 #include "temp_folder.h"
 
@@ -295,5 +296,35 @@ TEST_F(BundleMendsTest, ABundleInThePlatformsLayoutKeepsItsAnswers) {
   EXPECT_EQ(host().call<std::string>(bundle, "resourcePath"), path + "/Resources");
 }
 #endif
+
+
+// Information dictionaries and strings tables of hostile bytes read as
+// empty, in both layouts, without a crash and without keeping memory; the
+// help manager reading the same bundle refuses it alike.
+TEST_F(BundleMendsTest, HostileInformationAndStringsReadAsEmpty) {
+  std::vector<tessik_test::HostileBytes> cases = tessik_test::HostilePropertyLists("<dict><key>k</key>");
+  cases.push_back({"87,000 opening braces after a key", "\"k\" = " + std::string(87000, '{')});
+  const int64_t before = tessik_test::ResidentBytes();
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool macLayout : {false, true}) {
+      const std::string path = root_ + "/Hostile" + std::to_string(n++) + ".bundle";
+      const std::string resources = macLayout ? path + "/Contents/Resources" : path + "/Resources";
+      xhost_test::WriteFile((macLayout ? path + "/Contents" : resources) + "/Info.plist", c.bytes);
+      xhost_test::WriteFile(resources + "/Localizable.strings", c.bytes);
+      Obj bundle = Open(path);
+      for (int round = 0; round < 2; round++) {
+        Obj info = host().call<Obj>(bundle, "infoDictionary");
+        if (info) {
+          EXPECT_EQ(entry<int64_t (*)(REALobject)>("XHDictionaryCount")(info.get()), 0);
+        }
+        EXPECT_EQ(host().call<std::string>(bundle, "bundleIdentifier"), "");
+        EXPECT_EQ(Localized(bundle, "greeting"), "greeting");
+      }
+    }
+  }
+  EXPECT_LT(tessik_test::ResidentBytes() - before, tessik_test::kMemoryLeftOver);
+}
 
 }  // namespace

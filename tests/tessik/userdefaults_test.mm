@@ -25,6 +25,14 @@ namespace {
 
 const char *const kAlreadyInitialized = "Constructor called too often. Object is already initialized.";
 const char *const kCrossProcessVariable = "TESSIK_DEFAULTS_WRITTEN_BY";
+// Keys and values that a fresh process reads back whole: characters above
+// U+FFFF in both, and the empty key.
+const std::pair<std::string, std::string> kKeptAcrossProcesses[] = {
+    {"cross.process.emoji", "hi \xF0\x9F\x98\x80 there"},
+    {"key \xF0\x9F\x98\x80", "under a key with an emoji"},
+    {"", "under the empty key"},
+    {"cross.process.plane1", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+};
 
 class UserDefaultsTest : public xhost_test::PluginTest {
  protected:
@@ -411,6 +419,7 @@ TEST_F(UserDefaultsTest, ASynchronizedValueIsReadByAFreshProcess) {
   Obj d = standard();
   host().assign(d, "integerForKey", int64_t(getpid()), "cross.process.integer");
   host().call(d, "setStringValue", "cross.process.string", "written by " + writer);
+  for (const auto &[key, value] : kKeptAcrossProcesses) host().call(d, "setStringValue", key, value);
   ASSERT_TRUE(host().call<bool>(d, "synchronize"));
 
   setenv(kCrossProcessVariable, writer.c_str(), 1);
@@ -429,6 +438,7 @@ TEST_F(UserDefaultsTest, ASynchronizedValueIsReadByAFreshProcess) {
 
   host().call(d, "removeObjectForKey", "cross.process.integer");
   host().call(d, "removeObjectForKey", "cross.process.string");
+  for (const auto &[key, value] : kKeptAcrossProcesses) host().call(d, "removeObjectForKey", key);
   host().call<bool>(d, "synchronize");
 }
 
@@ -439,6 +449,8 @@ TEST_F(UserDefaultsTest, DISABLED_ReadsWhatAnotherProcessWrote) {
   Obj d = standard();
   EXPECT_EQ(host().call<int64_t>(d, "integerForKey", "cross.process.integer"), atoll(writer));
   EXPECT_EQ(host().call<std::string>(d, "stringForKey", "cross.process.string"), std::string("written by ") + writer);
+  for (const auto &[key, value] : kKeptAcrossProcesses)
+    EXPECT_EQ(host().call<std::string>(d, "stringForKey", key), value) << key;
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// Typed streams are read in a child process. The platform's NSUnarchiver
+// follows offsets, counts and class names from the stream without checking
+// them: a damaged stream makes it read or jump anywhere, or leaves objects
+// that break the process later. -initForReadingWithData: therefore has the
+// first object decoded in a child, with a time and (outside the sanitizers)
+// an address-space limit, which hands it back as a keyed archive (read here
+// with the bounded property-list reader); the reader is then given a typed
+// stream of that object that the platform itself wrote. A stream the child
+// cannot decode and hand back without dying is refused with
+// NSInvalidUnarchiveOperationException; one the reader refuses with an
+// exception of its own is refused with that exception, raised here. The
+// stream's objects after the first are not read.
+#import <Foundation/Foundation.h>
+
+#import "TessikReplaceMethod.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static IMP GNUstepInitForReadingWithData;
+
+enum { DecodedInChild = 0, RefusedInChild = 2 };
+
+// Everything the child writes to the channel, until it closes it.
+static NSData *ReadAll(int channel) {
+  NSMutableData *bytes = [NSMutableData data];
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel, buffer, sizeof buffer)) != 0;) {
+    if (n > 0) [bytes appendBytes:buffer length:(NSUInteger)n];
+    else if (errno != EINTR) break;
+  }
+  return bytes;
+}
+
+static BOOL WriteAll(int channel, NSData *bytes) {
+  const char *at = [bytes bytes];
+  for (NSUInteger left = [bytes length]; left;) {
+    const ssize_t n = write(channel, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return NO;
+    at += n;
+    left -= (NSUInteger)n;
+  }
+  return YES;
+}
+
+// The child's exception, as "name\nreason".
+static NSException *ExceptionOfText(NSData *text) {
+  NSString *whole = [[[NSString alloc] initWithData:text encoding:NSUTF8StringEncoding] autorelease];
+  const NSRange newline = whole ? [whole rangeOfString:@"\n"] : NSMakeRange(NSNotFound, 0);
+  if (newline.location == NSNotFound) return nil;
+  return [NSException exceptionWithName:[whole substringToIndex:newline.location]
+                                 reason:[whole substringFromIndex:NSMaxRange(newline)]
+                               userInfo:nil];
+}
+
+static void LimitAddressSpace(void) {
+#if !defined(__SANITIZE_ADDRESS__)
+  FILE *statm = fopen("/proc/self/statm", "r");
+  unsigned long long pages = 0;
+  if (statm) {
+    if (fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    fclose(statm);
+  }
+  if (!pages) return;
+  const rlim_t bytes = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + ((rlim_t)512 << 20);
+  struct rlimit limit = {bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+// The first object of the stream, decoded in a child and handed back as a
+// keyed archive; nil with *refusal the reader's exception when it refused
+// the stream, nil alone when the child died or could not hand it back.
+static id FirstObjectDecodedApart(NSData *data, NSException **refusal) {
+  int channel[2];
+  if (pipe(channel) != 0) return nil;
+  fflush(NULL);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(channel[0]);
+    close(channel[1]);
+    return nil;
+  }
+  if (child == 0) {
+    // The child dies quietly: the program's own handlers of fatal signals
+    // (crash reporters, a sanitizer) are the parent's business.
+    const int fatal[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGALRM, SIGTRAP};
+    for (size_t i = 0; i < sizeof fatal / sizeof fatal[0]; i++) signal(fatal[i], SIG_DFL);
+    close(channel[0]);
+    alarm(5);
+    LimitAddressSpace();
+    int status = DecodedInChild;
+    @try {
+      id reader = ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(
+          [NSUnarchiver alloc], @selector(initForReadingWithData:), data);
+      id object = [reader decodeObject];
+      NSData *archive = [NSKeyedArchiver archivedDataWithRootObject:object ? object : [NSNull null]];
+      status = WriteAll(channel[1], archive) ? DecodedInChild : 1;
+    } @catch (NSException *exception) {
+      status = WriteAll(channel[1], [[NSString stringWithFormat:@"%@\n%@", [exception name], [exception reason]]
+                                        dataUsingEncoding:NSUTF8StringEncoding])
+                   ? RefusedInChild
+                   : 1;
+    }
+    _exit(status);
+  }
+  close(channel[1]);
+  NSData *handedBack = ReadAll(channel[0]);
+  close(channel[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return nil;
+  if (!WIFEXITED(status)) return nil;
+  if (WEXITSTATUS(status) == RefusedInChild) {
+    *refusal = ExceptionOfText(handedBack);
+    return nil;
+  }
+  if (WEXITSTATUS(status) != DecodedInChild) return nil;
+  @try {
+    return [NSKeyedUnarchiver unarchiveObjectWithData:handedBack];
+  } @catch (NSException *exception) {
+    return nil;
+  }
+}
+
+// As the platform's initialiser does when it refuses the data, the object
+// is given back before the exception.
+static id InitForReadingWithData(id self, SEL _cmd, NSData *data) {
+  if (![data length])
+    return ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(self, _cmd, data);
+  NSException *refusal = nil;
+  id object = FirstObjectDecodedApart(data, &refusal);
+  if (!object) {
+    [self release];
+    if (refusal) [refusal raise];
+    [NSException raise:NSInvalidUnarchiveOperationException
+                format:@"-[NSUnarchiver initForReadingWithData:]: the typed stream is damaged"];
+  }
+  NSData *clean = [NSArchiver archivedDataWithRootObject:object == [NSNull null] ? nil : object];
+  return ((id(*)(id, SEL, NSData *))(void (*)(void))GNUstepInitForReadingWithData)(self, _cmd, clean);
+}
+
+@interface NSUnarchiver (TessikCheckedReading)
+@end
+
+@implementation NSUnarchiver (TessikCheckedReading)
+
++ (void)load {
+  GNUstepInitForReadingWithData = TessikReplaceMethod(self, NO, @selector(initForReadingWithData:),
+                                                      TESSIK_IMP(InitForReadingWithData));
+}
+
+@end
