@@ -7,6 +7,7 @@
 //                            are the adapter's.
 //   Neutral<-1>              a result type whose neutral value is not zero:
 //                            static Neutral<-1> position(NSStream *s);
+//   ScopedNS<T *> results  a new object the member made, wrapped.
 //   IntegerList              an NSArray of NSNumbers, an Integer() on the host.
 //   MemoryBytes              a MemoryBlock's bytes read in place for the call.
 //   OWNED_WRAPPER_RECORD     instance data with scoped members after the
@@ -36,6 +37,14 @@ enum class Construction {
 template <auto make, Construction how = Construction::Once>
 struct ConstructorAdapter;
 
+// make answers an object it owns: a retained id, or a scoped owner that hands
+// its reference on.
+inline id Owned(id object) { return object; }
+template <class T>
+id Owned(Scoped<NSObjectTraits<T>> object) {
+  return object.release();
+}
+
 // A nil object from make (it failed, or raised and answered nil) leaves the
 // field as it was.
 template <class R, class... A, R (*make)(A...), Construction how>
@@ -44,7 +53,7 @@ struct ConstructorAdapter<make, how> {
     if (how == Construction::Once && !ConstructorCheckZRV(self)) return;
     guardedVoid([&] {
       CocoaInit();
-      id object = make(HostValue<std::decay_t<A>>::FromHost(args)...);
+      id object = Owned(make(HostValue<std::decay_t<A>>::FromHost(args)...));
       if (object) ReplaceInstanceObject(self, object, how != Construction::ReplaceUnregistered);
     });
   }
@@ -57,6 +66,16 @@ template <auto make, Construction how = Construction::Once>
 constexpr declaration_check::AdapterRow<&ConstructorAdapter<make, how>::Call, &ConstructorAdapter<make, how>::Shape,
                                         declaration_check::Adapter::Member>
     Constructor{};
+
+// A new platform object as a result (what a constructor's make answers):
+// its find-or-create wrapper, after which the owner lets it go.
+template <class T>
+struct HostValue<Scoped<NSObjectTraits<T>>> {
+  using Caster = HostValue<T>;
+  using Host = typename Caster::Host;
+  static constexpr const char *kXojoType = Caster::kXojoType;
+  static Host ToHost(Scoped<NSObjectTraits<T>> object) { return Caster::ToHost(object.get()); }
+};
 
 // ----------------------------------------------------------- neutral values
 
