@@ -138,9 +138,13 @@ static REALobject rangeOfCharacterFromSet(REALobject self, REALstring text, int6
 
 // ------------------------------------------------------------ set operations
 
-static NSCharacterSet *copyWithZone(NSCharacterSet *set) { return [[set copyWithZone:NULL] autorelease]; }
+static ScopedNS<NSCharacterSet *> copyWithZone(NSCharacterSet *set) {
+  return ScopedNS<NSCharacterSet *>::adopt([set copyWithZone:NULL]);
+}
 
-static NSMutableCharacterSet *mutableCopy(NSCharacterSet *set) { return [[set mutableCopy] autorelease]; }
+static ScopedNS<NSMutableCharacterSet *> mutableCopy(NSCharacterSet *set) {
+  return ScopedNS<NSMutableCharacterSet *>::adopt([set mutableCopy]);
+}
 
 static NSCharacterSet *NewEmptySet() { return [[NSCharacterSet alloc] init]; }
 

@@ -35,7 +35,7 @@ static int64_t Operator_Compare(REALobject self, REALobject other) {
 
 static bool isEqual(NSUUID *uuid, NSUUID *other) { return [uuid isEqual:other]; }
 
-static NSUUID *copyWithZone(NSUUID *uuid) { return [[uuid copyWithZone:NULL] autorelease]; }
+static ScopedNS<NSUUID *> copyWithZone(NSUUID *uuid) { return ScopedNS<NSUUID *>::adopt([uuid copyWithZone:NULL]); }
 
 // The three constructors replace the field without the constructor check.
 static NSUUID *NewRandomUUID() { return [[NSUUID alloc] init]; }
