@@ -154,7 +154,7 @@ static void disableSuddenTermination(NSProcessInfo *info) { [info disableSuddenT
 
 static void enableSuddenTermination(NSProcessInfo *info) { [info enableSuddenTermination]; }
 
-static NSProcessInfo *ProcessInfoRetained() { return [[NSProcessInfo processInfo] retain]; }
+static ScopedNS<NSProcessInfo *> TheProcessInfo() { return ScopedNS<NSProcessInfo *>::retain([NSProcessInfo processInfo]); }
 
 static void disableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
   [info disableAutomaticTermination:PlatformText(reason)];
@@ -231,7 +231,7 @@ static REALmethodDefinition NSProcessInfoMethods[] = {
     RB_METHOD(Member<arguments>, "arguments as string()"),
     RB_METHOD_FLAGS(Member<disableSuddenTermination>, "disableSuddenTermination", kRBFlagsSince2020),
     RB_METHOD_FLAGS(Member<enableSuddenTermination>, "enableSuddenTermination", kRBFlagsSince2020),
-    RB_METHOD(Constructor<ProcessInfoRetained>, "Constructor"),
+    RB_METHOD(Constructor<TheProcessInfo>, "Constructor"),
     RB_METHOD_FLAGS(Member<disableAutomaticTermination>, "disableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
     RB_METHOD_FLAGS(Member<enableAutomaticTermination>, "enableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
     RB_METHOD(operationSystemVersion,
