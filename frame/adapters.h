@@ -2,12 +2,13 @@
 // shapes that used to need a hand-written body:
 //
 //   Constructor<make>        a constructor: make answers the new platform
-//                            object (owned: alloc/init) from the converted
-//                            arguments; CocoaInit, the guard and the field
-//                            are the adapter's.
+//                            object (owned: alloc/init, or a ScopedNS) from
+//                            the converted arguments; CocoaInit, the guard
+//                            and the field are the adapter's. The row is
+//                            checked like any (make's parameters, no result).
 //   Neutral<-1>              a result type whose neutral value is not zero:
 //                            static Neutral<-1> position(NSStream *s);
-//   ScopedNS<T *> results  a new object the member made, wrapped.
+//   ScopedNS<T *> results    a new object the member made, wrapped.
 //   IntegerList              an NSArray of NSNumbers, an Integer() on the host.
 //   MemoryBytes              a MemoryBlock's bytes read in place for the call.
 //   OWNED_WRAPPER_RECORD     instance data with scoped members after the
