@@ -7,6 +7,7 @@
 #include "convert/files.h"
 #include "convert/member_values.h"
 #include "frame/entry_points.h"
+#include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -59,58 +60,31 @@ STANDARD_LIFECYCLE(NSSound)
 
 static NSSound *SoundOf(REALobject self) { return (NSSound *)WrappedObject(self); }
 
-// Each constructor makes a new sound from its argument.
-static NSSound *NewSoundWithPasteboard() {
-  return [[NSSound alloc] initWithPasteboard:[NSPasteboard generalPasteboard]];
+// Each makes a new sound from its argument: for Constructor(...) the
+// field's object (after the constructor check), for sound...With... a new
+// wrapper (or the registered one).
+using NewSound = ScopedNS<NSSound *>;
+static NewSound NewSoundWithPasteboard() {
+  return NewSound::adopt([[NSSound alloc] initWithPasteboard:[NSPasteboard generalPasteboard]]);
 }
-static NSSound *NewSoundWithData(REALmemoryBlock data) {
-  return [[NSSound alloc] initWithData:DataOfMemoryBlock(data)];
+static NewSound NewSoundWithData(NSData *data) { return NewSound::adopt([[NSSound alloc] initWithData:data]); }
+static NewSound NewSoundWithURL(URLText url, bool byReference) {
+  return NewSound::adopt([[NSSound alloc] initWithContentsOfURL:url.url byReference:byReference]);
 }
-static NSSound *NewSoundWithURL(REALstring url, bool byReference) {
-  return [[NSSound alloc] initWithContentsOfURL:URLOfText(NSStringOrNil(url)) byReference:byReference];
-}
-static NSSound *NewSoundWithFile(REALfolderItem file, bool byReference) {
-  return [[NSSound alloc] initWithContentsOfFile:PathOfFolderItem(file) byReference:byReference];
-}
-
-// Constructor(...): the constructor check, then the new sound in the field.
-template <auto make, class... A>
-static void ConstructSound(REALobject self, A... args) {
-  ConstructWrapped(self, [&] { return make(args...); });
+static NewSound NewSoundWithFile(FolderPath file, bool byReference) {
+  return NewSound::adopt([[NSSound alloc] initWithContentsOfFile:file.path byReference:byReference]);
 }
 
-// sound...With...: the new sound wrapped (or its registered wrapper).
-template <auto make, class... A>
-static REALobject SoundWith(A... args) {
-  return guarded<REALobject>(nullptr, [&] {
-    ScopedNS<NSSound *> sound = ScopedNS<NSSound *>::adopt(make(args...));
-    return NewNSSoundZRV(sound.get());
-  });
-}
-
-static void setChannelMapping(REALobject self, REALarrayInteger mapping) {
-  if (!mapping) {
+// A nil array raises; each element's low 32 bits are a channel.
+static void setChannelMapping(NSSound *sound, IntegerList mapping) {
+  if (!mapping.numbers) {
     RaiseException("NilObjectException", "array is nil");
     return;
   }
-  NSSound *sound = SoundOf(self);
-  if (!sound) return;
-  guardedVoid([&] {
-    auto ubound = HOST_ENTRY(RuntimeUBound);
-    int64_t upper = ubound ? ubound((REALobject)mapping) : 0;
-    NSMutableArray *channels = [NSMutableArray arrayWithCapacity:NSUInteger(upper + 2)];
-    for (int64_t i = 0; i <= upper; i++)
-      [channels addObject:[NSNumber numberWithInt:int(int32_t(ReadIntegerArrayElement(mapping, i)))]];
-    [sound setChannelMapping:channels];
-  });
+  [sound setChannelMapping:mapping.numbers];
 }
 
-static REALarrayInteger channelMapping(REALobject self) {
-  NSSound *sound = SoundOf(self);
-  return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
-    FillIntegerArray((REALarrayInteger)array, [sound channelMapping]);
-  });
-}
+static IntegerList channelMapping(NSSound *sound) { return {[sound channelMapping]}; }
 
 static void writeToPasteboard(NSSound *sound) { [sound writeToPasteboard:[NSPasteboard generalPasteboard]]; }
 static bool setName(NSSound *sound, NSString *name) { return [sound setName:name]; }
@@ -133,6 +107,7 @@ static void setPlaybackDeviceIdentifier(NSSound *sound, NSString *identifier) {
 }
 static NSString *name(NSSound *sound) { return [sound name]; }
 
+// Hand-written: the delegate object is no wrapper class of its own.
 static void setDelegate(REALobject self, REALobject delegateHandler) {
   NSSound *sound = SoundOf(self);
   if (!sound) return;
@@ -157,16 +132,14 @@ static REALproperty NSSoundProperties[] = {
 };
 
 static REALmethodDefinition NSSoundMethods[] = {
-    SOUND_METHOD(setChannelMapping, "setChannelMapping(mapping() as integer)"),
-    SOUND_METHOD(channelMapping, "channelMapping as integer()"),
+    SOUND_METHOD(Member<setChannelMapping>, "setChannelMapping(mapping() as integer)"),
+    SOUND_METHOD(Member<channelMapping>, "channelMapping as integer()"),
     SOUND_METHOD(Member<writeToPasteboard>, "writeToPasteboard"),
     SOUND_METHOD(Member<setName>, "setName(name as string) as boolean"),
-    SOUND_METHOD(ConstructSound<NewSoundWithPasteboard>, "Constructor"),
-    SOUND_METHOD((ConstructSound<NewSoundWithData, REALmemoryBlock>), "Constructor(data as memoryblock)"),
-    SOUND_METHOD((ConstructSound<NewSoundWithURL, REALstring, HostBoolean>),
-                 "Constructor(url as string, ByReference as boolean)"),
-    SOUND_METHOD((ConstructSound<NewSoundWithFile, REALfolderItem, HostBoolean>),
-                 "Constructor(file as folderitem, ByReference as boolean)"),
+    SOUND_METHOD(Constructor<NewSoundWithPasteboard>, "Constructor"),
+    SOUND_METHOD(Constructor<NewSoundWithData>, "Constructor(data as memoryblock)"),
+    SOUND_METHOD(Constructor<NewSoundWithURL>, "Constructor(url as string, ByReference as boolean)"),
+    SOUND_METHOD(Constructor<NewSoundWithFile>, "Constructor(file as folderitem, ByReference as boolean)"),
     SOUND_METHOD(Member<play>, "play as boolean"),
     SOUND_METHOD(Member<pauseRB>, "pause as boolean"),
     SOUND_METHOD(Member<resume>, "resume as boolean"),
@@ -190,12 +163,11 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
     SOUND_METHOD(Shared<availableSounds>, "availableSounds as string()"),
     SOUND_METHOD(Shared<canInitWithPasteboard>, "canInitWithPasteboard as boolean"),
     SOUND_METHOD(Shared<soundNamed>, "soundNamed(name as string) as NSSoundZRV"),
-    SOUND_METHOD(SoundWith<NewSoundWithPasteboard>, "soundWithPasteboard as NSSoundZRV"),
-    SOUND_METHOD((SoundWith<NewSoundWithData, REALmemoryBlock>),
-                 "soundWithData(data as memoryblock) as NSSoundZRV"),
-    SOUND_METHOD((SoundWith<NewSoundWithURL, REALstring, HostBoolean>),
+    SOUND_METHOD(Shared<NewSoundWithPasteboard>, "soundWithPasteboard as NSSoundZRV"),
+    SOUND_METHOD(Shared<NewSoundWithData>, "soundWithData(data as memoryblock) as NSSoundZRV"),
+    SOUND_METHOD(Shared<NewSoundWithURL>,
                  "soundWithContentsOfURL(url as string, ByReference as boolean) as NSSoundZRV"),
-    SOUND_METHOD((SoundWith<NewSoundWithFile, REALfolderItem, HostBoolean>),
+    SOUND_METHOD(Shared<NewSoundWithFile>,
                  "soundWithContentsOfFile(file as folderitem, ByReference as boolean) as NSSoundZRV"),
 };
 

@@ -91,6 +91,8 @@ static MyNSSoundDelegateZRV *DelegateOf(REALobject self) {
   return (MyNSSoundDelegateZRV *)WrappedObject(self);
 }
 
+// Hand-written record constructor and destructor: the delegate holds its
+// Xojo object as its target, and is never registered as a wrapper.
 static void NSSoundDelegateConstructor(REALobject self) {
   guardedVoid([&] {
     CocoaInit();
@@ -103,13 +105,12 @@ static void NSSoundDelegateConstructor(REALobject self) {
 static void NSSoundDelegateDestructor(REALobject self) {
   guardedVoid([&] {
     CocoaInit();
-    MyNSSoundDelegateZRV *delegate = DelegateOf(self);
+    auto delegate = ScopedNS<MyNSSoundDelegateZRV *>::adopt(DelegateOf(self));
     if (!delegate) return;
-    UnregisterCallbackObject(self, delegate);
-    [delegate detachFromSounds];
-    [delegate setTargetObject:nullptr];
     *FirstFieldOf(self) = nullptr;
-    [delegate release];
+    UnregisterCallbackObject(self, delegate.get());
+    [delegate.get() detachFromSounds];
+    [delegate.get() setTargetObject:nullptr];
   });
 }
 

@@ -2,6 +2,7 @@
 // sets, their plane-0 members as text and as a count, and the string
 // operations that take a set.
 #include "convert/strings.h"
+#include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -21,7 +22,9 @@ constexpr NSUInteger kPlaneZeroCodePoints = 65536;
 
 static NSCharacterSet *SetOf(REALobject self) { return (NSCharacterSet *)WrappedObject(self); }
 
-// The set of a string operation's object; raises when it holds none.
+// The set of a string operation's object; raises when it holds none, so
+// the string operations are hand-written (the adapter answers such an
+// object's neutral value without raising).
 static NSCharacterSet *SetForStringOperation(REALobject self) {
   NSCharacterSet *set = SetOf(self);
   if (!set) RaiseException("NilObjectException", "no CharacterSet in this object?");
@@ -135,13 +138,15 @@ static REALobject rangeOfCharacterFromSet(REALobject self, REALstring text, int6
 
 // ------------------------------------------------------------ set operations
 
-static NSCharacterSet *copyWithZone(NSCharacterSet *set) { return [[set copyWithZone:NULL] autorelease]; }
-
-static NSMutableCharacterSet *mutableCopy(NSCharacterSet *set) { return [[set mutableCopy] autorelease]; }
-
-static void Constructor(REALobject self) {
-  ConstructWrapped(self, [] { return [[NSCharacterSet alloc] init]; });
+static ScopedNS<NSCharacterSet *> copyWithZone(NSCharacterSet *set) {
+  return ScopedNS<NSCharacterSet *>::adopt([set copyWithZone:NULL]);
 }
+
+static ScopedNS<NSMutableCharacterSet *> mutableCopy(NSCharacterSet *set) {
+  return ScopedNS<NSMutableCharacterSet *>::adopt([set mutableCopy]);
+}
+
+static NSCharacterSet *NewEmptySet() { return [[NSCharacterSet alloc] init]; }
 
 static NSData *bitmapRepresentation(NSCharacterSet *set) { return [set bitmapRepresentation]; }
 
@@ -162,11 +167,10 @@ static NSCharacterSet *invertedSet(NSCharacterSet *set) { return [set invertedSe
 
 // ------------------------------------------------------------- made sets
 
-// The bytes are copied: the platform may keep the data beyond the call.
-static NSCharacterSet *characterSetWithBitmapRepresentation(REALmemoryBlock block) {
+// The bytes are copied (the platform may keep the data beyond the call); an
+// empty block is nil.
+static NSCharacterSet *characterSetWithBitmapRepresentation(NSData *data) {
   CocoaInit();
-  rbData bytes(block);
-  NSData *data = bytes.length > 0 ? [NSData dataWithBytes:bytes.data length:NSUInteger(bytes.length)] : nil;
   return [NSCharacterSet characterSetWithBitmapRepresentation:data];
 }
 
@@ -219,9 +223,7 @@ static NSCharacterSet *newline(void) { return [NSCharacterSet newlineCharacterSe
 
 // Replaces what the field held with a new empty set, without the
 // constructor check; registered, so the platform set has one host object.
-static void MutableConstructor(REALobject self) {
-  guardedVoid([&] { ReplaceInstanceObject(self, [[NSMutableCharacterSet alloc] init], true); });
-}
+static NSMutableCharacterSet *NewEmptyMutableSet() { return [[NSMutableCharacterSet alloc] init]; }
 
 static void invert(NSMutableCharacterSet *set) { [set invert]; }
 
@@ -264,7 +266,7 @@ static REALmethodDefinition NSCharacterSetMethods[] = {
               "as NSRangeZRV"),
     RB_METHOD(Member<copyWithZone>, "copy as NSCharacterSetZRV"),
     RB_METHOD(Member<mutableCopy>, "mutableCopy as NSMutableCharacterSetZRV"),
-    RB_METHOD(Constructor, "Constructor"),
+    RB_METHOD(Constructor<NewEmptySet>, "Constructor"),
     RB_METHOD(Member<StringValue>, "Operator_Convert as string"),
     RB_METHOD(Member<bitmapRepresentation>, "bitmapRepresentation as MemoryBlock"),
     RB_METHOD(Member<longCharacterIsMember>, "longCharacterIsMember(theLongChar as integer) as boolean"),
@@ -312,7 +314,7 @@ REALclassDefinition NSCharacterSetZRVClass =
                     RB_SHARED_METHODS(NSCharacterSetSharedMethods));
 
 static REALmethodDefinition NSMutableCharacterSetMethods[] = {
-    RB_METHOD(MutableConstructor, "Constructor"),
+    RB_METHOD((Constructor<NewEmptyMutableSet, Construction::Replace>), "Constructor"),
     RB_METHOD(Member<invert>, "invert"),
     RB_METHOD(Member<formIntersectionWithCharacterSet>,
               "formIntersectionWithCharacterSet(otherset as NSMutableCharacterSetZRV)"),

@@ -1,5 +1,6 @@
 // NSEnumeratorZRV and NSDirectoryEnumeratorZRV: object enumeration, and the
 // walk of a folder tree with the names of the file-attribute keys.
+#include "frame/adapters.h"
 #include "frame/member.h"
 #include "frame/records.h"
 
@@ -8,11 +9,9 @@
 
 // Instance data of NSEnumeratorZRV, which NSDirectoryEnumeratorZRV shares.
 struct EnumeratorFields {
-  id enumerator;       // retained; Handle
-  NSString *basePath;  // retained; the folder a directory enumerator walks
+  id object;                      // the enumerator; Handle
+  ScopedNS<NSString *> basePath;  // the folder a directory enumerator walks
 };
-
-STANDARD_LIFECYCLE(NSEnumerator)
 
 // --------------------------------------------------------- NSEnumeratorZRV
 
@@ -31,31 +30,26 @@ static REALmethodDefinition NSEnumeratorMethods[] = {
 };
 
 REALclassDefinition NSEnumeratorZRVClass =
-    RB_CLASS_RECORD("NSEnumeratorZRV", RB_DATA(EnumeratorFields), .constructor = NSEnumeratorConstructor,
-                    .destructor = NSEnumeratorDestructor, RB_PROPERTIES(NSEnumeratorProperties),
+    RB_CLASS_RECORD("NSEnumeratorZRV", OWNED_WRAPPER_RECORD(EnumeratorFields), RB_PROPERTIES(NSEnumeratorProperties),
                     RB_METHODS(NSEnumeratorMethods), .mFlags = kRBFlagsMember);
 
 // ------------------------------------------------ NSDirectoryEnumeratorZRV
 
+// Reads a field of its own, so not the adapter's (which reads the wrapped object).
 static REALstring Path(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText(FieldsOf<EnumeratorFields>(self)->basePath); });
+  return guarded<REALstring>(nullptr, [&] { return HostText(FieldsOf<EnumeratorFields>(self)->basePath.get()); });
 }
 
+// The base path goes before the record's destructor.
 static void Destructor(REALobject self) {
-  guardedVoid([&] {
-    EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
-    [fields->basePath release];
-    fields->basePath = nil;
-  });
+  guardedVoid([&] { FieldsOf<EnumeratorFields>(self)->basePath.reset(); });
 }
 
 // Walks the folder at basePath (nil gives no walk). A second constructor call
-// releases the walk and base path it replaces.
+// replaces the walk and base path it had. Hand-written: it sets a field of
+// its own besides the wrapped object.
 static void StartWalk(REALobject self, NSString *basePath) {
-  EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
-  NSString *previous = fields->basePath;
-  fields->basePath = [basePath retain];
-  [previous release];
+  FieldsOf<EnumeratorFields>(self)->basePath = ScopedNS<NSString *>::retain(basePath);
   NSDirectoryEnumerator *walk = [[NSFileManager defaultManager] enumeratorAtPath:basePath];
   ReplaceInstanceObject(self, [walk retain], false);
 }
@@ -70,13 +64,14 @@ static void ConstructorFolder(REALobject self, REALfolderItem folder) {
 
 static void skipDescendents(NSDirectoryEnumerator *walk) { [walk skipDescendents]; }
 
-// The next entry as a FolderItem of the base path joined with it.
+// The next entry as a FolderItem of the base path joined with it (a field
+// of its own, so hand-written).
 static REALfolderItem nextFile(REALobject self) {
   return guarded<REALfolderItem>(nullptr, [&]() -> REALfolderItem {
     EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
-    NSString *entry = fields->enumerator ? [fields->enumerator nextObject] : nil;
+    NSString *entry = fields->object ? [fields->object nextObject] : nil;
     if (!entry) return nullptr;
-    return FolderItemOfPath([fields->basePath stringByAppendingPathComponent:entry]);
+    return FolderItemOfPath([fields->basePath.get() stringByAppendingPathComponent:entry]);
   });
 }
 

@@ -5,6 +5,7 @@
 #include "convert/member_values.h"
 #include "convert/strings.h"
 #include "frame/entry_points.h"
+#include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -64,6 +65,8 @@ static bool IndexesFitInMemory(NSUInteger count) {
   return count <= NSUInteger(pages) / sizeof(NSUInteger) * NSUInteger(pageSize);
 }
 
+// Hand-written: the indexes go straight into the host array's memory where
+// its layout allows, and a count too large for memory raises.
 static REALarrayInteger GetValues(REALobject self) {
   NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
   const NSUInteger count = guarded<NSUInteger>(0, [&] { return [set count]; });
@@ -107,46 +110,43 @@ static NSString *Operator_Convert_String(NSIndexSet *set) {
   return text;
 }
 
-static NSIndexSet *copyWithZone(NSIndexSet *set) { return [[set copyWithZone:NULL] autorelease]; }
+static ScopedNS<NSIndexSet *> copyWithZone(NSIndexSet *set) {
+  return ScopedNS<NSIndexSet *>::adopt([set copyWithZone:NULL]);
+}
 
-static REALobject mutableCopy(REALobject self) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
-    if (!set) return nullptr;
-    return NewWrapperOfClassZRV("NSMutableIndexSetZRV", [[set mutableCopy] autorelease]);
-  });
+// A mutable copy is always an NSMutableIndexSetZRV.
+template <>
+struct HostWrapper<NSMutableIndexSet> {
+  static constexpr bool kDeclared = true;
+  static constexpr const char *kHostClassName = "NSMutableIndexSetZRV";
+  static REALobject New(NSMutableIndexSet *p) { return NewWrapperOfClassZRV(kHostClassName, p); }
+};
+
+static ScopedNS<NSMutableIndexSet *> mutableCopy(NSIndexSet *set) {
+  return ScopedNS<NSMutableIndexSet *>::adopt([set mutableCopy]);
 }
 
 // ---------------------------------------------------------------- constructors
 
-// Both classes: the usual constructor with the set that init makes of an allocated one.
-template <class SetClass, class Init>
-static void ConstructSet(REALobject self, Init init) {
-  ConstructWrapped(self, [&] { return init([SetClass alloc]); });
+// Both classes: a new set that init makes of an allocated one.
+template <class SetClass>
+static SetClass *NewSetWithSet(NSIndexSet *indexes) {
+  return [[SetClass alloc] initWithIndexSet:indexes];
 }
 
 template <class SetClass>
-static void ConstructorWithSet(REALobject self, REALobject indexes) {
-  ConstructSet<SetClass>(self, [&](SetClass *set) {
-    return [set initWithIndexSet:(NSIndexSet *)WrappedObject(indexes)];
-  });
+static SetClass *NewSetWithRange(NSUInteger start, NSUInteger length) {
+  return [[SetClass alloc] initWithIndexesInRange:RangeOf(start, length)];
 }
 
 template <class SetClass>
-static void ConstructorWithRange(REALobject self, int64_t start, int64_t length) {
-  ConstructSet<SetClass>(self, [&](SetClass *set) {
-    return [set initWithIndexesInRange:RangeOf(NSUInteger(start), NSUInteger(length))];
-  });
+static SetClass *NewSetWithIndex(NSUInteger index) {
+  return [[SetClass alloc] initWithIndex:index];
 }
 
 template <class SetClass>
-static void ConstructorWithIndex(REALobject self, int64_t index) {
-  ConstructSet<SetClass>(self, [&](SetClass *set) { return [set initWithIndex:NSUInteger(index)]; });
-}
-
-template <class SetClass>
-static void ConstructorEmpty(REALobject self) {
-  ConstructSet<SetClass>(self, [](SetClass *set) { return [set init]; });
+static SetClass *NewEmptySet() {
+  return [[SetClass alloc] init];
 }
 
 // ---------------------------------------------------------------- queries
@@ -212,11 +212,11 @@ static REALmethodDefinition NSIndexSetMethods[] = {
     RB_METHOD(GetValues, "Values as integer()"),
     RB_METHOD(Member<Operator_Convert_String>, "Operator_Convert as string"),
     RB_METHOD(Member<copyWithZone>, "copy as NSIndexSetZRV"),
-    RB_METHOD(mutableCopy, "mutableCopy as NSMutableIndexSetZRV"),
-    RB_METHOD(ConstructorWithSet<NSIndexSet>, "Constructor(indexes as NSIndexSetZRV)"),
-    RB_METHOD(ConstructorWithRange<NSIndexSet>, "Constructor(StartIndex as integer, Length as integer)"),
-    RB_METHOD(ConstructorWithIndex<NSIndexSet>, "Constructor(index as integer)"),
-    RB_METHOD(ConstructorEmpty<NSIndexSet>, "Constructor"),
+    RB_METHOD(Member<mutableCopy>, "mutableCopy as NSMutableIndexSetZRV"),
+    RB_METHOD(Constructor<NewSetWithSet<NSIndexSet>>, "Constructor(indexes as NSIndexSetZRV)"),
+    RB_METHOD(Constructor<NewSetWithRange<NSIndexSet>>, "Constructor(StartIndex as integer, Length as integer)"),
+    RB_METHOD(Constructor<NewSetWithIndex<NSIndexSet>>, "Constructor(index as integer)"),
+    RB_METHOD(Constructor<NewEmptySet<NSIndexSet>>, "Constructor"),
     RB_METHOD(Member<firstIndex>, "firstIndex as integer"),
     RB_METHOD(Member<lastIndex>, "lastIndex as integer"),
     RB_METHOD(Member<count>, "count as integer"),
@@ -250,11 +250,11 @@ REALclassDefinition NSIndexSetZRVClass =
                     RB_SHARED_METHODS(NSIndexSetSharedMethods));
 
 static REALmethodDefinition NSMutableIndexSetMethods[] = {
-    RB_METHOD(ConstructorWithSet<NSMutableIndexSet>, "Constructor(indexes as NSIndexSetZRV)"),
-    RB_METHOD(ConstructorWithRange<NSMutableIndexSet>,
+    RB_METHOD(Constructor<NewSetWithSet<NSMutableIndexSet>>, "Constructor(indexes as NSIndexSetZRV)"),
+    RB_METHOD(Constructor<NewSetWithRange<NSMutableIndexSet>>,
               "Constructor(StartIndex as integer, Length as integer)"),
-    RB_METHOD(ConstructorWithIndex<NSMutableIndexSet>, "Constructor(index as integer)"),
-    RB_METHOD(ConstructorEmpty<NSMutableIndexSet>, "Constructor"),
+    RB_METHOD(Constructor<NewSetWithIndex<NSMutableIndexSet>>, "Constructor(index as integer)"),
+    RB_METHOD(Constructor<NewEmptySet<NSMutableIndexSet>>, "Constructor"),
     RB_METHOD(Member<removeAllIndexes>, "removeAllIndexes"),
     RB_METHOD(Member<addIndex>, "addIndex(index as integer)"),
     RB_METHOD(Member<removeIndex>, "removeIndex(index as integer)"),

@@ -49,12 +49,14 @@ static void LogFormatterLocale(NSLocale *locale, NSFormatter *formatter) {
 }
 
 // A new formatter of the locale with the date style, for each read: the
-// object it gives can be changed without changing later reads.
+// object it gives can be changed without changing later reads. Hand-written
+// for the debug lines.
 static REALobject GetDateFormatter(REALobject self, NSDateFormatterStyle style) {
   DEBUG_LINE("", "GetDateFormatter");
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
     CocoaInit();
-    NSDateFormatter *formatter = [[[NSDateFormatter alloc] init] autorelease];
+    auto owner = ScopedNS<NSDateFormatter *>::adopt([[NSDateFormatter alloc] init]);
+    NSDateFormatter *formatter = owner.get();
     if (!formatter) return nullptr;
     NSLocale *locale = LocaleOf(self);
     [formatter setFormatterBehavior:NSDateFormatterBehavior10_4];
@@ -71,7 +73,8 @@ static REALobject GetNumberFormatter(REALobject self, NSNumberFormatterStyle sty
   DEBUG_LINE("", "GetNumberFormatter");
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
     CocoaInit();
-    NSNumberFormatter *formatter = [[[NSNumberFormatter alloc] init] autorelease];
+    auto owner = ScopedNS<NSNumberFormatter *>::adopt([[NSNumberFormatter alloc] init]);
+    NSNumberFormatter *formatter = owner.get();
     if (!formatter) return nullptr;
     NSLocale *locale = LocaleOf(self);
     [formatter setFormatterBehavior:NSNumberFormatterBehavior10_4];
@@ -99,7 +102,8 @@ static NSString *Identifier(NSLocale *locale) { return [locale objectForKey:NSLo
 
 // ---------------------------------------------------------------- methods
 
-// The Variant holds the set's NSCharacterSetZRV object, or nil.
+// The Variant holds the set's NSCharacterSetZRV object, or nil. Hand-written
+// for the debug line, as are the constructors.
 static REALobject ExemplarCharacterSet(REALobject self) {
   DEBUG_LINE("", "GetExemplarCharacterSet");
   return guarded<REALobject>(nullptr, [&] {
@@ -171,14 +175,11 @@ static NSString *localizedStringForCollatorIdentifier(NSLocale *locale, NSString
 
 // ---------------------------------------------------------- shared methods
 
-// A new host String array of a class-level list; returned as far as it was
-// filled when the platform fails.
+// A class-level list as a host String array.
 template <NSArray *(*list)(void)>
-static REALarrayString StringListOf(void) {
-  return (REALarrayString)GuardedFilledArray(kREALArrayOfString, [](REALobject array) {
-    CocoaInit();
-    FillStringArray((REALarrayString)array, list());
-  });
+static StringList StringListOf(void) {
+  CocoaInit();
+  return {list()};
 }
 static NSArray *availableLocaleIdentifiers(void) { return [NSLocale availableLocaleIdentifiers]; }
 static NSArray *ISOLanguageCodes(void) { return [NSLocale ISOLanguageCodes]; }
@@ -318,12 +319,12 @@ static REALconstant NSLocaleConstants[] = {
 #define LOCALE_CONSTANT(name) RB_METHOD(Shared<ConstantValue<&name>>, #name " as string")
 
 static REALmethodDefinition NSLocaleSharedMethods[] = {
-    RB_METHOD(StringListOf<availableLocaleIdentifiers>, "availableLocaleIdentifiers as string()"),
-    RB_METHOD(StringListOf<ISOLanguageCodes>, "ISOLanguageCodes as string()"),
-    RB_METHOD(StringListOf<ISOCountryCodes>, "ISOCountryCodes as string()"),
-    RB_METHOD(StringListOf<ISOCurrencyCodes>, "ISOCurrencyCodes as string()"),
-    RB_METHOD(StringListOf<commonISOCurrencyCodes>, "commonISOCurrencyCodes as string()"),
-    RB_METHOD(StringListOf<preferredLanguages>, "preferredLanguages as string()"),
+    RB_METHOD(Shared<StringListOf<availableLocaleIdentifiers>>, "availableLocaleIdentifiers as string()"),
+    RB_METHOD(Shared<StringListOf<ISOLanguageCodes>>, "ISOLanguageCodes as string()"),
+    RB_METHOD(Shared<StringListOf<ISOCountryCodes>>, "ISOCountryCodes as string()"),
+    RB_METHOD(Shared<StringListOf<ISOCurrencyCodes>>, "ISOCurrencyCodes as string()"),
+    RB_METHOD(Shared<StringListOf<commonISOCurrencyCodes>>, "commonISOCurrencyCodes as string()"),
+    RB_METHOD(Shared<StringListOf<preferredLanguages>>, "preferredLanguages as string()"),
     LOCALE_CONSTANT(NSLocaleIdentifier),
     LOCALE_CONSTANT(NSLocaleLanguageCode),
     LOCALE_CONSTANT(NSLocaleCountryCode),

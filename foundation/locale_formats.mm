@@ -1,6 +1,7 @@
 // NSLocaleDateZRV and NSLocaleNumberZRV: the date and number conventions of a
 // locale, read from (and for numbers written to) a date or number formatter.
 // Neither formats values.
+#include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -13,25 +14,15 @@ STANDARD_LIFECYCLE(NSNumberFormatter)
 // A formatter with the platform's defaults, and the locale of the
 // NSLocaleZRV argument when it holds one; registered.
 template <class Formatter>
-static void StoreNewFormatter(REALobject self, REALobject locale) {
-  guardedVoid([&] {
-    if (!ConstructorCheckZRV(self)) return;
-    CocoaInit();
-    Formatter *formatter = [[Formatter alloc] init];
-    ReplaceInstanceObject(self, formatter, false);
-    if (NSLocale *platformLocale = (NSLocale *)WrappedObject(locale)) [formatter setLocale:platformLocale];
-    RegisterInstance(self, formatter);
-  });
+static Formatter *NewFormatterOfLocale(NSLocale *locale) {
+  Formatter *formatter = [[Formatter alloc] init];
+  if (locale) [formatter setLocale:locale];
+  return formatter;
 }
 
 template <class Formatter>
-static void FormatterConstructor(REALobject self) {
-  StoreNewFormatter<Formatter>(self, nullptr);
-}
-
-template <class Formatter>
-static void FormatterConstructorLocale(REALobject self, REALobject locale) {
-  StoreNewFormatter<Formatter>(self, locale);
+static Formatter *NewFormatter() {
+  return [[Formatter alloc] init];
 }
 
 // ------------------------------------------------------------ NSLocaleDateZRV
@@ -40,13 +31,10 @@ static NSString *dateFormat(NSDateFormatter *formatter) { return [formatter date
 static NSString *AMSymbol(NSDateFormatter *formatter) { return [formatter AMSymbol]; }
 static NSString *PMSymbol(NSDateFormatter *formatter) { return [formatter PMSymbol]; }
 
-// A new host String array of the formatter's list; empty without a
-// formatter, and as far as it was filled when the platform fails.
+// The formatter's list as a host String array; empty without a formatter.
 template <NSArray *(*symbols)(NSDateFormatter *)>
-static REALarrayString SymbolList(REALobject self) {
-  return (REALarrayString)GuardedFilledArray(kREALArrayOfString, [&](REALobject array) {
-    if (array) FillStringArray((REALarrayString)array, symbols((NSDateFormatter *)WrappedObject(self)));
-  });
+static StringList SymbolList(NSDateFormatter *formatter) {
+  return {symbols(formatter)};
 }
 static NSArray *eraSymbols(NSDateFormatter *f) { return [f eraSymbols]; }
 static NSArray *monthSymbols(NSDateFormatter *f) { return [f monthSymbols]; }
@@ -75,11 +63,11 @@ static REALproperty NSLocaleDateProperties[] = {
     RB_PROPERTY("PMSymbol", "String", Getter<PMSymbol>, nullptr),
 };
 
-#define SYMBOL_LIST(name) RB_METHOD(SymbolList<name>, #name " as string()")
+#define SYMBOL_LIST(name) RB_METHOD(Member<SymbolList<name>>, #name " as string()")
 
 static REALmethodDefinition NSLocaleDateMethods[] = {
-    RB_METHOD(FormatterConstructorLocale<NSDateFormatter>, "Constructor(locale as NSLocaleZRV)"),
-    RB_METHOD(FormatterConstructor<NSDateFormatter>, "Constructor"),
+    RB_METHOD(Constructor<NewFormatterOfLocale<NSDateFormatter>>, "Constructor(locale as NSLocaleZRV)"),
+    RB_METHOD(Constructor<NewFormatter<NSDateFormatter>>, "Constructor"),
     SYMBOL_LIST(eraSymbols),
     SYMBOL_LIST(monthSymbols),
     SYMBOL_LIST(shortMonthSymbols),
@@ -201,8 +189,8 @@ static REALproperty NSLocaleNumberProperties[] = {
 #undef NUMBER_READ_ONLY
 
 static REALmethodDefinition NSLocaleNumberMethods[] = {
-    RB_METHOD(FormatterConstructor<NSNumberFormatter>, "Constructor"),
-    RB_METHOD(FormatterConstructorLocale<NSNumberFormatter>, "Constructor(locale as NSLocaleZRV)"),
+    RB_METHOD(Constructor<NewFormatter<NSNumberFormatter>>, "Constructor"),
+    RB_METHOD(Constructor<NewFormatterOfLocale<NSNumberFormatter>>, "Constructor(locale as NSLocaleZRV)"),
 };
 
 REALclassDefinition NSLocaleNumberZRVClass =

@@ -1,6 +1,7 @@
 // NSProcessInfoZRV and NSProcessInfoActivityZRV: facts about the process, its
 // host and operating system, and activities begun and ended.
 #include "frame/entry_points.h"
+#include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -18,12 +19,9 @@ static NSProcessInfo *ProcessInfoOf(REALobject object) {
 // ---------------------------------------------------------------- properties
 
 // -1 when not answered, also for an object that holds no process object.
-static int64_t thermalState(REALobject self, intptr_t) {
-  return guarded<int64_t>(-1, [&]() -> int64_t {
-    NSProcessInfo *info = ProcessInfoOf(self);
-    if (!info || ![info respondsToSelector:@selector(thermalState)]) return -1;
-    return (int64_t)[info thermalState];
-  });
+static Neutral<-1> thermalState(NSProcessInfo *info) {
+  if (![info respondsToSelector:@selector(thermalState)]) return -1;
+  return [info thermalState];
 }
 
 static NSString *operatingSystemVersionString(NSProcessInfo *info) { return [info operatingSystemVersionString]; }
@@ -63,24 +61,15 @@ static void setAutomaticTerminationSupportEnabled(NSProcessInfo *info, bool valu
 }
 
 // The three numbers of operatingSystemVersion; -1 each when not answered.
-static NSOperatingSystemVersion VersionOf(REALobject self) {
+static NSOperatingSystemVersion VersionOf(NSProcessInfo *info) {
   NSOperatingSystemVersion version = {-1, -1, -1};
-  NSProcessInfo *info = ProcessInfoOf(self);
   if (info && [info respondsToSelector:@selector(operatingSystemVersion)]) version = [info operatingSystemVersion];
   return version;
 }
 
-static int64_t operationSystemVersionMajor(REALobject self, intptr_t) {
-  return guarded<int64_t>(-1, [&] { return (int64_t)VersionOf(self).majorVersion; });
-}
-
-static int64_t operationSystemVersionMinor(REALobject self, intptr_t) {
-  return guarded<int64_t>(-1, [&] { return (int64_t)VersionOf(self).minorVersion; });
-}
-
-static int64_t operationSystemVersionPatch(REALobject self, intptr_t) {
-  return guarded<int64_t>(-1, [&] { return (int64_t)VersionOf(self).patchVersion; });
-}
+static Neutral<-1> operationSystemVersionMajor(NSProcessInfo *info) { return VersionOf(info).majorVersion; }
+static Neutral<-1> operationSystemVersionMinor(NSProcessInfo *info) { return VersionOf(info).minorVersion; }
+static Neutral<-1> operationSystemVersionPatch(NSProcessInfo *info) { return VersionOf(info).patchVersion; }
 
 // The Boolean facts of newer platforms: False when the selector is not answered.
 static bool isiOSAppOnMac(NSProcessInfo *info) {
@@ -97,31 +86,40 @@ static bool isiOSAppOnVision(NSProcessInfo *info) {
 
 // ---------------------------------------------------------------- activities
 
-// Instance data of NSProcessInfoActivityZRV.
+// Instance data of NSProcessInfoActivityZRV: built by beginActivity,
+// destroyed by Destructor.
 struct ActivityData {
-  id token;           // retained; Handle
-  REALstring reason;  // one host reference held; Reason
-  int64_t options;    // Options
-  uint8_t active;     // 1 until the activity is ended
+  ScopedNS<id> token;  // Handle
+  HostString reason;   // Reason
+  int64_t options;     // Options
+  uint8_t active;      // 1 until the activity is ended
 };
+
+// Ends the activity once: the platform hears of it, the token goes.
+static void EndActivity(ActivityData *data) {
+  if (data->active) [[NSProcessInfo processInfo] endActivity:data->token.get()];
+  data->token.reset();
+  data->active = 0;
+}
 
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
   // An activity the platform refused is given back rather than leaked.
   HostObject<> activity;
-  id token = nil;
+  ScopedNS<id> token;
   bool returned = guardedVoid([&] {
     NSProcessInfo *info = [NSProcessInfo processInfo];
     if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return;
     activity = HostObject<>::adopt(NewInstanceZRV("NSProcessInfoActivityZRV"));
     if (!activity) return;
-    token = [[info beginActivityWithOptions:(NSActivityOptions)options reason:PlatformText(reason)] retain];
+    BuildFields<ActivityData>(activity.get());
+    token = ScopedNS<id>::retain([info beginActivityWithOptions:(NSActivityOptions)options reason:PlatformText(reason)]);
   });
   if (!returned || !activity) return nullptr;
   ActivityData *data = FieldsOf<ActivityData>(activity.get());
-  data->token = token;
+  data->token = std::move(token);
   data->active = 1;
   data->options = options;
-  data->reason = HostString::retain(reason).release();  // the field's reference
+  data->reason = HostString::retain(reason);
   return activity.release();
 }
 
@@ -131,30 +129,17 @@ static void endActivity(REALobject, REALobject activity) {
     return;
   }
   guardedVoid([&] {
-    NSProcessInfo *info = [NSProcessInfo processInfo];
-    if (![info respondsToSelector:@selector(endActivity:)]) return;
-    ActivityData *data = FieldsOf<ActivityData>(activity);
-    if (data->active) {
-      [info endActivity:data->token];
-      [data->token release];
-    }
-    data->token = nil;
-    data->active = 0;
+    if (![[NSProcessInfo processInfo] respondsToSelector:@selector(endActivity:)]) return;
+    EndActivity(FieldsOf<ActivityData>(activity));
   });
 }
 
+// Destructor: an activity still running ends with its object, and the
+// fields go (those of an object made without beginActivity are the host's
+// zeroed data: empty owners).
 static void ActivityDestructor(REALobject self) {
-  ActivityData *data = FieldsOf<ActivityData>(self);
-  if (data->active) {
-    guardedVoid([&] {
-      [[NSProcessInfo processInfo] endActivity:data->token];
-      [data->token release];
-    });
-  }
-  data->active = 0;
-  data->token = nil;
-  UnlockStringZRV(data->reason);
-  data->reason = nullptr;
+  guardedVoid([self] { EndActivity(FieldsOf<ActivityData>(self)); });
+  DestroyFields<ActivityData>(self);
 }
 
 // ---------------------------------------------------------------- methods
@@ -169,9 +154,7 @@ static void disableSuddenTermination(NSProcessInfo *info) { [info disableSuddenT
 
 static void enableSuddenTermination(NSProcessInfo *info) { [info enableSuddenTermination]; }
 
-static void Constructor(REALobject self) {
-  ConstructWrapped(self, [] { return [[NSProcessInfo processInfo] retain]; });
-}
+static ScopedNS<NSProcessInfo *> TheProcessInfo() { return ScopedNS<NSProcessInfo *>::retain([NSProcessInfo processInfo]); }
 
 static void disableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
   [info disableAutomaticTermination:PlatformText(reason)];
@@ -181,10 +164,12 @@ static void enableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
   [info enableAutomaticTermination:PlatformText(reason)];
 }
 
+// By reference, hand-written: the numbers are -1 also for an object that
+// holds no process object, which an adapter member would leave unwritten.
 static void operationSystemVersion(REALobject self, int64_t *major, int64_t *minor, int64_t *patch) {
   *major = *minor = *patch = -1;
   guardedVoid([&] {
-    NSOperatingSystemVersion version = VersionOf(self);
+    NSOperatingSystemVersion version = VersionOf(ProcessInfoOf(self));
     *major = version.majorVersion;
     *minor = version.minorVersion;
     *patch = version.patchVersion;
@@ -195,6 +180,8 @@ static void operationSystemVersion(REALobject self, int64_t *major, int64_t *min
 
 static uint64_t getNSActivityLatencyCritical(void) { return 0xFF00000000ULL; }
 
+// Hand-written: the shared process object is found without the "found
+// instance" debug line.
 static REALobject processInfo(void) {
   return guarded<REALobject>(nullptr, [] {
     CocoaInit();
@@ -212,7 +199,7 @@ static NSString *getNSProcessInfoPowerStateDidChangeNotification(void) {
 
 static REALproperty NSProcessInfoProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),
-    RB_PROPERTY("thermalState", "Integer", thermalState, nullptr),
+    RB_PROPERTY("thermalState", "Integer", Getter<thermalState>, nullptr),
     RB_PROPERTY("operatingSystemVersionString", "String", Getter<operatingSystemVersionString>, nullptr),
     RB_PROPERTY("globallyUniqueString", "String", Getter<globallyUniqueString>, nullptr),
     RB_PROPERTY("hostName", "String", Getter<hostName>, nullptr),
@@ -228,9 +215,9 @@ static REALproperty NSProcessInfoProperties[] = {
     RB_PROPERTY("systemUptime", "Double", Getter<systemUptime>, nullptr),
     RB_PROPERTY_FLAGS("automaticTerminationSupportEnabled", "Boolean", Getter<automaticTerminationSupportEnabled>,
                       Setter<setAutomaticTerminationSupportEnabled>, kRBFlagsPropertySince2020),
-    RB_PROPERTY("operationSystemVersionMajor", "Integer", operationSystemVersionMajor, nullptr),
-    RB_PROPERTY("operationSystemVersionMinor", "Integer", operationSystemVersionMinor, nullptr),
-    RB_PROPERTY("operationSystemVersionPatch", "Integer", operationSystemVersionPatch, nullptr),
+    RB_PROPERTY("operationSystemVersionMajor", "Integer", Getter<operationSystemVersionMajor>, nullptr),
+    RB_PROPERTY("operationSystemVersionMinor", "Integer", Getter<operationSystemVersionMinor>, nullptr),
+    RB_PROPERTY("operationSystemVersionPatch", "Integer", Getter<operationSystemVersionPatch>, nullptr),
     RB_PROPERTY("isiOSAppOnMac", "Boolean", Getter<isiOSAppOnMac>, nullptr),
     RB_PROPERTY("isLowPowerModeEnabled", "Boolean", Getter<isLowPowerModeEnabled>, nullptr),
     RB_PROPERTY("isiOSAppOnVision", "Boolean", Getter<isiOSAppOnVision>, nullptr),
@@ -244,7 +231,7 @@ static REALmethodDefinition NSProcessInfoMethods[] = {
     RB_METHOD(Member<arguments>, "arguments as string()"),
     RB_METHOD_FLAGS(Member<disableSuddenTermination>, "disableSuddenTermination", kRBFlagsSince2020),
     RB_METHOD_FLAGS(Member<enableSuddenTermination>, "enableSuddenTermination", kRBFlagsSince2020),
-    RB_METHOD(Constructor, "Constructor"),
+    RB_METHOD(Constructor<TheProcessInfo>, "Constructor"),
     RB_METHOD_FLAGS(Member<disableAutomaticTermination>, "disableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
     RB_METHOD_FLAGS(Member<enableAutomaticTermination>, "enableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
     RB_METHOD(operationSystemVersion,

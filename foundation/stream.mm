@@ -5,6 +5,7 @@
 #include "convert/member_values.h"
 #include "convert/text.h"
 #include "frame/entry_points.h"
+#include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -18,6 +19,7 @@ STANDARD_LIFECYCLE(NSStream)
 
 static NSStreamStatus streamStatus(NSStream *stream) { return [stream streamStatus]; }
 
+// Hand-written for its debug line; NSErrorZRV is the core part's class.
 static REALobject streamError(REALobject self, intptr_t) {
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
     NSError *error = [(NSStream *)WrappedObject(self) streamError];
@@ -28,11 +30,9 @@ static REALobject streamError(REALobject self, intptr_t) {
 }
 
 // -1 when the stream has no position (or the field is empty).
-static int64_t getPosition(REALobject self, intptr_t) {
-  return guarded<int64_t>(-1, [&]() -> int64_t {
-    NSNumber *offset = [(NSStream *)WrappedObject(self) propertyForKey:NSStreamFileCurrentOffsetKey];
-    return offset ? (int64_t)[offset longLongValue] : -1;
-  });
+static Neutral<-1> getPosition(NSStream *stream) {
+  NSNumber *offset = [stream propertyForKey:NSStreamFileCurrentOffsetKey];
+  return offset ? [offset longLongValue] : -1;
 }
 
 static void openRB(NSStream *stream) { [stream open]; }
@@ -44,45 +44,29 @@ static bool SetPosition(NSStream *stream, int64_t position) {
 
 // ---------------------------------------------------------------- constructors
 
-// Stores a stream the constructor made, or says that none was made.
-static void StoreStream(REALobject self, NSStream *stream) {
-  if (!stream) {
-    RaiseException("NilObjectException", "Stream is nil.");
-    return;
-  }
-  ReplaceInstanceObject(self, stream, true);
+// Each constructor replaces the field with the stream it made (registered);
+// a path that is empty, or a stream the platform did not make, raises and
+// leaves the field as it was.
+static NSStream *MadeOrRaise(NSStream *stream) {
+  if (!stream) RaiseException("NilObjectException", "Stream is nil.");
+  return stream;
 }
 
-// The file constructors refuse an empty path before any stream is made.
-static NSString *PathOrRaise(REALstring filePath) {
-  NSString *path = NSStringOrNil(filePath);
+static bool PathGiven(NSString *path) {
   if (!path) RaiseException("NilObjectException", "Path is empty.");
-  return path;
+  return path != nil;
 }
 
-static void OutputConstructorFile(REALobject self, REALstring filePath, HostBoolean append) {
-  guardedVoid([&] {
-    NSString *path = PathOrRaise(filePath);
-    if (!path) return;
-    CocoaInit();
-    StoreStream(self, [[NSOutputStream alloc] initToFileAtPath:path append:append ? YES : NO]);
-  });
+static NSStream *NewOutputStreamToFile(NSString *path, bool append) {
+  if (!PathGiven(path)) return nil;
+  return MadeOrRaise([[NSOutputStream alloc] initToFileAtPath:path append:append ? YES : NO]);
 }
 
-static void OutputConstructorMemory(REALobject self) {
-  guardedVoid([&] {
-    CocoaInit();
-    StoreStream(self, [[NSOutputStream alloc] initToMemory]);
-  });
-}
+static NSStream *NewOutputStreamToMemory() { return MadeOrRaise([[NSOutputStream alloc] initToMemory]); }
 
-static void InputConstructorFile(REALobject self, REALstring filePath) {
-  guardedVoid([&] {
-    NSString *path = PathOrRaise(filePath);
-    if (!path) return;
-    CocoaInit();
-    StoreStream(self, [[NSInputStream alloc] initWithFileAtPath:path]);
-  });
+static NSStream *NewInputStreamOfFile(NSString *path) {
+  if (!PathGiven(path)) return nil;
+  return MadeOrRaise([[NSInputStream alloc] initWithFileAtPath:path]);
 }
 
 // ---------------------------------------------------------------- NSOutputStreamZRV
@@ -90,13 +74,8 @@ static void InputConstructorFile(REALobject self, REALstring filePath) {
 static bool hasSpaceAvailable(NSOutputStream *stream) { return [stream hasSpaceAvailable]; }
 
 // A nil MemoryBlock writes from no buffer with length 0.
-static int64_t rwrite(REALobject self, REALmemoryBlock data) {
-  rbData bytes(data);
-  return guarded<int64_t>(-1, [&] {
-    NSOutputStream *stream = (NSOutputStream *)WrappedObject(self);
-    if (!stream) return int64_t(-1);
-    return (int64_t)[stream write:(const uint8_t *)bytes.data maxLength:NSUInteger(bytes.length)];
-  });
+static Neutral<-1> rwrite(NSOutputStream *stream, const MemoryBytes &bytes) {
+  return [stream write:(const uint8_t *)bytes.data maxLength:NSUInteger(bytes.length)];
 }
 
 static NSData *OutputData(NSOutputStream *stream) {
@@ -129,6 +108,7 @@ static HostObject<REALmemoryBlock> NewEmptyMemoryBlock(int64_t size) {
   return HostObject<REALmemoryBlock>::adopt(work.result);
 }
 
+// Hand-written: the bytes are read into a MemoryBlock made for them.
 // Up to maxLength bytes; nil at the end of the stream or on an error, and
 // for a read of no bytes, which reads nothing. The bytes are read straight
 // into the MemoryBlock handed out; a shorter read hands out a copy of what
@@ -153,23 +133,15 @@ static REALmemoryBlock ReadMemory(REALobject self, int64_t maxLength) {
 }
 
 // The buffered bytes, not consumed; nil when the stream has no buffer.
-static REALmemoryBlock PeekMemory(REALobject self) {
-  return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
-    CocoaInit();
-    uint8_t *bytes = nullptr;
-    NSUInteger length = 0;
-    NSInputStream *stream = (NSInputStream *)WrappedObject(self);
-    if (!stream || ![stream getBuffer:&bytes length:&length]) return nullptr;
-    return REALBuildMemoryblock(bytes, int64_t(length));
-  });
+static NSData *PeekMemory(NSInputStream *stream) {
+  uint8_t *bytes = nullptr;
+  NSUInteger length = 0;
+  if (![stream getBuffer:&bytes length:&length]) return nil;
+  return [NSData dataWithBytesNoCopy:bytes length:length freeWhenDone:NO];
 }
 
 // An empty MemoryBlock hands no data object to the platform.
-static REALobject inputStreamWithData(REALmemoryBlock data) {
-  return guarded<REALobject>(nullptr, [&] {
-    return NewNSInputStreamZRV([NSInputStream inputStreamWithData:DataOfMemoryBlock(data)]);
-  });
-}
+static NSInputStream *inputStreamWithData(NSData *data) { return [NSInputStream inputStreamWithData:data]; }
 
 static NSInputStream *inputStreamWithFileAtPath(NSString *path) {
   return [NSInputStream inputStreamWithFileAtPath:path];
@@ -183,7 +155,7 @@ static REALproperty NSStreamProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("Status", "Integer", Getter<streamStatus>, nullptr),
     RB_PROPERTY("Error", "NSErrorZRV", streamError, nullptr),
-    RB_PROPERTY("position", "Int64", getPosition, nullptr),
+    RB_PROPERTY("position", "Int64", Getter<getPosition>, nullptr),
 };
 
 static REALmethodDefinition NSStreamMethods[] = {
@@ -210,13 +182,13 @@ static REALproperty NSInputStreamProperties[] = {
 };
 
 static REALmethodDefinition NSInputStreamMethods[] = {
-    RB_METHOD(InputConstructorFile, "Constructor(filePath as string)"),
+    RB_METHOD((Constructor<NewInputStreamOfFile, Construction::Replace>), "Constructor(filePath as string)"),
     RB_METHOD(ReadMemory, "Read(maxLength as Integer) as MemoryBlock"),
-    RB_METHOD(PeekMemory, "LookAHead as MemoryBlock"),
+    RB_METHOD(Member<PeekMemory>, "LookAHead as MemoryBlock"),
 };
 
 static REALmethodDefinition NSInputStreamSharedMethods[] = {
-    RB_METHOD(inputStreamWithData, "inputStreamWithData(data as Memoryblock) as NSInputStreamZRV"),
+    RB_METHOD(Shared<inputStreamWithData>, "inputStreamWithData(data as Memoryblock) as NSInputStreamZRV"),
     RB_METHOD(Shared<inputStreamWithFileAtPath>, "inputStreamWithFileAtPath(path as string) as NSInputStreamZRV"),
     RB_METHOD(Shared<inputStreamWithURL>, "inputStreamWithURL(URL as string) as NSInputStreamZRV"),
 };
@@ -231,9 +203,9 @@ static REALproperty NSOutputStreamProperties[] = {
 };
 
 static REALmethodDefinition NSOutputStreamMethods[] = {
-    RB_METHOD(OutputConstructorFile, "Constructor(filePath as string, append as boolean)"),
-    RB_METHOD(OutputConstructorMemory, "Constructor"),
-    RB_METHOD(rwrite, "write(data as MemoryBlock) as Integer"),
+    RB_METHOD((Constructor<NewOutputStreamToFile, Construction::Replace>), "Constructor(filePath as string, append as boolean)"),
+    RB_METHOD((Constructor<NewOutputStreamToMemory, Construction::Replace>), "Constructor"),
+    RB_METHOD(Member<rwrite>, "write(data as MemoryBlock) as Integer"),
     RB_METHOD(Member<OutputData>, "OutputData as MemoryBlock"),
 };
 

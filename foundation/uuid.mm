@@ -1,6 +1,7 @@
 // NSUUIDZRV: the platform's UUIDs.
 #include "convert/data.h"
 #include "convert/text.h"
+#include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -11,7 +12,7 @@ STANDARD_LIFECYCLE(NSUUID)
 
 static NSUUID *UUIDOf(REALobject object) { return (NSUUID *)WrappedObject(object); }
 
-// A never-constructed object answers 16 zero bytes.
+// A never-constructed object answers 16 zero bytes, not the adapter's nil.
 static REALmemoryBlock data(REALobject self, intptr_t) {
   return guarded<REALmemoryBlock>(nullptr, [&] {
     unsigned char bytes[16] = {0};
@@ -22,7 +23,8 @@ static REALmemoryBlock data(REALobject self, intptr_t) {
 
 static NSString *UUIDString(NSUUID *uuid) { return [uuid UUIDString]; }
 
-// A never-constructed object compares as the empty text.
+// A never-constructed object compares as the empty text (two of them are
+// equal), so this one is not the adapter's, which would answer -1 unsent.
 static int64_t Operator_Compare(REALobject self, REALobject other) {
   return guarded<int64_t>(-1, [&] {
     NSString *mine = [UUIDOf(self) UUIDString];
@@ -33,30 +35,20 @@ static int64_t Operator_Compare(REALobject self, REALobject other) {
 
 static bool isEqual(NSUUID *uuid, NSUUID *other) { return [uuid isEqual:other]; }
 
-static NSUUID *copyWithZone(NSUUID *uuid) { return [[uuid copyWithZone:NULL] autorelease]; }
+static ScopedNS<NSUUID *> copyWithZone(NSUUID *uuid) { return ScopedNS<NSUUID *>::adopt([uuid copyWithZone:NULL]); }
 
 // The three constructors replace the field without the constructor check.
-static void Constructor(REALobject self) {
-  guardedVoid([&] { ReplaceInstanceObject(self, [[NSUUID alloc] init], false); });
-}
+static NSUUID *NewRandomUUID() { return [[NSUUID alloc] init]; }
 
-static void ConstructorString(REALobject self, REALstring text) {
-  guardedVoid([&] {
-    ReplaceInstanceObject(self, [[NSUUID alloc] initWithUUIDString:PlatformText(text)], false);
-  });
-}
+static NSUUID *NewUUIDOfText(NSString *text) { return [[NSUUID alloc] initWithUUIDString:text]; }
 
-static void ConstructorMemory(REALobject self, REALmemoryBlock block) {
-  rbData bytes(block);
+// Exactly 16 bytes, read in place; any other length raises and keeps the field.
+static NSUUID *NewUUIDOfBytes(const MemoryBytes &bytes) {
   if (bytes.length != 16) {
     RaiseException("OutOfBoundsException", "Length of memoryblock is wrong.");
-    return;
+    return nil;
   }
-  guardedVoid([&] {
-    ReplaceInstanceObject(
-        self, [[NSUUID alloc] initWithUUIDBytes:(unsigned char *)bytes.data],
-        false);
-  });
+  return [[NSUUID alloc] initWithUUIDBytes:(unsigned char *)bytes.data];
 }
 
 static NSUUID *UUID(void) { return [NSUUID UUID]; }
@@ -73,9 +65,9 @@ static REALmethodDefinition NSUUIDMethods[] = {
     RB_METHOD(Operator_Compare, "Operator_Compare(other as NSUUIDZRV) as Integer"),
     RB_METHOD(Member<isEqual>, "isEqual(other as NSUUIDZRV) as boolean"),
     RB_METHOD(Member<copyWithZone>, "copy as NSUUIDZRV"),
-    RB_METHOD(Constructor, "Constructor"),
-    RB_METHOD(ConstructorString, "Constructor(UUID as String)"),
-    RB_METHOD(ConstructorMemory, "Constructor(UUID as MemoryBlock)"),
+    RB_METHOD((Constructor<NewRandomUUID, Construction::ReplaceUnregistered>), "Constructor"),
+    RB_METHOD((Constructor<NewUUIDOfText, Construction::ReplaceUnregistered>), "Constructor(UUID as String)"),
+    RB_METHOD((Constructor<NewUUIDOfBytes, Construction::ReplaceUnregistered>), "Constructor(UUID as MemoryBlock)"),
 };
 
 static REALmethodDefinition NSUUIDSharedMethods[] = {

@@ -114,6 +114,22 @@ TEST_F(UUIDTest, TextThatIsNotAUUIDLeavesTheFieldNil) {
   EXPECT_EQ(handle(fromNil), 0);
 }
 
+// Each constructor replaces the UUID an object holds; one that makes none
+// (text that is no UUID) leaves the field as it was.
+TEST_F(UUIDTest, ConstructingAgainReplacesTheUUIDUnlessNoneIsMade) {
+  Obj uuid = parsed(kLow);
+  host().call(uuid, "Constructor(UUID as String)", kHigh);
+  EXPECT_EQ(text(uuid), kHigh);
+  for (const char *input : {"not a uuid", ""}) {
+    SCOPED_TRACE(input);
+    host().call(uuid, "Constructor(UUID as String)", input);
+    EXPECT_EQ(text(uuid), kHigh);
+  }
+  host().call(uuid, "Constructor");
+  EXPECT_NE(text(uuid), kHigh);
+  EXPECT_EQ(text(uuid).size(), 36u);
+}
+
 TEST_F(UUIDTest, MemoryBlockConstructorTakesExactlySixteenBytes) {
   const std::string sixteen("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff", 16);
   Obj uuid = host().construct("NSUUIDZRV", "Constructor(UUID as MemoryBlock)", block(sixteen));
