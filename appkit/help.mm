@@ -47,12 +47,10 @@ static NSString *getNSContextHelpModeDidDeactivateNotification(void) {
 }
 
 static bool isContextHelpModeActive(void) {
-  CocoaInit();
   return [NSHelpManager isContextHelpModeActive];
 }
 
 static void setContextHelpModeActive(bool active) {
-  CocoaInit();
   [NSHelpManager setContextHelpModeActive:active];
 }
 

@@ -104,7 +104,6 @@ static void NSSoundDelegateConstructor(REALobject self) {
 
 static void NSSoundDelegateDestructor(REALobject self) {
   guardedVoid([&] {
-    CocoaInit();
     auto delegate = ScopedNS<MyNSSoundDelegateZRV *>::adopt(DelegateOf(self));
     if (!delegate) return;
     *FirstFieldOf(self) = nullptr;

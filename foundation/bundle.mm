@@ -143,25 +143,19 @@ static FolderPath builtInPlugInsFolder(NSBundle *bundle) { return {[bundle built
 
 // ------------------------------------------------------ shared constructors
 
-// The shared members find the instance dictionary first (CocoaInit).
-
 static NSBundle *bundleWithPathFolder(FolderPath path) {
-  CocoaInit();
   return [NSBundle bundleWithPath:path.path];
 }
 
 static NSBundle *bundleWithPath(NSString *path) {
-  CocoaInit();
   return [NSBundle bundleWithPath:path];
 }
 
 static NSBundle *bundleWithIdentifier(NSString *identifier) {
-  CocoaInit();
   return [NSBundle bundleWithIdentifier:identifier];
 }
 
 static NSBundle *mainBundle(void) {
-  CocoaInit();
   return [NSBundle mainBundle];
 }
 

@@ -160,12 +160,10 @@ static NSString *getNSRegistrationDomain(void) { return NSRegistrationDomain; }
 static NSString *getNSUserDefaultsDidChangeNotification(void) { return NSUserDefaultsDidChangeNotification; }
 
 static void resetStandardUserDefaults(void) {
-  CocoaInit();
   [NSUserDefaults resetStandardUserDefaults];
 }
 
 static NSUserDefaults *standardUserDefaults(void) {
-  CocoaInit();
   return [NSUserDefaults standardUserDefaults];
 }
 

@@ -10,13 +10,15 @@
 // neutral result without sending anything. The other parameters and the
 // result go through one caster per type (HostValue below). The neutral
 // result, also after a failure, is zero, false or null, and an empty array
-// for array results. Members with steps of their own (debug lines, special
-// failures, -1 neutral values) keep a hand-written body on the same guard.
+// for array results; a caster may give another (Neutral<-1>, frame/adapters.h).
+// Constructors, -1 neutral values, geometry, Integer arrays and MemoryBlocks
+// read in place have adapters and casters in frame/adapters.h; what keeps a
+// hand-written body on the same guard says why in its comment.
 //
 //   Member<fn>          method or assignable getter/setter: (self, args...)
 //   Getter<fn>          property getter: (self, param)
 //   Setter<fn>          property setter: (self, param, value)
-//   Shared<fn>          shared method: (args...)
+//   Shared<fn>          shared method: (args...), after CocoaInit
 //
 // NSRange arguments and results are NSRangeZRV objects of the family.
 #pragma once
@@ -341,7 +343,11 @@ struct SharedAdapter;
 
 template <class R, class... A, R (*fn)(A...)>
 struct SharedAdapter<fn> {
-  static auto Call(ArgumentOf<A>... args) { return CallConverted(fn, args...); }
+  // A shared member may be the first call into the plug-in: CocoaInit first.
+  static auto Call(ArgumentOf<A>... args) {
+    guardedVoid(CocoaInit);
+    return CallConverted(fn, args...);
+  }
 };
 
 template <auto fn>
