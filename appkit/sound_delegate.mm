@@ -94,8 +94,8 @@ static MyNSSoundDelegateZRV *DelegateOf(REALobject self) {
 // Hand-written record constructor and destructor: the delegate holds its
 // Xojo object as its target, and is never registered as a wrapper.
 static void NSSoundDelegateConstructor(REALobject self) {
+  StandardConstructorZRV(self);
   guardedVoid([&] {
-    CocoaInit();
     MyNSSoundDelegateZRV *delegate = [[MyNSSoundDelegateZRV alloc] init];
     *FirstFieldOf(self) = delegate;
     [delegate setTargetObject:self];

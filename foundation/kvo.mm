@@ -265,6 +265,8 @@ static NSString *KeyPathOrRaise(REALstring keyPath) {
   return nil;
 }
 
+// Hand-written: the observer holds its host object as its target, and the
+// observed object goes into a field of its own.
 static void ObserverConstructor(REALobject self, int64_t targetHandle) {
   if (!targetHandle) {
     RaiseException("NilObjectException", "TargetHandle is nil");
@@ -294,7 +296,8 @@ static void ObserverDestructor(REALobject self) {
 }
 
 // A change of the observations, for an observer that lives and a key path
-// the host gave.
+// the host gave. Hand-written, as the members that use it: they reach the
+// observed object in the field beside the observer.
 template <typename Change>
 static void ChangeObservation(REALobject self, REALstring keyPath, Change change) {
   ObserverFields *fields = FieldsOf<ObserverFields>(self);

@@ -114,8 +114,7 @@ struct IntegerList {
   NSArray *numbers;
 };
 template <>
-struct HostValue<IntegerList> {
-  using Host = REALarrayInteger;
+struct HostValue<IntegerList> : HostArrayResult<REALarrayInteger, kREALArrayOfInteger, FillIntegerArray> {
   static constexpr const char *kXojoType = "Integer()";
   static IntegerList FromHost(REALarrayInteger array) {
     if (!array) return {nil};
@@ -126,12 +125,7 @@ struct HostValue<IntegerList> {
       [numbers addObject:[NSNumber numberWithInt:int(int32_t(ReadIntegerArrayElement(array, i)))]];
     return {numbers};
   }
-  static REALarrayInteger ToHost(IntegerList list) {
-    REALarrayInteger array = Neutral();
-    if (array) FillIntegerArray(array, list.numbers);
-    return array;
-  }
-  static REALarrayInteger Neutral() { return (REALarrayInteger)NewEmptyHostArray(kREALArrayOfInteger); }
+  static REALarrayInteger ToHost(IntegerList list) { return FilledWith(list.numbers); }
 };
 
 // ------------------------------------------------------------ bundle arrays
@@ -142,15 +136,9 @@ struct BundleList {
   NSArray *bundles;
 };
 template <>
-struct HostValue<BundleList> {
-  using Host = REALarrayObject;
+struct HostValue<BundleList> : HostArrayResult<REALarrayObject, kREALArrayOfObject, FillNSBundleArray> {
   static constexpr const char *kXojoType = "NSBundleZRV()";
-  static REALarrayObject ToHost(BundleList list) {
-    REALarrayObject array = Neutral();
-    if (array) FillNSBundleArray(array, list.bundles);
-    return array;
-  }
-  static REALarrayObject Neutral() { return (REALarrayObject)NewEmptyHostArray(kREALArrayOfObject); }
+  static REALarrayObject ToHost(BundleList list) { return FilledWith(list.bundles); }
 };
 
 // ------------------------------------------------------- MemoryBlocks in place

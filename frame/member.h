@@ -190,17 +190,23 @@ struct HostValue<id> {  // a Variant
 };
 // Array results are never nil: an empty array stands for nil, and is the
 // neutral result of a member that failed or whose object holds nothing.
-template <>
-struct HostValue<StringList> {
-  using Host = REALarrayString;
-  static constexpr const char *kXojoType = "String()";
-  static StringList FromHost(REALarrayString array) { return {StringsOfHostArray(array)}; }
-  static REALarrayString ToHost(StringList list) {
-    REALarrayString array = Neutral();
-    if (array) FillStringArray(array, list.strings);
+// The result side of such a caster: a new host array of the element kind,
+// filled from the platform array.
+template <class Array, int32_t kElementKind, void (*fill)(Array, NSArray *)>
+struct HostArrayResult {
+  using Host = Array;
+  static Array Neutral() { return (Array)NewEmptyHostArray(kElementKind); }
+  static Array FilledWith(NSArray *items) {
+    Array array = Neutral();
+    if (array) fill(array, items);
     return array;
   }
-  static REALarrayString Neutral() { return (REALarrayString)NewEmptyHostArray(kREALArrayOfString); }
+};
+template <>
+struct HostValue<StringList> : HostArrayResult<REALarrayString, kREALArrayOfString, FillStringArray> {
+  static constexpr const char *kXojoType = "String()";
+  static StringList FromHost(REALarrayString array) { return {StringsOfHostArray(array)}; }
+  static REALarrayString ToHost(StringList list) { return FilledWith(list.strings); }
 };
 template <>
 struct HostValue<VariantList> {
