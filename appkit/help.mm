@@ -1,5 +1,6 @@
 // NSHelpManagerZRV: the shared help manager: help books of bundles, help
 // anchors and searches, and the application's context help mode.
+#include "frame/adapters.h"
 #include "frame/member.h"
 #include "frame/records.h"
 
@@ -17,8 +18,8 @@ static bool registerBooksInBundle(NSHelpManager *help, NSBundle *bundle) {
   return [help registerBooksInBundle:bundle];
 }
 
-static void Constructor(REALobject self) {
-  ConstructWrapped(self, [] { return [[NSHelpManager sharedHelpManager] retain]; });
+static ScopedNS<NSHelpManager *> SharedHelpManager(void) {
+  return ScopedNS<NSHelpManager *>::retain([NSHelpManager sharedHelpManager]);
 }
 
 static void findString(NSHelpManager *help, NSString *query, NSString *book) {
@@ -47,12 +48,10 @@ static NSString *getNSContextHelpModeDidDeactivateNotification(void) {
 }
 
 static bool isContextHelpModeActive(void) {
-  CocoaInit();
   return [NSHelpManager isContextHelpModeActive];
 }
 
 static void setContextHelpModeActive(bool active) {
-  CocoaInit();
   [NSHelpManager setContextHelpModeActive:active];
 }
 
@@ -62,7 +61,7 @@ static REALproperty NSHelpManagerProperties[] = {
 
 static REALmethodDefinition NSHelpManagerMethods[] = {
     HELP_METHOD(Member<registerBooksInBundle>, "registerBooksInBundle(bundle as NSBundleZRV) as boolean"),
-    HELP_METHOD(Constructor, "Constructor"),
+    HELP_METHOD(Constructor<SharedHelpManager>, "Constructor"),
     HELP_METHOD(Member<findString>, "findString(query as string, book as string)"),
     HELP_METHOD(Member<openHelpAnchor>, "openHelpAnchor(anchor as string, book as string)"),
 };

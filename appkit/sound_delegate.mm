@@ -94,8 +94,8 @@ static MyNSSoundDelegateZRV *DelegateOf(REALobject self) {
 // Hand-written record constructor and destructor: the delegate holds its
 // Xojo object as its target, and is never registered as a wrapper.
 static void NSSoundDelegateConstructor(REALobject self) {
+  StandardConstructorZRV(self);
   guardedVoid([&] {
-    CocoaInit();
     MyNSSoundDelegateZRV *delegate = [[MyNSSoundDelegateZRV alloc] init];
     *FirstFieldOf(self) = delegate;
     [delegate setTargetObject:self];
@@ -104,7 +104,6 @@ static void NSSoundDelegateConstructor(REALobject self) {
 
 static void NSSoundDelegateDestructor(REALobject self) {
   guardedVoid([&] {
-    CocoaInit();
     auto delegate = ScopedNS<MyNSSoundDelegateZRV *>::adopt(DelegateOf(self));
     if (!delegate) return;
     *FirstFieldOf(self) = nullptr;

@@ -4,6 +4,7 @@
 #include "convert/member_values.h"
 #include "frame/entry_points.h"
 #include "frame/failure.h"
+#include "frame/adapters.h"
 #include "frame/member.h"
 #include "frame/records.h"
 
@@ -47,47 +48,30 @@ static FolderPath pathForResource3(NSBundle *bundle, NSString *name, NSString *e
 
 // ------------------------------------------------------------- constructors
 
-// Stores the bundle at the path (nil when the path names none), unregistered.
-static void StoreBundleAtPath(REALobject self, NSString *path) {
-  ReplaceInstanceObject(self, [[NSBundle alloc] initWithPath:path], false);
+// The bundle at the path (nil when the path names none), never registered.
+static NSBundle *BundleAtPath(NSString *path) {
+  if (!path) {
+    RaiseException("NilObjectException", "path string is empty");
+    return nil;
+  }
+  if ([path length] > kMaximumPathLength) {
+    RaiseException("UnsupportedOperationException", "Invalid path!");
+    return nil;
+  }
+  return [[NSBundle alloc] initWithPath:path];
 }
 
-static void ConstructorPath(REALobject self, REALstring path) {
-  guardedVoid([&] {
-    if (!ConstructorCheckZRV(self)) return;
-    NSString *text = NSStringOrNil(path);
-    if (!text) {
-      RaiseException("NilObjectException", "path string is empty");
-      return;
-    }
-    if ([text length] > kMaximumPathLength) {
-      RaiseException("UnsupportedOperationException", "Invalid path!");
-      return;
-    }
-    StoreBundleAtPath(self, text);
-  });
-}
-
-static void ConstructorFolder(REALobject self, REALfolderItem path) {
-  guardedVoid([&] {
-    if (!ConstructorCheckZRV(self)) return;
-    if (!path) {
-      RaiseException("NilObjectException", "folderitem is nil");
-      return;
-    }
-    StoreBundleAtPath(self, PathOfFolderItem(path));
-  });
+static NSBundle *BundleAtFolder(REALfolderItem folder) {
+  if (!folder) {
+    RaiseException("NilObjectException", "folderitem is nil");
+    return nil;
+  }
+  return [[NSBundle alloc] initWithPath:PathOfFolderItem(folder)];
 }
 
 // ------------------------------------------------------------ localizations
 
-// The only Integer() result: filled through the host's insert procedure.
-static REALarrayInteger executableArchitectures(REALobject self) {
-  return (REALarrayInteger)GuardedFilledArray(kREALArrayOfInteger, [&](REALobject array) {
-    NSBundle *bundle = WrappedObject(self);
-    FillIntegerArray((REALarrayInteger)array, bundle ? [bundle executableArchitectures] : nil);
-  });
-}
+static IntegerList executableArchitectures(NSBundle *bundle) { return {[bundle executableArchitectures]}; }
 
 static StringList localizations(NSBundle *bundle) { return {[bundle localizations]}; }
 
@@ -143,44 +127,24 @@ static FolderPath builtInPlugInsFolder(NSBundle *bundle) { return {[bundle built
 
 // ------------------------------------------------------ shared constructors
 
-// The shared members find the instance dictionary first (CocoaInit).
-
 static NSBundle *bundleWithPathFolder(FolderPath path) {
-  CocoaInit();
   return [NSBundle bundleWithPath:path.path];
 }
 
 static NSBundle *bundleWithPath(NSString *path) {
-  CocoaInit();
   return [NSBundle bundleWithPath:path];
 }
 
 static NSBundle *bundleWithIdentifier(NSString *identifier) {
-  CocoaInit();
   return [NSBundle bundleWithIdentifier:identifier];
 }
 
 static NSBundle *mainBundle(void) {
-  CocoaInit();
   return [NSBundle mainBundle];
 }
 
-// A new host array of NSBundleZRV objects filled from the platform list.
-template <class List>
-static REALarrayObject BundleArrayOf(List list) {
-  return (REALarrayObject)GuardedFilledArray(kREALArrayOfObject, [&](REALobject array) {
-    CocoaInit();
-    FillNSBundleArray((REALarrayObject)array, list());
-  });
-}
-
-static REALarrayObject allBundles(void) {
-  return BundleArrayOf([] { return [NSBundle allBundles]; });
-}
-
-static REALarrayObject allFrameworks(void) {
-  return BundleArrayOf([] { return [NSBundle allFrameworks]; });
-}
+static BundleList allBundles(void) { return {[NSBundle allBundles]}; }
+static BundleList allFrameworks(void) { return {[NSBundle allFrameworks]}; }
 
 // ------------------------------------------------------------------ records
 
@@ -199,9 +163,9 @@ static REALmethodDefinition NSBundleMethods[] = {
               "pathForResource(name as string, extension as string, subpath as string) as folderitem"),
     RB_METHOD(Member<pathForResource3>,
               "pathForResource(name as string, extension as string, subpath as string, localizationName as string) as folderitem"),
-    RB_METHOD(ConstructorPath, "Constructor(path as string)"),
-    RB_METHOD(ConstructorFolder, "Constructor(path as folderitem)"),
-    RB_METHOD(executableArchitectures, "executableArchitectures as integer()"),
+    RB_METHOD((Constructor<BundleAtPath, Construction::OnceUnregistered>), "Constructor(path as string)"),
+    RB_METHOD((Constructor<BundleAtFolder, Construction::OnceUnregistered>), "Constructor(path as folderitem)"),
+    RB_METHOD(Member<executableArchitectures>, "executableArchitectures as integer()"),
     RB_METHOD(Member<localizations>, "localizations as string()"),
     RB_METHOD(Member<preferredLocalizations>, "preferredLocalizations as string()"),
     RB_METHOD(Member<developmentLocalization>, "developmentLocalization as string"),
@@ -240,8 +204,8 @@ static REALmethodDefinition NSBundleSharedMethods[] = {
     RB_METHOD(Shared<bundleWithPath>, "bundleWithPath(path as string) as NSBundleZRV"),
     RB_METHOD(Shared<bundleWithIdentifier>, "bundleWithIdentifier(identifier as string) as NSBundleZRV"),
     RB_METHOD(Shared<mainBundle>, "mainBundle as NSBundleZRV"),
-    RB_METHOD(allBundles, "allBundles as NSBundleZRV()"),
-    RB_METHOD(allFrameworks, "allFrameworks as NSBundleZRV()"),
+    RB_METHOD(Shared<allBundles>, "allBundles as NSBundleZRV()"),
+    RB_METHOD(Shared<allFrameworks>, "allFrameworks as NSBundleZRV()"),
 };
 
 REALclassDefinition NSBundleZRVClass =

@@ -170,17 +170,14 @@ static NSCharacterSet *invertedSet(NSCharacterSet *set) { return [set invertedSe
 // The bytes are copied (the platform may keep the data beyond the call); an
 // empty block is nil.
 static NSCharacterSet *characterSetWithBitmapRepresentation(NSData *data) {
-  CocoaInit();
   return [NSCharacterSet characterSetWithBitmapRepresentation:data];
 }
 
 static NSCharacterSet *characterSetWithContentsOfFile(NSString *path) {
-  CocoaInit();
   return [NSCharacterSet characterSetWithContentsOfFile:path];
 }
 
 static NSCharacterSet *characterSetWithContentsOfFolderItem(FolderPath file) {
-  CocoaInit();
   return [NSCharacterSet characterSetWithContentsOfFile:file.path];
 }
 
@@ -188,19 +185,16 @@ static NSCharacterSet *characterSetWithContentsOfFolderItem(FolderPath file) {
 static NSString *TextOrEmpty(NSString *string) { return string ? string : @""; }
 
 static NSCharacterSet *characterSetWithCharactersInString(NSString *string) {
-  CocoaInit();
   return [NSCharacterSet characterSetWithCharactersInString:TextOrEmpty(string)];
 }
 
 static NSCharacterSet *characterSetWithRange(NSRange range) {
-  CocoaInit();
   return [NSCharacterSet characterSetWithRange:range];
 }
 
 // The platform's standard sets, by their class selectors.
 template <NSCharacterSet *(*standardSet)(void)>
 static NSCharacterSet *StandardSet(void) {
-  CocoaInit();
   return standardSet();
 }
 static NSCharacterSet *control(void) { return [NSCharacterSet controlCharacterSet]; }

@@ -8,6 +8,7 @@
 #include "convert/text.h"
 #include "frame/entry_points.h"
 #include "frame/failure.h"
+#include "frame/adapters.h"
 #include "frame/member.h"
 #include "frame/records.h"
 
@@ -64,17 +65,22 @@
 
 STANDARD_LIFECYCLE(NSCoder)
 
-static NSCoder *CoderOf(REALobject self) { return self ? (NSCoder *)WrappedObject(self) : nil; }
-
-// A key of the hand-written members, read as the table's members read theirs.
-static NSString *ArchiveKey(REALstring key) { return HostValue<KeyText>::FromHost(key).text; }
-
-// The debug outputs of the object coders: the name, then key and value.
+// The object coders' debug lines: the member's name, then key and value.
+// A decoder writes them after decoding, an encoder before encoding.
 static void LogCoding(const char *name, NSString *key, id value) {
   if (!DebuggingEnabled) return;
   DEBUG_LINE("", name);
   NSLog(@"key: %@\n", key);
   NSLog(@"value: %@\n", value);
+}
+template <class T>
+static T *DecodedLogged(const char *name, T *value, KeyText key) {
+  LogCoding(name, key.text, value);
+  return value;
+}
+static void EncodeLogged(const char *name, NSCoder *coder, id value, KeyText key) {
+  LogCoding(name, key.text, value);
+  [coder encodeObject:value forKey:key.text];
 }
 
 // A decoded object of the class, or nil when the key holds another kind.
@@ -84,36 +90,7 @@ static T *DecodedOfClass(NSCoder *coder, NSString *key) {
   return [object isKindOfClass:[T class]] ? (T *)object : nil;
 }
 
-// Geometry values of the family: Doubles in the instance data, in order.
-static double *GeometryFields(REALobject value) { return reinterpret_cast<double *>(FirstFieldOf(value)); }
-
-static REALobject NewGeometry(const char *className, std::initializer_list<double> fields) {
-  REALobject value = NewInstanceZRV(className);
-  if (!value) return nullptr;
-  double *target = GeometryFields(value);
-  for (double field : fields) *target++ = field;
-  return value;
-}
-
 // ---------------------------------------------------------------- CoreFoundation objects
-
-// Decodes an object of the class under the key and answers it converted,
-// with the member's debug line.
-template <class T, typename Convert>
-static auto DecodeLogged(REALobject self, const char *member, REALstring key, Convert convert) {
-  NSString *name = ArchiveKey(key);
-  T *object = DecodedOfClass<T>(CoderOf(self), name);
-  auto result = convert(object);
-  LogCoding(member, name, object);
-  return result;
-}
-
-// Encodes the object under the key, with the member's debug line.
-static void EncodeLogged(REALobject self, const char *member, REALstring key, id object) {
-  NSString *name = ArchiveKey(key);
-  LogCoding(member, name, object);
-  [CoderOf(self) encodeObject:object forKey:name];
-}
 
 // The host class a decoded CF object gets, by its type; nil for none.
 static REALobject NewCFWrapperOf(CFTypeRef object) {
@@ -152,16 +129,6 @@ static REALobject NewCFWrapperOf(CFTypeRef object) {
   return NewCFObjectWithClassNameZRV(object, "CFObjectZRV");
 }
 
-static REALobject decodeCFTypeForKey(REALobject self, REALstring key) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSString *name = ArchiveKey(key);
-    id object = [CoderOf(self) decodeObjectForKey:name];
-    REALobject wrapper = object ? NewCFWrapperOf((CFTypeRef)object) : nullptr;
-    LogCoding("decodeCFTypeForKey", name, object);
-    return wrapper;
-  });
-}
-
 // The object a Variant argument holds: hosts that box objects in Variants
 // answer "XHVariantObject"; elsewhere the argument is the object itself.
 static HostObject<> ObjectInVariant(REALobject value) {
@@ -177,52 +144,62 @@ static bool IsCFWrapper(REALobject object) {
   return object && wrapperClass && isa && isa(object, wrapperClass);
 }
 
-static void encodeCFType(REALobject self, REALobject value, REALstring key) {
-  guardedVoid([&] {
+// A CoreFoundation object in a Variant: a CFObjectZRV (or a subclass) as an
+// argument, held for the call (nil for none; a Variant of anything else is
+// no CF object); as a result, the wrapper of its CF type.
+struct CFObjectInVariant {
+  HostObject<> wrapper;
+  bool isCFObject;
+  id object;
+};
+template <>
+struct HostValue<CFObjectInVariant> {
+  using Host = REALobject;
+  static constexpr const char *kXojoType = "Variant";
+  static CFObjectInVariant FromHost(REALobject value) {
     HostObject<> wrapper = ObjectInVariant(value);
-    if (value && !IsCFWrapper(wrapper.get())) {
-      RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
-      return;
-    }
-    EncodeLogged(self, "encodeCFType", key, WrappedObject(wrapper.get()));
-  });
+    const bool isCFObject = !value || IsCFWrapper(wrapper.get());
+    id object = isCFObject ? WrappedObject(wrapper.get()) : nil;
+    return {std::move(wrapper), isCFObject, object};
+  }
+  static REALobject ToHost(const CFObjectInVariant &value) {
+    return value.object ? NewCFWrapperOf((CFTypeRef)value.object) : nullptr;
+  }
+};
+
+static CFObjectInVariant decodeCFTypeForKey(NSCoder *coder, KeyText key) {
+  id object = [coder decodeObjectForKey:key.text];
+  LogCoding("decodeCFTypeForKey", key.text, object);
+  return {HostObject<>(), true, object};
+}
+
+static void encodeCFType(NSCoder *coder, const CFObjectInVariant &value, KeyText key) {
+  if (!value.isCFObject) {
+    RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
+    return;
+  }
+  EncodeLogged("encodeCFType", coder, value.object, key);
 }
 
 // ---------------------------------------------------------------- URLs and strings
 
-static REALfolderItem decodeNSURLFileForKey(REALobject self, REALstring key) {
-  return guarded<REALfolderItem>(nullptr, [&] {
-    return DecodeLogged<NSURL>(self, "decodeNSURLFileForKey", key,
-                               [](NSURL *url) -> REALfolderItem { return url ? NSURLRBFile(url) : nullptr; });
-  });
+static NSURL *decodeNSURLFileForKey(NSCoder *coder, KeyText key) {
+  return DecodedLogged("decodeNSURLFileForKey", DecodedOfClass<NSURL>(coder, key.text), key);
 }
-
-static void encodeNSURLFile(REALobject self, REALfolderItem value, REALstring key) {
-  guardedVoid([&] {
-    NSURL *url = value ? [(NSURL *)CreateCFURLfromFolderItem(value) autorelease] : nil;
-    EncodeLogged(self, "encodeNSURLFile", key, url);
-  });
+static void encodeNSURLFile(NSCoder *coder, NSURL *value, KeyText key) {
+  EncodeLogged("encodeNSURLFile", coder, value, key);
 }
-
-static REALstring decodeNSURLStringForKey(REALobject self, REALstring key) {
-  return guarded<REALstring>(nullptr, [&] {
-    return DecodeLogged<NSURL>(self, "decodeNSURLStringForKey", key,
-                               [](NSURL *url) { return HostText([url absoluteString]); });
-  });
+static URLText decodeNSURLStringForKey(NSCoder *coder, KeyText key) {
+  return {DecodedLogged("decodeNSURLStringForKey", DecodedOfClass<NSURL>(coder, key.text), key)};
 }
-
-static void encodeNSURLString(REALobject self, REALstring value, REALstring key) {
-  guardedVoid([&] { EncodeLogged(self, "encodeNSURLString", key, URLOfText(NSStringOrNil(value))); });
+static void encodeNSURLString(NSCoder *coder, URLText value, KeyText key) {
+  EncodeLogged("encodeNSURLString", coder, value.url, key);
 }
-
-static REALstring decodeStringForKey(REALobject self, REALstring key) {
-  return guarded<REALstring>(nullptr, [&] {
-    return DecodeLogged<NSString>(self, "decodeStringForKey", key, [](NSString *text) { return HostText(text); });
-  });
+static NSString *decodeStringForKey(NSCoder *coder, KeyText key) {
+  return DecodedLogged("decodeStringForKey", DecodedOfClass<NSString>(coder, key.text), key);
 }
-
-static void encodeString(REALobject self, REALstring value, REALstring key) {
-  guardedVoid([&] { EncodeLogged(self, "encodeString", key, NSStringOrNil(value)); });
+static void encodeString(NSCoder *coder, NSString *value, KeyText key) {
+  EncodeLogged("encodeString", coder, value, key);
 }
 
 // ---------------------------------------------------------------- values
@@ -250,12 +227,8 @@ static NSData *decodeBytesForKey(NSCoder *coder, KeyText key) {
 }
 
 // The MemoryBlock's bytes in place, as the host holds them.
-static void encodeBytes(REALobject self, REALmemoryBlock value, REALstring key) {
-  guardedVoid([&] {
-    rbData bytes(value);
-    [CoderOf(self) encodeBytes:(const uint8_t *)bytes.data length:NSUInteger(bytes.length)
-                        forKey:ArchiveKey(key)];
-  });
+static void encodeBytes(NSCoder *coder, const MemoryBytes &bytes, KeyText key) {
+  [coder encodeBytes:(const uint8_t *)bytes.data length:NSUInteger(bytes.length) forKey:key.text];
 }
 
 // A key that holds no dictionary gives nil.
@@ -269,119 +242,51 @@ static void encodeDictionary(NSCoder *coder, NSDictionary *value, KeyText key) {
 
 // ---------------------------------------------------------------- geometry
 
-// Each geometry value as its host class and its Doubles, in field order.
-static REALobject NewGeometryOf(NSPoint point) { return NewGeometry("NSPointZRV", {point.x, point.y}); }
-static REALobject NewGeometryOf(NSSize size) { return NewGeometry("NSSizeZRV", {size.width, size.height}); }
-static REALobject NewGeometryOf(NSRect rect) {
-  return NewGeometry("NSRectZRV", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
-}
-
-template <typename Value> static Value GeometryOfFields(const double *fields);
-template <> NSPoint GeometryOfFields<NSPoint>(const double *fields) { return NSMakePoint(fields[0], fields[1]); }
-template <> NSSize GeometryOfFields<NSSize>(const double *fields) { return NSMakeSize(fields[0], fields[1]); }
-template <> NSRect GeometryOfFields<NSRect>(const double *fields) {
-  return NSMakeRect(fields[0], fields[1], fields[2], fields[3]);
-}
-
-// A host object whose coder is nil decodes the zero value without a message.
-template <typename Value, typename Decode>
-static REALobject DecodeGeometry(REALobject self, REALstring key, Decode decode) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSCoder *coder = CoderOf(self);
-    return NewGeometryOf(coder ? decode(coder, ArchiveKey(key)) : Value{});
-  });
-}
-
-// A nil value encodes the zero value.
-template <typename Value, typename Encode>
-static void EncodeGeometry(REALobject self, REALobject value, REALstring key, Encode encode) {
-  guardedVoid([&] {
-    const double *fields = value ? GeometryFields(value) : nullptr;
-    const Value geometry = fields ? GeometryOfFields<Value>(fields) : Value{};
-    encode(CoderOf(self), geometry, ArchiveKey(key));
-  });
-}
-
-static REALobject decodePointForKey(REALobject self, REALstring key) {
-  return DecodeGeometry<NSPoint>(self, key, [](NSCoder *coder, NSString *k) { return [coder decodePointForKey:k]; });
-}
-
-static void encodePoint(REALobject self, REALobject value, REALstring key) {
-  EncodeGeometry<NSPoint>(self, value, key,
-                          [](NSCoder *coder, NSPoint point, NSString *k) { [coder encodePoint:point forKey:k]; });
-}
-
-static REALobject decodeSizeForKey(REALobject self, REALstring key) {
-  return DecodeGeometry<NSSize>(self, key, [](NSCoder *coder, NSString *k) { return [coder decodeSizeForKey:k]; });
-}
-
-static void encodeSize(REALobject self, REALobject value, REALstring key) {
-  EncodeGeometry<NSSize>(self, value, key,
-                         [](NSCoder *coder, NSSize size, NSString *k) { [coder encodeSize:size forKey:k]; });
-}
-
-static REALobject decodeRectForKey(REALobject self, REALstring key) {
-  return DecodeGeometry<NSRect>(self, key, [](NSCoder *coder, NSString *k) { return [coder decodeRectForKey:k]; });
-}
-
-static void encodeRect(REALobject self, REALobject value, REALstring key) {
-  EncodeGeometry<NSRect>(self, value, key,
-                         [](NSCoder *coder, NSRect rect, NSString *k) { [coder encodeRect:rect forKey:k]; });
-}
+// A coder that holds nothing decodes the zero value; a nil value encodes it.
+static NSPoint decodePointForKey(NSCoder *coder, KeyText key) { return [coder decodePointForKey:key.text]; }
+static void encodePoint(NSCoder *coder, NSPoint value, KeyText key) { [coder encodePoint:value forKey:key.text]; }
+static NSSize decodeSizeForKey(NSCoder *coder, KeyText key) { return [coder decodeSizeForKey:key.text]; }
+static void encodeSize(NSCoder *coder, NSSize value, KeyText key) { [coder encodeSize:value forKey:key.text]; }
+static NSRect decodeRectForKey(NSCoder *coder, KeyText key) { return [coder decodeRectForKey:key.text]; }
+static void encodeRect(NSCoder *coder, NSRect value, KeyText key) { [coder encodeRect:value forKey:key.text]; }
 
 // ---------------------------------------------------------------- typed streams
 
-static REALobject decodeTypedStream(REALmemoryBlock block) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSData *data = DataOfMemoryBlock(block);
-    if (!data) {
-      DEBUG_LINE(" %s", "Data", "is nil");
-      RaiseException("NilObjectException", "Data is nil?");
-      return nullptr;
-    }
-    // This initialiser gives its object back itself when it refuses the data.
-    NSUnarchiver *unarchiver = [[[NSUnarchiver alloc] initForReadingWithData:data] autorelease];
-    return [NSDictionary ZRV_NewVariantFromNSObject:[unarchiver decodeObject]];
-  });
+// The decoded object is held past the reader, which may own it alone.
+static ScopedNS<id> decodeTypedStream(NSData *data) {
+  if (!data) {
+    DEBUG_LINE(" %s", "Data", "is nil");
+    RaiseException("NilObjectException", "Data is nil?");
+    return ScopedNS<id>();
+  }
+  // This initialiser gives its object back itself when it refuses the data.
+  auto unarchiver = ScopedNS<NSUnarchiver *>::adopt([[NSUnarchiver alloc] initForReadingWithData:data]);
+  return ScopedNS<id>::retain([unarchiver.get() decodeObject]);
 }
 
 // ---------------------------------------------------------------- NSKeyedArchiverZRV
 
 static void finishEncoding(NSKeyedArchiver *archiver) { [archiver finishEncoding]; }
 
-static void ArchiverConstructor(REALobject self) {
+static MyNSKeyedArchiverZRV *NewArchiver(void) {
   DEBUG_LINE("", "Constructor");
-  guardedVoid([&] {
-    CocoaInit();
-    MyNSKeyedArchiverZRV *archiver = [[MyNSKeyedArchiverZRV alloc] init];
-    ReplaceInstanceObject(self, archiver, false);
-    DEBUG_LINE(" %p", "ref", (void *)archiver);
-  });
+  MyNSKeyedArchiverZRV *archiver = [[MyNSKeyedArchiverZRV alloc] init];
+  DEBUG_LINE(" %p", "ref", (void *)archiver);
+  return archiver;
 }
 
-static void ArchiverConstructor2(REALobject self, HostBoolean requiringSecureCoding) {
+static NSKeyedArchiver *NewArchiverRequiringSecureCoding(bool requiringSecureCoding) {
   DEBUG_LINE("", "Constructor2");
-  guardedVoid([&] {
-    CocoaInit();
-    NSKeyedArchiver *archiver =
-        [[NSKeyedArchiver alloc] initRequiringSecureCoding:requiringSecureCoding ? YES : NO];
-    ReplaceInstanceObject(self, archiver, false);
-    DEBUG_LINE(" %p", "ref", (void *)archiver);
-  });
+  NSKeyedArchiver *archiver = [[NSKeyedArchiver alloc] initRequiringSecureCoding:requiringSecureCoding ? YES : NO];
+  DEBUG_LINE(" %p", "ref", (void *)archiver);
+  return archiver;
 }
 
-static REALmemoryBlock archiverData(REALobject self) {
+static NSData *archiverData(id archiver) {
   DEBUG_LINE("", "archiverData");
-  return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
-    CocoaInit();
-    id archiver = self ? WrappedObject(self) : nil;
-    NSData *data = nil;
-    if ([archiver respondsToSelector:@selector(encodedData)])
-      data = [archiver encodedData];
-    else if ([archiver respondsToSelector:@selector(archiverData)])
-      data = [archiver archiverData];
-    return data ? REALBuildMemoryblock([data bytes], int64_t([data length])) : nullptr;
-  });
+  if ([archiver respondsToSelector:@selector(encodedData)]) return [archiver encodedData];
+  if ([archiver respondsToSelector:@selector(archiverData)]) return [archiver archiverData];
+  return nil;
 }
 
 static NSPropertyListFormat outputFormat(NSKeyedArchiver *archiver) { return [archiver outputFormat]; }
@@ -391,21 +296,18 @@ static void setOutputFormat(NSKeyedArchiver *archiver, NSPropertyListFormat form
 
 // ---------------------------------------------------------------- NSKeyedUnarchiverZRV
 
-static void UnarchiverConstructor(REALobject self, REALmemoryBlock block) {
+static NSKeyedUnarchiver *OpenUnarchiver(REALmemoryBlock block) {
   DEBUG_LINE("", "Constructor");
   DEBUG_LINE(" %p", "data", (void *)block);
-  guardedVoid([&] {
-    CocoaInit();
-    NSData *data = DataOfMemoryBlock(block);
-    DEBUG_LINE(" %p", "ndata", (void *)data);
-    // Owned from here: this initialiser keeps its object when it raises on
-    // data it cannot read, so the object is given back here.
-    auto unarchiver = ScopedNS<NSKeyedUnarchiver *>::adopt([NSKeyedUnarchiver alloc]);
-    NSKeyedUnarchiver *opened = [unarchiver.get() initForReadingWithData:data];
-    // The initialiser took over the allocated reference and answered its own.
-    unarchiver.release();
-    ReplaceInstanceObject(self, opened, false);
-  });
+  NSData *data = DataOfMemoryBlock(block);
+  DEBUG_LINE(" %p", "ndata", (void *)data);
+  // Owned from here: this initialiser keeps its object when it raises on
+  // data it cannot read, so the object is given back here.
+  auto unarchiver = ScopedNS<NSKeyedUnarchiver *>::adopt([NSKeyedUnarchiver alloc]);
+  NSKeyedUnarchiver *opened = [unarchiver.get() initForReadingWithData:data];
+  // The initialiser took over the allocated reference and answered its own.
+  unarchiver.release();
+  return opened;
 }
 
 static void finishDecoding(NSKeyedUnarchiver *unarchiver) { [unarchiver finishDecoding]; }
@@ -417,12 +319,12 @@ static REALproperty NSCoderProperties[] = {
 };
 
 static REALmethodDefinition NSCoderMethods[] = {
-    RB_METHOD(decodeCFTypeForKey, "decodeCFObjectZRV(key as string) as variant"),
-    RB_METHOD(encodeCFType, "encodeCFObjectZRV(value as variant, key as string)"),
-    RB_METHOD(decodeNSURLFileForKey, "decodeNSURLFile(key as string) as folderitem"),
-    RB_METHOD(encodeNSURLFile, "encodeNSURLFile(value as folderitem, key as string)"),
-    RB_METHOD(decodeNSURLStringForKey, "decodeNSURLString(key as string) as String"),
-    RB_METHOD(encodeNSURLString, "encodeNSURLString(value as String, key as string)"),
+    RB_METHOD(Member<decodeCFTypeForKey>, "decodeCFObjectZRV(key as string) as variant"),
+    RB_METHOD(Member<encodeCFType>, "encodeCFObjectZRV(value as variant, key as string)"),
+    RB_METHOD(Member<decodeNSURLFileForKey>, "decodeNSURLFile(key as string) as folderitem"),
+    RB_METHOD(Member<encodeNSURLFile>, "encodeNSURLFile(value as folderitem, key as string)"),
+    RB_METHOD(Member<decodeNSURLStringForKey>, "decodeNSURLString(key as string) as String"),
+    RB_METHOD(Member<encodeNSURLString>, "encodeNSURLString(value as String, key as string)"),
     HIDDEN_CONSTRUCTOR_METHOD,
     RB_METHOD(Member<systemVersion>, "systemVersion as integer"),
     RB_METHOD(Member<allowsKeyedCoding>, "allowsKeyedCoding as boolean"),
@@ -438,21 +340,21 @@ static REALmethodDefinition NSCoderMethods[] = {
     RB_METHOD(Member<decodeDoubleForKey>, "decodeDouble(key as string) as double"),
     RB_METHOD(Member<encodeDouble>, "encodeDouble(value as double, key as string)"),
     RB_METHOD(Member<decodeBytesForKey>, "decodeBytes(key as string) as MemoryBlock"),
-    RB_METHOD(encodeBytes, "encodeBytes(value as MemoryBlock, key as string)"),
-    RB_METHOD(decodeStringForKey, "decodeString(key as string) as string"),
-    RB_METHOD(encodeString, "encodeString(value as string, key as string)"),
+    RB_METHOD(Member<encodeBytes>, "encodeBytes(value as MemoryBlock, key as string)"),
+    RB_METHOD(Member<decodeStringForKey>, "decodeString(key as string) as string"),
+    RB_METHOD(Member<encodeString>, "encodeString(value as string, key as string)"),
     RB_METHOD(Member<decodeDictionaryForKey>, "decodeDictionary(key as string) as Dictionary"),
     RB_METHOD(Member<encodeDictionary>, "encodeDictionary(value as Dictionary, key as string)"),
-    RB_METHOD_FLAGS(decodePointForKey, "decodePoint(key as string) as NSPointZRV", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(encodePoint, "encodePoint(value as NSPointZRV, key as string)", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(decodeSizeForKey, "decodeSize(key as string) as NSSizeZRV", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(encodeSize, "encodeSize(value as NSSizeZRV, key as string)", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(decodeRectForKey, "decodeRect(key as string) as NSRectZRV", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(encodeRect, "encodeRect(value as NSRectZRV, key as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<decodePointForKey>, "decodePoint(key as string) as NSPointZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<encodePoint>, "encodePoint(value as NSPointZRV, key as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<decodeSizeForKey>, "decodeSize(key as string) as NSSizeZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<encodeSize>, "encodeSize(value as NSSizeZRV, key as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<decodeRectForKey>, "decodeRect(key as string) as NSRectZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<encodeRect>, "encodeRect(value as NSRectZRV, key as string)", kRBFlagsSince2020),
 };
 
 static REALmethodDefinition NSCoderSharedMethods[] = {
-    RB_METHOD(decodeTypedStream, "decodeTypedStream(Data as MemoryBlock) as variant"),
+    RB_METHOD(Shared<decodeTypedStream>, "decodeTypedStream(Data as MemoryBlock) as variant"),
 };
 
 REALclassDefinition NSCoderZRVClass =
@@ -462,9 +364,9 @@ REALclassDefinition NSCoderZRVClass =
 
 static REALmethodDefinition NSKeyedArchiverMethods[] = {
     RB_METHOD(Member<finishEncoding>, "finishEncoding"),
-    RB_METHOD(ArchiverConstructor, "Constructor"),
-    RB_METHOD(ArchiverConstructor2, "Constructor(RequiringSecureCoding as Boolean)"),
-    RB_METHOD(archiverData, "archiverData as memoryblock"),
+    RB_METHOD((Constructor<NewArchiver, Construction::ReplaceUnregistered>), "Constructor"),
+    RB_METHOD((Constructor<NewArchiverRequiringSecureCoding, Construction::ReplaceUnregistered>), "Constructor(RequiringSecureCoding as Boolean)"),
+    RB_METHOD(Member<archiverData>, "archiverData as memoryblock"),
     RB_ASSIGNABLE(Member<outputFormat>, Member<setOutputFormat>, "outputFormat as integer"),
 };
 
@@ -486,7 +388,7 @@ REALclassDefinition NSKeyedArchiverZRVClass =
                     RB_SHARED_PROPERTIES(NSKeyedArchiverSharedProperties));
 
 static REALmethodDefinition NSKeyedUnarchiverMethods[] = {
-    RB_METHOD(UnarchiverConstructor, "Constructor(data as memoryblock)"),
+    RB_METHOD((Constructor<OpenUnarchiver, Construction::ReplaceUnregistered>), "Constructor(data as memoryblock)"),
     RB_METHOD(Member<finishDecoding>, "finishDecoding"),
 };
 

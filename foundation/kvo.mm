@@ -15,6 +15,7 @@
 #include "frame/events.h"
 #include "frame/failure.h"
 #include "frame/guard.h"
+#include "frame/adapters.h"
 #include "frame/member.h"
 #include "frame/records.h"
 
@@ -248,10 +249,11 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
 
 @end
 
-// Instance data: the observer (also Handle) and the observed object, both owned.
+// Instance data: the observer (also Handle), let go by Destructor, which
+// may have to keep it alive; and the observed object.
 struct ObserverFields {
-  MyNSKeyValueObserverZRV *observer;
-  id observed;
+  MyNSKeyValueObserverZRV *object;
+  ScopedNS<id> observed;
 };
 
 // A key path for the platform, kept as the text it is; an empty one is
@@ -263,41 +265,43 @@ static NSString *KeyPathOrRaise(REALstring keyPath) {
   return nil;
 }
 
-static void Constructor(REALobject self, int64_t targetHandle) {
+// Hand-written: the observer holds its host object as its target, and the
+// observed object goes into a field of its own.
+static void ObserverConstructor(REALobject self, int64_t targetHandle) {
   if (!targetHandle) {
     RaiseException("NilObjectException", "TargetHandle is nil");
     return;
   }
   if (!ConstructorCheckZRV(self)) return;
   guardedVoid([&] {
-    CocoaInit();
     ObserverFields *fields = FieldsOf<ObserverFields>(self);
-    fields->observer = [[MyNSKeyValueObserverZRV alloc] initWithTarget:self];
-    fields->observed = [reinterpret_cast<id>(targetHandle) retain];
-    RegisterInstance(self, fields->observer);
+    fields->object = [[MyNSKeyValueObserverZRV alloc] initWithTarget:self];
+    fields->observed = ScopedNS<id>::retain(reinterpret_cast<id>(targetHandle));
+    RegisterInstance(self, fields->object);
   });
 }
 
-static void Destructor(REALobject self) {
+static void ObserverDestructor(REALobject self) {
   guardedVoid([&] {
     ObserverFields *fields = FieldsOf<ObserverFields>(self);
-    if (MyNSKeyValueObserverZRV *observer = fields->observer) {
-      UnregisterCallbackObject(self, observer);
-      [observer clearTarget];
-      fields->observer = nil;
-      if ([observer removeObservationsFrom:fields->observed]) [observer release];
+    if (auto observer = ScopedNS<MyNSKeyValueObserverZRV *>::adopt(fields->object)) {
+      fields->object = nil;
+      UnregisterCallbackObject(self, observer.get());
+      [observer.get() clearTarget];
+      // An observation the platform kept may still reach the observer.
+      if (![observer.get() removeObservationsFrom:fields->observed.get()]) observer.release();
     }
-    [fields->observed release];
-    fields->observed = nil;
+    fields->observed.reset();
   });
 }
 
 // A change of the observations, for an observer that lives and a key path
-// the host gave.
+// the host gave. Hand-written, as the members that use it: they reach the
+// observed object in the field beside the observer.
 template <typename Change>
 static void ChangeObservation(REALobject self, REALstring keyPath, Change change) {
   ObserverFields *fields = FieldsOf<ObserverFields>(self);
-  if (!fields->observer) return;
+  if (!fields->object) return;
   guardedVoid([&] {
     NSString *path = KeyPathOrRaise(keyPath);
     if (path) change(fields, path);
@@ -306,22 +310,23 @@ static void ChangeObservation(REALobject self, REALstring keyPath, Change change
 
 static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
-    [fields->observer addContext:context];
-    [fields->observed addObserver:fields->observer
+    [fields->object addContext:context];
+    [fields->observed.get() addObserver:fields->object
                        forKeyPath:path
                           options:(NSKeyValueObservingOptions)options
                           context:context];
-    [fields->observer noteObservation:path context:context];
+    [fields->object noteObservation:path context:context];
   });
 }
 
 static void removeObserver(REALobject self, REALstring keyPath, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
-    if ([fields->observed respondsToSelector:@selector(removeObserver:forKeyPath:context:)])
-      [fields->observed removeObserver:fields->observer forKeyPath:path context:context];
+    id observed = fields->observed.get();
+    if ([observed respondsToSelector:@selector(removeObserver:forKeyPath:context:)])
+      [observed removeObserver:fields->object forKeyPath:path context:context];
     else
-      [fields->observed removeObserver:fields->observer forKeyPath:path];
-    [fields->observer forgetObservation:path context:context];
+      [observed removeObserver:fields->object forKeyPath:path];
+    [fields->object forgetObservation:path context:context];
   });
 }
 
@@ -338,8 +343,8 @@ static REALproperty NSKeyValueObserverProperties[] = {
 };
 
 static REALmethodDefinition NSKeyValueObserverMethods[] = {
-    RB_METHOD(Constructor, "Constructor(TargetHandle as integer)"),
-    RB_METHOD(Destructor, "Destructor"),
+    RB_METHOD(ObserverConstructor, "Constructor(TargetHandle as integer)"),
+    RB_METHOD(ObserverDestructor, "Destructor"),
     RB_METHOD(removeObserver, "removeObserver(keyPath as string, context as variant = nil)"),
     RB_METHOD(addObserver, "addObserver(keyPath as string, options as integer = 5, context as variant = nil)"),
     HIDDEN_EXCEPTION_METHOD,
@@ -373,7 +378,7 @@ static REALmethodDefinition NSKeyValueObserverSharedMethods[] = {
 static const REALevent &ObservedValueEvent() { return NSKeyValueObserverEvents[0]; }
 
 REALclassDefinition NSKeyValueObserverZRVClass =
-    RB_CLASS_RECORD("NSKeyValueObserverZRV", RB_DATA(ObserverFields),
+    RB_CLASS_RECORD("NSKeyValueObserverZRV", OWNED_WRAPPER_RECORD(ObserverFields),
                     RB_PROPERTIES(NSKeyValueObserverProperties), RB_METHODS(NSKeyValueObserverMethods),
                     RB_EVENTS(NSKeyValueObserverEvents), RB_CONSTANTS(NSKeyValueObserverConstants),
                     .mFlags = kRBFlagsMember, RB_SHARED_METHODS(NSKeyValueObserverSharedMethods));

@@ -54,7 +54,6 @@ static void LogFormatterLocale(NSLocale *locale, NSFormatter *formatter) {
 static REALobject GetDateFormatter(REALobject self, NSDateFormatterStyle style) {
   DEBUG_LINE("", "GetDateFormatter");
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    CocoaInit();
     auto owner = ScopedNS<NSDateFormatter *>::adopt([[NSDateFormatter alloc] init]);
     NSDateFormatter *formatter = owner.get();
     if (!formatter) return nullptr;
@@ -72,7 +71,6 @@ static REALobject GetDateFormatter(REALobject self, NSDateFormatterStyle style) 
 static REALobject GetNumberFormatter(REALobject self, NSNumberFormatterStyle style) {
   DEBUG_LINE("", "GetNumberFormatter");
   return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    CocoaInit();
     auto owner = ScopedNS<NSNumberFormatter *>::adopt([[NSNumberFormatter alloc] init]);
     NSNumberFormatter *formatter = owner.get();
     if (!formatter) return nullptr;
@@ -135,13 +133,11 @@ static void ConstructorIdentifier(REALobject self, REALstring identifier) {
 // Only strings: the metric-system number, the exemplar set and the calendar
 // behind their keys give the empty string.
 static NSString *GetString(NSLocale *locale, NSString *key) {
-  CocoaInit();
   id value = [locale objectForKey:key];
   return [value isKindOfClass:[NSString class]] ? value : nil;
 }
 
 static NSString *displayName(NSLocale *locale, NSString *key, NSString *value) {
-  CocoaInit();
   return [locale displayNameForKey:key value:value];
 }
 
@@ -178,7 +174,6 @@ static NSString *localizedStringForCollatorIdentifier(NSLocale *locale, NSString
 // A class-level list as a host String array.
 template <NSArray *(*list)(void)>
 static StringList StringListOf(void) {
-  CocoaInit();
   return {list()};
 }
 static NSArray *availableLocaleIdentifiers(void) { return [NSLocale availableLocaleIdentifiers]; }
@@ -191,27 +186,22 @@ static NSArray *preferredLanguages(void) { return [NSLocale preferredLanguages];
 // The value of a Foundation constant, read at the time of the call.
 template <NSString *const *constant>
 static NSString *ConstantValue(void) {
-  CocoaInit();
   return *constant;
 }
 
 static int64_t characterDirectionForLanguage(NSString *language) {
-  CocoaInit();
   return [NSLocale characterDirectionForLanguage:language];
 }
 
 static int64_t lineDirectionForLanguage(NSString *language) {
-  CocoaInit();
   return [NSLocale lineDirectionForLanguage:language];
 }
 
 static NSString *localeIdentifierFromWindowsLocaleCode(uint32_t code) {
-  CocoaInit();
   return [NSLocale localeIdentifierFromWindowsLocaleCode:code];
 }
 
 static uint32_t windowsLocaleCodeFromLocaleIdentifier(NSString *identifier) {
-  CocoaInit();
   return [NSLocale windowsLocaleCodeFromLocaleIdentifier:identifier];
 }
 
@@ -224,22 +214,18 @@ static NSString *canonicalLanguageIdentifierFromString(NSString *string) {
 }
 
 static NSLocale *systemLocale(void) {
-  CocoaInit();
   return [NSLocale systemLocale];
 }
 
 static NSLocale *currentLocale(void) {
-  CocoaInit();
   return [NSLocale currentLocale];
 }
 
 static NSLocale *autoupdatingCurrentLocale(void) {
-  CocoaInit();
   return [NSLocale autoupdatingCurrentLocale];
 }
 
 static NSLocale *localeWithLocaleIdentifier(NSString *identifier) {
-  CocoaInit();
   return [NSLocale localeWithLocaleIdentifier:identifier];
 }
 

@@ -184,7 +184,6 @@ static uint64_t getNSActivityLatencyCritical(void) { return 0xFF00000000ULL; }
 // instance" debug line.
 static REALobject processInfo(void) {
   return guarded<REALobject>(nullptr, [] {
-    CocoaInit();
     return NewWrapperOfClassZRV("NSProcessInfoZRV", [NSProcessInfo processInfo], FoundInstanceLine::Skipped);
   });
 }

@@ -115,7 +115,6 @@ static HostObject<REALmemoryBlock> NewEmptyMemoryBlock(int64_t size) {
 // was read.
 static REALmemoryBlock ReadMemory(REALobject self, int64_t maxLength) {
   return guarded<REALmemoryBlock>(nullptr, [&]() -> REALmemoryBlock {
-    CocoaInit();
     if (maxLength == 0) return nullptr;
     HostObject<REALmemoryBlock> block;
     if (maxLength >= 1) block = NewEmptyMemoryBlock(maxLength);

@@ -1,4 +1,5 @@
 // NSUserDefaultsZRV: the platform's user defaults, read and written by key.
+#include "frame/adapters.h"
 #include "frame/member.h"
 #include "frame/records.h"
 
@@ -9,12 +10,10 @@ STANDARD_LIFECYCLE(NSUserDefaults)
 
 // ---------------------------------------------------------------- constructors
 
-static void Constructor(REALobject self) {
-  ConstructWrapped(self, [] { return [[NSUserDefaults alloc] init]; });
-}
+static NSUserDefaults *NewDefaults(void) { return [[NSUserDefaults alloc] init]; }
 
-static void ConstructorUser(REALobject self, REALstring username) {
-  ConstructWrapped(self, [&] { return [[NSUserDefaults alloc] initWithUser:NSStringOrNil(username)]; });
+static NSUserDefaults *NewDefaultsOfUser(NSString *username) {
+  return [[NSUserDefaults alloc] initWithUser:username];
 }
 
 // ---------------------------------------------------------------- domains and suites
@@ -160,18 +159,16 @@ static NSString *getNSRegistrationDomain(void) { return NSRegistrationDomain; }
 static NSString *getNSUserDefaultsDidChangeNotification(void) { return NSUserDefaultsDidChangeNotification; }
 
 static void resetStandardUserDefaults(void) {
-  CocoaInit();
   [NSUserDefaults resetStandardUserDefaults];
 }
 
 static NSUserDefaults *standardUserDefaults(void) {
-  CocoaInit();
   return [NSUserDefaults standardUserDefaults];
 }
 
 static REALmethodDefinition NSUserDefaultsMethods[] = {
-    RB_METHOD(Constructor, "Constructor"),
-    RB_METHOD(ConstructorUser, "Constructor(username as string)"),
+    RB_METHOD(Constructor<NewDefaults>, "Constructor"),
+    RB_METHOD(Constructor<NewDefaultsOfUser>, "Constructor(username as string)"),
     RB_METHOD(Member<synchronize>, "synchronize as boolean"),
     RB_METHOD(Member<removeObjectForKey>, "removeObjectForKey(defaultName as string)"),
     RB_METHOD(Member<removeVolatileDomainForName>, "removeVolatileDomainForName(domainName as string)"),

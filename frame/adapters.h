@@ -10,9 +10,11 @@
 //                            static Neutral<-1> position(NSStream *s);
 //   ScopedNS<T *> results    a new object the member made, wrapped.
 //   IntegerList              an NSArray of NSNumbers, an Integer() on the host.
+//   BundleList               an NSArray of bundles, an NSBundleZRV() on the host.
 //   MemoryBytes              a MemoryBlock's bytes read in place for the call.
 //   OWNED_WRAPPER_RECORD     instance data with scoped members after the
 //                            wrapped object, built and destroyed with it.
+//   NSPoint, NSSize, NSRect  NSPointZRV, NSSizeZRV, NSRectZRV of the family.
 #pragma once
 
 #include "convert/arrays.h"
@@ -22,6 +24,7 @@
 #include "frame/member.h"
 
 #include <stddef.h>
+#include <string.h>
 
 #include <new>
 #include <type_traits>
@@ -31,6 +34,7 @@
 // How a constructor treats a field that already holds an object.
 enum class Construction {
   Once,                 // the constructor check: a second call raises
+  OnceUnregistered,     // the same; never registered (results get new wrappers)
   Replace,              // replaces it; the new object is registered
   ReplaceUnregistered,  // replaces it; never registered (results get new wrappers)
 };
@@ -51,11 +55,13 @@ id Owned(Scoped<NSObjectTraits<T>> object) {
 template <class R, class... A, R (*make)(A...), Construction how>
 struct ConstructorAdapter<make, how> {
   static void Call(REALobject self, ArgumentOf<A>... args) {
-    if (how == Construction::Once && !ConstructorCheckZRV(self)) return;
+    constexpr bool once = how == Construction::Once || how == Construction::OnceUnregistered;
+    constexpr bool registered = how == Construction::Once || how == Construction::Replace;
+    if (once && !ConstructorCheckZRV(self)) return;
     guardedVoid([&] {
       CocoaInit();
       id object = Owned(make(HostValue<std::decay_t<A>>::FromHost(args)...));
-      if (object) ReplaceInstanceObject(self, object, how != Construction::ReplaceUnregistered);
+      if (object) ReplaceInstanceObject(self, object, registered);
     });
   }
   // What the declaration check reads: the wrapped object first, make's
@@ -108,8 +114,7 @@ struct IntegerList {
   NSArray *numbers;
 };
 template <>
-struct HostValue<IntegerList> {
-  using Host = REALarrayInteger;
+struct HostValue<IntegerList> : HostArrayResult<REALarrayInteger, kREALArrayOfInteger, FillIntegerArray> {
   static constexpr const char *kXojoType = "Integer()";
   static IntegerList FromHost(REALarrayInteger array) {
     if (!array) return {nil};
@@ -120,12 +125,20 @@ struct HostValue<IntegerList> {
       [numbers addObject:[NSNumber numberWithInt:int(int32_t(ReadIntegerArrayElement(array, i)))]];
     return {numbers};
   }
-  static REALarrayInteger ToHost(IntegerList list) {
-    REALarrayInteger array = Neutral();
-    if (array) FillIntegerArray(array, list.numbers);
-    return array;
-  }
-  static REALarrayInteger Neutral() { return (REALarrayInteger)NewEmptyHostArray(kREALArrayOfInteger); }
+  static REALarrayInteger ToHost(IntegerList list) { return FilledWith(list.numbers); }
+};
+
+// ------------------------------------------------------------ bundle arrays
+
+// An NSArray of bundles, an NSBundleZRV() on the host: each element its
+// find-or-create wrapper; never nil (empty for nil, and the neutral result).
+struct BundleList {
+  NSArray *bundles;
+};
+template <>
+struct HostValue<BundleList> : HostArrayResult<REALarrayObject, kREALArrayOfObject, FillNSBundleArray> {
+  static constexpr const char *kXojoType = "NSBundleZRV()";
+  static REALarrayObject ToHost(BundleList list) { return FilledWith(list.bundles); }
 };
 
 // ------------------------------------------------------- MemoryBlocks in place
@@ -175,3 +188,38 @@ void OwnedFieldsDestructor(REALobject self) {
 }
 #define OWNED_WRAPPER_RECORD(Fields) \
   RB_DATA(Fields), .constructor = OwnedFieldsConstructor<Fields>, .destructor = OwnedFieldsDestructor<Fields>
+
+// ------------------------------------------------------------------ geometry
+
+// Points, sizes and rects: NSPointZRV, NSSizeZRV and NSRectZRV of the family,
+// whose instance data is the value's Doubles in field order, read and written
+// in place. A nil argument reads as the zero value; a result is a new object
+// (nil without the class), and the zero value is also the neutral result.
+template <class Value, class Data>
+struct GeometryValue {
+  using Host = REALobject;
+  static Value FromHost(REALobject object) {
+    if (!object) return Value{};
+    Value value;
+    static_assert(sizeof(Value) == sizeof(Data), "the platform value is the family's Doubles");
+    const Data *fields = FieldsOf<Data>(object);
+    memcpy(&value, fields, sizeof value);
+    return value;
+  }
+  static REALobject ToHost(Value value, const char *hostClassName) {
+    REALobject object = NewInstanceZRV(hostClassName);
+    if (object) memcpy(FieldsOf<Data>(object), &value, sizeof value);
+    return object;
+  }
+};
+#define TESSIK_GEOMETRY_CASTER(platformType, hostClass)                                          \
+  template <>                                                                                    \
+  struct HostValue<platformType> : GeometryValue<platformType, hostClass##Data> {                \
+    static constexpr const char *kXojoType = #hostClass;                                         \
+    static REALobject ToHost(platformType value) { return GeometryValue::ToHost(value, #hostClass); } \
+    static REALobject Neutral() { return ToHost(platformType{}); }                               \
+  };
+TESSIK_GEOMETRY_CASTER(NSPoint, NSPointZRV)
+TESSIK_GEOMETRY_CASTER(NSSize, NSSizeZRV)
+TESSIK_GEOMETRY_CASTER(NSRect, NSRectZRV)
+#undef TESSIK_GEOMETRY_CASTER

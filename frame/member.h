@@ -10,13 +10,15 @@
 // neutral result without sending anything. The other parameters and the
 // result go through one caster per type (HostValue below). The neutral
 // result, also after a failure, is zero, false or null, and an empty array
-// for array results. Members with steps of their own (debug lines, special
-// failures, -1 neutral values) keep a hand-written body on the same guard.
+// for array results; a caster may give another (Neutral<-1>, frame/adapters.h).
+// Constructors, -1 neutral values, geometry, Integer arrays and MemoryBlocks
+// read in place have adapters and casters in frame/adapters.h; what keeps a
+// hand-written body on the same guard says why in its comment.
 //
 //   Member<fn>          method or assignable getter/setter: (self, args...)
 //   Getter<fn>          property getter: (self, param)
 //   Setter<fn>          property setter: (self, param, value)
-//   Shared<fn>          shared method: (args...)
+//   Shared<fn>          shared method: (args...), after CocoaInit
 //
 // NSRange arguments and results are NSRangeZRV objects of the family.
 #pragma once
@@ -188,17 +190,23 @@ struct HostValue<id> {  // a Variant
 };
 // Array results are never nil: an empty array stands for nil, and is the
 // neutral result of a member that failed or whose object holds nothing.
-template <>
-struct HostValue<StringList> {
-  using Host = REALarrayString;
-  static constexpr const char *kXojoType = "String()";
-  static StringList FromHost(REALarrayString array) { return {StringsOfHostArray(array)}; }
-  static REALarrayString ToHost(StringList list) {
-    REALarrayString array = Neutral();
-    if (array) FillStringArray(array, list.strings);
+// The result side of such a caster: a new host array of the element kind,
+// filled from the platform array.
+template <class Array, int32_t kElementKind, void (*fill)(Array, NSArray *)>
+struct HostArrayResult {
+  using Host = Array;
+  static Array Neutral() { return (Array)NewEmptyHostArray(kElementKind); }
+  static Array FilledWith(NSArray *items) {
+    Array array = Neutral();
+    if (array) fill(array, items);
     return array;
   }
-  static REALarrayString Neutral() { return (REALarrayString)NewEmptyHostArray(kREALArrayOfString); }
+};
+template <>
+struct HostValue<StringList> : HostArrayResult<REALarrayString, kREALArrayOfString, FillStringArray> {
+  static constexpr const char *kXojoType = "String()";
+  static StringList FromHost(REALarrayString array) { return {StringsOfHostArray(array)}; }
+  static REALarrayString ToHost(StringList list) { return FilledWith(list.strings); }
 };
 template <>
 struct HostValue<VariantList> {
@@ -341,7 +349,11 @@ struct SharedAdapter;
 
 template <class R, class... A, R (*fn)(A...)>
 struct SharedAdapter<fn> {
-  static auto Call(ArgumentOf<A>... args) { return CallConverted(fn, args...); }
+  // A shared member may be the first call into the plug-in: CocoaInit first.
+  static auto Call(ArgumentOf<A>... args) {
+    guardedVoid(CocoaInit);
+    return CallConverted(fn, args...);
+  }
 };
 
 template <auto fn>

@@ -86,6 +86,7 @@ void ReplaceInstanceObject(REALobject self, id newObject, bool registerIt);
 // The find-or-create factory of one fixed host class: the registered host
 // object of platformObject with one more reference, or a new host object of
 // the class holding platformObject retained and registered; nil for nil.
+// It runs CocoaInit first, so a member that only wraps needs no call of its own.
 // Members that wrap into another fixed class call this with its name.
 // A few members find their wrapper without the "found instance" debug line.
 enum class FoundInstanceLine { Written, Skipped };

@@ -68,6 +68,7 @@ static REALobject FindInstance(id platformObject, FoundInstanceLine line = Found
 
 REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject, FoundInstanceLine line) {
   if (!platformObject) return nullptr;
+  CocoaInit();
   if (REALobject found = FindInstance(platformObject, line)) {
     LockObjectZRV(found);
     return found;
@@ -92,6 +93,7 @@ REALobject NewNSIndexSetZRV(NSIndexSet *platformObject) {
   Class base = objc_getClass("NSIndexSet");
   DEBUG_LINE(" %p", "NewNSObjectZRV", platformObject);
   if (!platformObject) return nullptr;
+  CocoaInit();
   if (base && ![platformObject isKindOfClass:base]) return nullptr;
   char name[199];
   if (REALobject found = FindInstance(platformObject)) {
