@@ -203,6 +203,20 @@ static void RefuseEmptyKeys(id self, NSString *keyPath) {
                          NSStringFromClass([self class]), keyPath];
 }
 
+// The variables of GNUstep's forwarder that name an object it observes.
+static const char *const forwarderObserved[] = {"observedObjectForUpdate", "observedObjectForForwarding"};
+
+// A forwarder that a value along the path refused (a key the value lacks,
+// met in a change) still names the value, which nothing keeps: it would
+// message it once freed, when the path changes again or the observation
+// ends. It forgets it, as if the path had ended there.
+static void ForwarderForgets(id forwarder, id refused) {
+  for (size_t i = 0; i < sizeof forwarderObserved / sizeof *forwarderObserved; i++) {
+    Ivar variable = class_getInstanceVariable(forwarderClass, forwarderObserved[i]);
+    if (variable && object_getIvar(forwarder, variable) == refused) object_setIvar(forwarder, variable, nil);
+  }
+}
+
 static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath,
                         NSKeyValueObservingOptions options, void *context) {
   RefuseEmptyKeys(self, keyPath);
@@ -218,10 +232,12 @@ static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath
   [registration release];
 
   unsigned long long start = registration->serial - 1;
+  BOOL byForwarder = registration->keepsObserved;
   @try {
     platformAddObserver(self, _cmd, registration, keyPath, options, context);
   } @catch (id exception) {
     UndoAddsSince(start);
+    if (byForwarder) ForwarderForgets(observer, self);
     @throw;
   }
 }

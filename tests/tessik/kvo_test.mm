@@ -69,6 +69,11 @@ static int gThermometersFreed = 0;
 }
 - (double)degrees { return degrees; }
 - (void)setDegrees:(double)value { degrees = value; }
+// No key of its own is unknown: a key path names whatever it names.
+- (id)valueForUndefinedKey:(NSString *)key {
+  (void)key;
+  return nil;
+}
 - (void)dealloc {
   [next release];
   [super dealloc];
@@ -450,6 +455,27 @@ TEST_F(KVOTest, DeepKeyPathsObserveWithBoundedMemory) {
     [links[1] setNext:links[2]];
     EXPECT_EQ(gHeard.size(), expected);
   }
+}
+
+TEST_F(KVOTest, KeyPathsKeepU0000) {
+  // The event names the key path whole; so do the refusal and its log line.
+  xhost::LogCapture log;
+  Relay *relay = [[[Relay alloc] init] autorelease];
+  Obj observer = Observer(relay);
+  const std::string keyPath("deg\0rees", 8);
+  host().call(observer, kObserve, host().str(keyPath), int64_t(3), REALobject(nullptr));
+  NSString *key = [NSString stringWithCharacters:(const unichar[]){'d', 'e', 'g', 0, 'r', 'e', 'e', 's'} length:8];
+  [relay willChangeValueForKey:key];
+  [relay didChangeValueForKey:key];
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].keyPath, keyPath);
+
+  const std::string refused = keyPath + ".";
+  const std::string reason = "-[Relay addObserver:forKeyPath:options:context:]: the key path \"" + refused +
+                             "\" has an empty key";
+  EXPECT_HOST_EXCEPTION(host().call(observer, kObserve, host().str(refused), int64_t(3), REALobject(nullptr)),
+                        "NSExceptionZRV", "A Cocoa NSInvalidArgumentException was not handled: " + reason);
+  EXPECT_NE(log.text().find(reason), std::string::npos) << log.text();
 }
 
 TEST_F(KVOTest, EmptyKeyPathIsRefused) {
