@@ -42,7 +42,9 @@ NSLog_printf_handler *g_previous_handler = nullptr;
 
 // GNUstep hands over "date process[pid:thread] message"; keep the message.
 void capture_handler(NSString *message) {
-  std::string text = [message UTF8String] ? [message UTF8String] : "";
+  // The whole message, U+0000 included.
+  NSData *bytes = [message dataUsingEncoding:NSUTF8StringEncoding];
+  std::string text(static_cast<const char *>([bytes bytes]), [bytes length]);
   size_t bracket = text.find("] ");
   if (bracket != std::string::npos) text = text.substr(bracket + 2);
   while (!text.empty() && text.back() == '\n') text.pop_back();

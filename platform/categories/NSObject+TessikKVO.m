@@ -16,6 +16,14 @@
 // an empty key is refused; when GNUstep refuses a registration part-way (a
 // key the values along the path lack), what it had registered for it is
 // removed again.
+//
+// GNUstep's forwarder of a key path takes every notification about the
+// object it observes for a change of its own key, also the one its child
+// forwards up the path. Where two forwarders along a path observe the same
+// object (nil, once a value along a path of five keys or more is nil), each
+// answers the other with a change that comes back, for ever and without the
+// stack growing, taking memory without bound; here such a notification is
+// passed up the path as the forwarder passes any other.
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
 #import "TessikReplaceMethod.h"
@@ -39,8 +47,11 @@
 typedef void (*AddObserverIMP)(id, SEL, NSObject *, NSString *, NSKeyValueObservingOptions, void *);
 typedef void (*RemoveObserverIMP)(id, SEL, NSObject *, NSString *);
 
+typedef void (*ObserveIMP)(id, SEL, NSString *, id, NSDictionary *, void *);
+
 static AddObserverIMP platformAddObserver;
 static RemoveObserverIMP platformRemoveObserver;
+static ObserveIMP platformForwarderObserve;
 static Class forwarderClass;
 
 // Observed object (not retained) -> its registrations, oldest first.
@@ -192,6 +203,20 @@ static void RefuseEmptyKeys(id self, NSString *keyPath) {
                          NSStringFromClass([self class]), keyPath];
 }
 
+// The variables of GNUstep's forwarder that name an object it observes.
+static const char *const forwarderObserved[] = {"observedObjectForUpdate", "observedObjectForForwarding"};
+
+// A forwarder that a value along the path refused (a key the value lacks,
+// met in a change) still names the value, which nothing keeps: it would
+// message it once freed, when the path changes again or the observation
+// ends. It forgets it, as if the path had ended there.
+static void ForwarderForgets(id forwarder, id refused) {
+  for (size_t i = 0; i < sizeof forwarderObserved / sizeof *forwarderObserved; i++) {
+    Ivar variable = class_getInstanceVariable(forwarderClass, forwarderObserved[i]);
+    if (variable && object_getIvar(forwarder, variable) == refused) object_setIvar(forwarder, variable, nil);
+  }
+}
+
 static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath,
                         NSKeyValueObservingOptions options, void *context) {
   RefuseEmptyKeys(self, keyPath);
@@ -207,10 +232,12 @@ static void AddObserver(id self, SEL _cmd, NSObject *observer, NSString *keyPath
   [registration release];
 
   unsigned long long start = registration->serial - 1;
+  BOOL byForwarder = registration->keepsObserved;
   @try {
     platformAddObserver(self, _cmd, registration, keyPath, options, context);
   } @catch (id exception) {
     UndoAddsSince(start);
+    if (byForwarder) ForwarderForgets(observer, self);
     @throw;
   }
 }
@@ -232,10 +259,39 @@ static void RemoveObserver(id self, SEL _cmd, NSObject *observer, NSString *keyP
   RemoveRegistration(self, observer, keyPath, NO, NULL);
 }
 
+// The forwarder's notification: a change of the key it observes on its
+// object updates the path (GNUstep's own method); anything else, its child's
+// forwarding included, goes up the path to its target.
+static void ForwarderObserve(id self, SEL _cmd, NSString *keyPath, id object, NSDictionary *change, void *context) {
+  id observed = TessikVariableOf(forwarderClass, self, "observedObjectForUpdate");
+  NSString *key = TessikVariableOf(forwarderClass, self, "keyForUpdate");
+  if (object != observed || [keyPath isEqualToString:key]) {
+    platformForwarderObserve(self, _cmd, keyPath, object, change, context);
+    return;
+  }
+  Ivar forwardedContext = class_getInstanceVariable(forwarderClass, "contextToForward");
+  [TessikVariableOf(forwarderClass, self, "target")
+      observeValueForKeyPath:TessikVariableOf(forwarderClass, self, "keyPathToForward")
+                    ofObject:observed
+                      change:change
+                     context:*(void **)((char *)self + ivar_getOffset(forwardedContext))];
+}
+
+static BOOL ForwarderHasVariables(void) {
+  static const char *const names[] = {"target", "contextToForward", "observedObjectForUpdate", "keyForUpdate",
+                                      "keyPathToForward"};
+  for (size_t i = 0; i < sizeof names / sizeof *names; i++)
+    if (!class_getInstanceVariable(forwarderClass, names[i])) return NO;
+  return YES;
+}
+
 @implementation NSObject (TessikKVOContext)
 
 + (void)load {
   forwarderClass = objc_getClass("NSKeyValueObservationForwarder");
+  if (forwarderClass && ForwarderHasVariables())
+    platformForwarderObserve = (ObserveIMP)(void (*)(void))TessikReplaceMethod(
+        forwarderClass, NO, @selector(observeValueForKeyPath:ofObject:change:context:), TESSIK_IMP(ForwarderObserve));
   platformAddObserver = (AddObserverIMP)(void (*)(void))TessikReplaceMethod(
       self, NO, @selector(addObserver:forKeyPath:options:context:), TESSIK_IMP(AddObserver));
   platformRemoveObserver = (RemoveObserverIMP)(void (*)(void))TessikReplaceMethod(

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <algorithm>
@@ -92,9 +93,18 @@ std::string Mutator::next(const Harness &h) {
 
 namespace {
 
-// The input being run, for the crash handler.
 std::string g_name, g_keep_dir;
-std::string g_current;
+
+// The input being run, for the crash handler, the sanitizer's death callback
+// and the watchdog. Never destroyed, since a sanitizer may stop the process
+// from its exit handlers, after the destructors of globals have run; and
+// only written to a file while an input runs, since a fault found after the
+// last one (a leak reported at exit) is no fault of that input.
+std::string &g_current = *new std::string;
+std::atomic<bool> g_running{false};
+// Held while the input is replaced; the watchdog takes it for good before it
+// writes the input and ends the process.
+std::mutex g_current_lock;
 
 std::string hash_name(const std::string &input) {
   uint64_t h = 1469598103934665603ull;
@@ -114,6 +124,11 @@ std::string keep(const std::string &input) {
 char g_crash_path[4096];
 
 void write_current() {
+  if (!g_running) {
+    static const char kText[] = "fuzz: no input was running: none kept\n";
+    (void)!write(2, kText, sizeof kText - 1);
+    return;
+  }
   int fd = open(g_crash_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return;
   size_t done = 0;
@@ -171,6 +186,7 @@ int64_t peak_resident_mb() {
   char text[160];
   std::snprintf(text, sizeof text, "fuzz: %s\n", what);
   (void)!write(2, text, std::strlen(text));
+  g_current_lock.lock();
   write_current();
   _exit(status);
 }
@@ -196,10 +212,19 @@ void start_watchdog() {
   }).detach();
 }
 
-void prepare_crash_path(const std::string &input) {
+// Makes input the one the crash handlers keep, with the path it is kept at.
+void set_current(const std::string &input) {
   std::string path = g_keep_dir + "/" + g_name + "-" + hash_name(input);
+  std::lock_guard<std::mutex> hold(g_current_lock);
+  g_current = input;
   std::snprintf(g_crash_path, sizeof g_crash_path, "%s", path.c_str());
 }
+
+// Marks the input set as running for as long as it lives.
+struct Running {
+  Running() { g_running = true; }
+  ~Running() { g_running = false; }
+};
 
 struct Counts {
   std::map<std::string, int64_t> objects;
@@ -249,6 +274,7 @@ ChildResult run_in_child(const Harness &h, const std::string &input, std::string
     alarm(unsigned(std::max(1.0, h.child_seconds)));
     signal(SIGALRM, SIG_DFL);
     start_watchdog();
+    Running running;
     std::string f = run_here(h, input);
     if (!f.empty()) {
       std::fprintf(stderr, "fuzz: %s\n", f.c_str());
@@ -326,8 +352,7 @@ int main(int argc, char **argv, Harness h) {
   if (h.child_seconds <= 0) start_watchdog();
   int64_t faults = 0, timeouts = 0, run = 0;
   auto one = [&](const std::string &input, const std::string &label) {
-    g_current = input;
-    prepare_crash_path(input);
+    set_current(input);
     std::string fault;
     if (h.child_seconds > 0) {
       // A script may loop for ever: an input that does is counted and kept
@@ -337,6 +362,7 @@ int main(int argc, char **argv, Harness h) {
         std::ofstream(g_keep_dir + "/timeout-" + g_name + "-" + hash_name(input), std::ios::binary) << input;
       }
     } else {
+      Running running;
       g_input_started_ns = now_ns();
       fault = run_here(h, input);
       g_input_started_ns = 0;

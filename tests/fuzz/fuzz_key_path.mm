@@ -108,13 +108,6 @@ void run(const std::string &input) {
   const int64_t options = input.empty() ? 0 : uint8_t(input[0]) & 0x0F;
   gObservedPath = input.size() > 1 ? input.substr(1) : std::string();
   gWrongPath.clear();
-  // Left out until they are mended: GNUstep's forwarders of a path of five
-  // keys or more take memory without bound once the values along it change;
-  // a U+0000 cuts the texts of the failure path and of the event (the text
-  // conversion's own harness covers that).
-  if (std::count(gObservedPath.begin(), gObservedPath.end(), '.') >= 4 ||
-      gObservedPath.find('\0') != std::string::npos)
-    return;
   FuzzGauge *root = [[FuzzGauge alloc] init];
   {
     xhost::AutoreleasePool pool;

@@ -7,8 +7,14 @@
 #import <Foundation/Foundation.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -40,6 +46,36 @@ static int gThermometersFreed = 0;
 - (void)dealloc {
   [unit release];
   gThermometersFreed++;
+  [super dealloc];
+}
+@end
+
+// A link of a chain of platform objects, for key paths through several.
+@interface Relay : NSObject {
+  Relay *next;
+  double degrees;
+}
+- (Relay *)next;
+- (void)setNext:(Relay *)value;
+- (double)degrees;
+- (void)setDegrees:(double)value;
+@end
+
+@implementation Relay
+- (Relay *)next { return next; }
+- (void)setNext:(Relay *)value {
+  [next autorelease];
+  next = [value retain];
+}
+- (double)degrees { return degrees; }
+- (void)setDegrees:(double)value { degrees = value; }
+// No key of its own is unknown: a key path names whatever it names.
+- (id)valueForUndefinedKey:(NSString *)key {
+  (void)key;
+  return nil;
+}
+- (void)dealloc {
+  [next release];
   [super dealloc];
 }
 @end
@@ -346,6 +382,100 @@ TEST_F(KVOTest, KeyPathThroughAScalar) {
     [thermometer setDegrees:3.5];
     EXPECT_EQ(gHeard.size(), 2u) << keyPath;
   }
+}
+
+int64_t ResidentMB() {
+  long long size = 0, resident = 0;
+  if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * sysconf(_SC_PAGESIZE) >> 20;
+}
+
+// Ends the process once its resident memory grows past a bound: a change
+// that takes memory without end never comes back to fail the test itself.
+struct MemoryBound {
+  int64_t limitMB;
+  std::atomic<bool> done{false};
+  std::thread watcher;
+  explicit MemoryBound(int64_t growthMB) : limitMB(ResidentMB() + growthMB) {
+    watcher = std::thread([this] {
+      while (!done) {
+        if (ResidentMB() > limitMB) {
+          std::fprintf(stderr, "resident memory passed %lld MB\n", (long long)limitMB);
+          std::_Exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+  ~MemoryBound() {
+    done = true;
+    watcher.join();
+  }
+};
+
+TEST_F(KVOTest, DeepKeyPathsObserveWithBoundedMemory) {
+  // Paths of five keys and more, with values along them nil: each change
+  // along the path arrives once, one past its end none, and memory stays
+  // bounded.
+  const struct {
+    const char *keyPath;
+    int linksOnThePath;  // of the chain below the root, whose next is read
+  } cases[] = {{"next.next.next.next.degrees", 3}, {"next.next.next.next.next.next.degrees", 5}};
+  for (const auto &c : cases) {
+    const char *keyPath = c.keyPath;
+    SCOPED_TRACE(keyPath);
+    gHeard.clear();
+    MemoryBound bound(128);
+    Relay *root = [[[Relay alloc] init] autorelease];
+    Relay *links[6];
+    for (Relay *&link : links) link = [[[Relay alloc] init] autorelease];
+    [root setNext:links[0]];
+    Obj observer = Observer(root);
+    Observe(observer, keyPath, 3);
+    size_t expected = 0;
+    for (int i = 0; i + 1 < 6; ++i) {
+      xhost::AutoreleasePool pool;
+      [links[i] setNext:links[i + 1]];
+      if (i < c.linksOnThePath) ++expected;
+      EXPECT_EQ(gHeard.size(), expected) << "link " << i;
+    }
+    {
+      xhost::AutoreleasePool pool;
+      [root setNext:nil];
+      [root setNext:links[0]];
+      [links[1] setNext:nil];
+    }
+    expected += 3;
+    ASSERT_EQ(gHeard.size(), expected);
+    for (const Heard &h : gHeard) EXPECT_EQ(h.keyPath, keyPath);
+    Remove(observer, keyPath);
+    [links[1] setNext:links[2]];
+    EXPECT_EQ(gHeard.size(), expected);
+  }
+}
+
+TEST_F(KVOTest, KeyPathsKeepU0000) {
+  // The event names the key path whole; so do the refusal and its log line.
+  xhost::LogCapture log;
+  Relay *relay = [[[Relay alloc] init] autorelease];
+  Obj observer = Observer(relay);
+  const std::string keyPath("deg\0rees", 8);
+  host().call(observer, kObserve, host().str(keyPath), int64_t(3), REALobject(nullptr));
+  NSString *key = [NSString stringWithCharacters:(const unichar[]){'d', 'e', 'g', 0, 'r', 'e', 'e', 's'} length:8];
+  [relay willChangeValueForKey:key];
+  [relay didChangeValueForKey:key];
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].keyPath, keyPath);
+
+  const std::string refused = keyPath + ".";
+  const std::string reason = "-[Relay addObserver:forKeyPath:options:context:]: the key path \"" + refused +
+                             "\" has an empty key";
+  EXPECT_HOST_EXCEPTION(host().call(observer, kObserve, host().str(refused), int64_t(3), REALobject(nullptr)),
+                        "NSExceptionZRV", "A Cocoa NSInvalidArgumentException was not handled: " + reason);
+  EXPECT_NE(log.text().find(reason), std::string::npos) << log.text();
 }
 
 TEST_F(KVOTest, EmptyKeyPathIsRefused) {
