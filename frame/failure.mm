@@ -1,6 +1,7 @@
 // Raising host exceptions and the debug log.
 #include "frame/failure.h"
 
+#include "convert/member_values.h"
 #include "frame/core_part.h"
 #include "frame/entry_points.h"
 #include "frame/events.h"
@@ -123,8 +124,7 @@ extern "C" void RaiseNSExceptionZRV(NSException *exception) {
   } else if (HostObject<> hostException = NewExceptionObject("NSExceptionZRV")) {
     NSString *text = [NSString stringWithFormat:@"A Cocoa %@ was not handled: %@",
                                                 [exception name], [exception reason]];
-    const char *utf8 = [text UTF8String];
-    HostString message = HostString::adopt(utf8 ? REALBuildUnicodeString(utf8, strlen(utf8), kREALEncodingUTF8) : nullptr);
+    HostString message = HostString::adopt(HostText(text));  // the whole text, U+0000 included
     RaiseWithMessage(hostException, message.get(), std::nullopt);
   }
   DEBUG_LINE(" %p", "RaiseNSExceptions ends", exception);

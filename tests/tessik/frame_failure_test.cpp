@@ -106,6 +106,14 @@ TEST_F(FailureTest, PlatformExceptionWithoutTheCorePartIsARuntimeException) {
   EXPECT_TRUE(linesStarting(log, "ZRV Debug: ").empty()) << log.text();
 }
 
+TEST_F(FailureTest, PlatformExceptionWithoutTheCorePartKeepsTheWholeReason) {
+  LogCapture log;
+  const std::string reason("went\0wrong", 10);
+  EXPECT_HOST_EXCEPTION(host().call_shared<int64_t>("FrameProbe", "RaisePlatform", "NSInvalidArgumentException", reason),
+                        "RuntimeException",
+                        std::string("A Cocoa NSInvalidArgumentException was not handled: ") + reason);
+}
+
 TEST_F(FailureWithCoreTest, PlatformExceptionWithTheCorePartIsItsNSExceptionZRV) {
   LogCapture log;
   try {

@@ -1,5 +1,6 @@
 // Test members of the plug-in frame: classes registered by the probe plug-in
 // after the real ones, through RegisterFrameProbeClasses().
+#include "convert/member_values.h"
 #include "convert/strings.h"
 #include "convert/text.h"
 #include "frame/entry_points.h"
@@ -106,11 +107,10 @@ static void RaiseCpp(int64_t kind, REALstring description) {
 
 // 5 when the body returned, the neutral -1 when it raised.
 static int64_t RaisePlatform(REALstring name, REALstring reason) {
-  rbText nameText(name), reasonText(reason);
+  rbText nameText(name);
   return guarded<int64_t>(-1, [&]() -> int64_t {
-    if (*nameText.GetUTF8())
-      [NSException raise:[NSString stringWithUTF8String:nameText.GetUTF8()]
-                  format:@"%s", reasonText.GetUTF8()];
+    if (*nameText.GetUTF8())  // the reason whole, U+0000 included
+      [NSException raise:[NSString stringWithUTF8String:nameText.GetUTF8()] format:@"%@", PlatformText(reason)];
     return 5;
   });
 }
