@@ -203,15 +203,14 @@ static IMP platformMutableInvert;
 
 static void MakePlaneZeroWhole(id set) {
   Class cls = objc_getClass("NSMutableBitmapCharSet");
-  Ivar lengthVariable = class_getInstanceVariable(cls, "_length");
-  Ivar dataVariable = class_getInstanceVariable(cls, "_data");
+  unsigned *length = TessikVariableAddress(cls, set, "_length");
+  void **data = TessikVariableAddress(cls, set, "_data");
   NSMutableData *bytes = TessikVariableOf(cls, set, "_obj");
-  if (!lengthVariable || !dataVariable || ![bytes isKindOfClass:[NSMutableData class]]) return;
-  unsigned *length = (unsigned *)((char *)set + ivar_getOffset(lengthVariable));
+  if (!length || !data || ![bytes isKindOfClass:[NSMutableData class]]) return;
   if (*length % kPlaneBytes == 0 || *length != [bytes length]) return;
   [bytes setLength:(*length + kPlaneBytes - 1) / kPlaneBytes * kPlaneBytes];
   *length = (unsigned)[bytes length];
-  *(void **)((char *)set + ivar_getOffset(dataVariable)) = [bytes mutableBytes];
+  *data = [bytes mutableBytes];
 }
 
 static void MutableAddCharactersInRange(id self, SEL _cmd, NSRange range) {

@@ -79,8 +79,8 @@ static id DecodeObjectBounded(id self, SEL _cmd, unsigned index) {
                 format:@"*** -[NSKeyedUnarchiver decodeObjectForKey:]: the archive's objects nest more than %d deep",
                        TessikPropertyListDepthLimit];
   Ivar keyMap = UnarchiverIvar("_keyMap");
-  unsigned *cursor = (unsigned *)((char *)self + ivar_getOffset(UnarchiverIvar("_cursor")));
-  DecodedObjects *decoded = *(DecodedObjects **)((char *)self + ivar_getOffset(UnarchiverIvar("_objMap")));
+  unsigned *cursor = TessikVariableAddress([NSKeyedUnarchiver class], self, "_cursor");
+  DecodedObjects *decoded = *(DecodedObjects **)TessikVariableAddress([NSKeyedUnarchiver class], self, "_objMap");
   id keys = object_getIvar(self, keyMap);
   const unsigned position = *cursor;
   DecodingDepth++;

@@ -269,12 +269,11 @@ static void ForwarderObserve(id self, SEL _cmd, NSString *keyPath, id object, NS
     platformForwarderObserve(self, _cmd, keyPath, object, change, context);
     return;
   }
-  Ivar forwardedContext = class_getInstanceVariable(forwarderClass, "contextToForward");
   [TessikVariableOf(forwarderClass, self, "target")
       observeValueForKeyPath:TessikVariableOf(forwarderClass, self, "keyPathToForward")
                     ofObject:observed
                       change:change
-                     context:*(void **)((char *)self + ivar_getOffset(forwardedContext))];
+                     context:*(void **)TessikVariableAddress(forwarderClass, self, "contextToForward")];
 }
 
 static BOOL ForwarderHasVariables(void) {

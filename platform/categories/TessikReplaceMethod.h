@@ -81,5 +81,12 @@ static inline id TessikVariableOf(Class cls, id object, const char *name) {
   return variable ? object_getIvar(object, variable) : nil;
 }
 
+// The address of a private instance variable of any type that cls declares,
+// in object; NULL when the platform's class has no such variable.
+static inline void *TessikVariableAddress(Class cls, id object, const char *name) {
+  Ivar variable = class_getInstanceVariable(cls, name);
+  return variable ? (char *)object + ivar_getOffset(variable) : NULL;
+}
+
 // A function as a method's IMP.
 #define TESSIK_IMP(function) ((IMP)(void (*)(void))(function))
