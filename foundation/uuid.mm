@@ -33,13 +33,9 @@ static int64_t Operator_Compare(REALobject self, REALobject other) {
   });
 }
 
-static bool isEqual(NSUUID *uuid, NSUUID *other) { return [uuid isEqual:other]; }
-
 static ScopedNS<NSUUID *> copyWithZone(NSUUID *uuid) { return ScopedNS<NSUUID *>::adopt([uuid copyWithZone:NULL]); }
 
 // The three constructors replace the field without the constructor check.
-static NSUUID *NewRandomUUID() { return [[NSUUID alloc] init]; }
-
 static NSUUID *NewUUIDOfText(NSString *text) { return [[NSUUID alloc] initWithUUIDString:text]; }
 
 // Exactly 16 bytes, read in place; any other length raises and keeps the field.
@@ -51,8 +47,6 @@ static NSUUID *NewUUIDOfBytes(const MemoryBytes &bytes) {
   return [[NSUUID alloc] initWithUUIDBytes:(unsigned char *)bytes.data];
 }
 
-static NSUUID *UUID(void) { return [NSUUID UUID]; }
-
 static bool getAvailable(void) { return true; }
 
 static REALproperty NSUUIDProperties[] = {
@@ -63,15 +57,16 @@ static REALproperty NSUUIDProperties[] = {
 
 static REALmethodDefinition NSUUIDMethods[] = {
     RB_METHOD(Operator_Compare, "Operator_Compare(other as NSUUIDZRV) as Integer"),
-    RB_METHOD(Member<isEqual>, "isEqual(other as NSUUIDZRV) as boolean"),
+    RB_METHOD(Member<[](NSUUID *uuid, NSUUID *other) -> bool { return [uuid isEqual:other]; }>,
+              "isEqual(other as NSUUIDZRV) as boolean"),
     RB_METHOD(Member<copyWithZone>, "copy as NSUUIDZRV"),
-    RB_METHOD((Constructor<NewRandomUUID, Construction::ReplaceUnregistered>), "Constructor"),
+    RB_METHOD((Constructor<[] { return [[NSUUID alloc] init]; }, Construction::ReplaceUnregistered>), "Constructor"),
     RB_METHOD((Constructor<NewUUIDOfText, Construction::ReplaceUnregistered>), "Constructor(UUID as String)"),
     RB_METHOD((Constructor<NewUUIDOfBytes, Construction::ReplaceUnregistered>), "Constructor(UUID as MemoryBlock)"),
 };
 
 static REALmethodDefinition NSUUIDSharedMethods[] = {
-    RB_METHOD(Shared<UUID>, "UUID as NSUUIDZRV"),
+    RB_METHOD(Shared<[]() -> NSUUID * { return [NSUUID UUID]; }>, "UUID as NSUUIDZRV"),
     RB_METHOD(Shared<getAvailable>, "Available as boolean"),
 };
 

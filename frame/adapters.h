@@ -70,7 +70,7 @@ struct ConstructorAdapter<make, how> {
 };
 
 template <auto make, Construction how = Construction::Once>
-constexpr declaration_check::AdapterRow<&ConstructorAdapter<make, how>::Call, &ConstructorAdapter<make, how>::Shape,
+constexpr declaration_check::AdapterRow<&ConstructorAdapter<+make, how>::Call, &ConstructorAdapter<+make, how>::Shape,
                                         declaration_check::Adapter::Member>
     Constructor{};
 

@@ -1,9 +1,14 @@
 // The member adapter: turns a function of platform types into a member
 // function with the host's signature, its guard and its neutral result.
 //
-//   static NSString *bundleIdentifier(NSBundle *bundle) { return [bundle bundleIdentifier]; }
-//   ...
-//   RB_METHOD(Member<bundleIdentifier>, "bundleIdentifier as string"),
+//   RB_METHOD(Member<[](NSBundle *bundle) { return [bundle bundleIdentifier]; }>, "bundleIdentifier as string"),
+//
+// A member that only sends and converts is its platform call, written in its
+// row as a lambda without captures; a member with steps of its own is a
+// named function, and its row names it:
+//
+//   static NSString *URLForKey(NSUserDefaults *defaults, KeyText key) { ... }
+//   RB_METHOD(Member<URLForKey>, "URLForKey(key as string) as string"),
 //
 // The first parameter of an instance member is the wrapped platform object;
 // a host object whose field is nil (its constructor never ran) answers the
@@ -356,14 +361,17 @@ struct SharedAdapter<fn> {
   }
 };
 
+// A member that only sends and converts is written in its row, as a lambda
+// without captures: +fn is then the function it converts to (and a function
+// itself otherwise).
 template <auto fn>
-constexpr declaration_check::AdapterRow<&MemberAdapter<fn>::Method, fn, declaration_check::Adapter::Member> Member{};
+constexpr declaration_check::AdapterRow<&MemberAdapter<+fn>::Method, +fn, declaration_check::Adapter::Member> Member{};
 template <auto fn>
-constexpr declaration_check::AdapterRow<&MemberAdapter<fn>::Getter, fn, declaration_check::Adapter::Getter> Getter{};
+constexpr declaration_check::AdapterRow<&MemberAdapter<+fn>::Getter, +fn, declaration_check::Adapter::Getter> Getter{};
 template <auto fn>
-constexpr declaration_check::AdapterRow<&MemberAdapter<fn>::Setter, fn, declaration_check::Adapter::Setter> Setter{};
+constexpr declaration_check::AdapterRow<&MemberAdapter<+fn>::Setter, +fn, declaration_check::Adapter::Setter> Setter{};
 template <auto fn>
-constexpr declaration_check::AdapterRow<&SharedAdapter<fn>::Call, fn, declaration_check::Adapter::Shared> Shared{};
+constexpr declaration_check::AdapterRow<&SharedAdapter<+fn>::Call, +fn, declaration_check::Adapter::Shared> Shared{};
 
 // The usual member constructor: the constructor check, then, on the guard,
 // the platform object that make answers (already owned) stored in the field
