@@ -39,6 +39,21 @@ constexpr Case kCases[] = {
     {MethodVerdict("range(m as memoryblock) as NSRangeZRV", Member<Range>, nullptr), Disagreement::None},
     {MethodVerdict("set(flag as boolean, n as int32) as NSIndexSetZRV", Shared<SharedSet>, nullptr), Disagreement::None},
     {MethodVerdict("set(flag as boolean) as NSIndexSetZRV", Shared<SharedSet>, nullptr), Disagreement::ParameterCount},
+    // A row that holds its platform call as a lambda is read by the lambda's types.
+    {MethodVerdict("has(name as string) as boolean",
+                   Member<[](NSBundle *bundle, NSString *name) -> bool { return [bundle pathForResource:name
+                                                                                          ofType:nil]; }>,
+                   nullptr),
+     Disagreement::None},
+    {MethodVerdict("has(name as integer) as boolean",
+                   Member<[](NSBundle *bundle, NSString *name) -> bool { return [bundle pathForResource:name
+                                                                                          ofType:nil]; }>,
+                   nullptr),
+     Disagreement::ParameterType},
+    {MethodVerdict("path as integer", Member<[](NSBundle *bundle) { return [bundle bundlePath]; }>, nullptr),
+     Disagreement::ResultType},
+    {MethodVerdict("main as NSBundleZRV", Shared<[]() -> NSBundle * { return [NSBundle mainBundle]; }>, nullptr),
+     Disagreement::None},
 };
 
 // The index of the first case whose verdict is not the one wanted, or -1:
