@@ -41,13 +41,11 @@ constexpr Case kCases[] = {
     {MethodVerdict("set(flag as boolean) as NSIndexSetZRV", Shared<SharedSet>, nullptr), Disagreement::ParameterCount},
     // A row that holds its platform call as a lambda is read by the lambda's types.
     {MethodVerdict("has(name as string) as boolean",
-                   Member<[](NSBundle *bundle, NSString *name) -> bool { return [bundle pathForResource:name
-                                                                                          ofType:nil]; }>,
+                   Member<[](NSBundle *bundle, NSString *name) -> bool { return [bundle isEqual:name]; }>,
                    nullptr),
      Disagreement::None},
     {MethodVerdict("has(name as integer) as boolean",
-                   Member<[](NSBundle *bundle, NSString *name) -> bool { return [bundle pathForResource:name
-                                                                                          ofType:nil]; }>,
+                   Member<[](NSBundle *bundle, NSString *name) -> bool { return [bundle isEqual:name]; }>,
                    nullptr),
      Disagreement::ParameterType},
     {MethodVerdict("path as integer", Member<[](NSBundle *bundle) { return [bundle bundlePath]; }>, nullptr),
