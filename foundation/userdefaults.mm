@@ -8,9 +8,10 @@
 
 STANDARD_LIFECYCLE(NSUserDefaults)
 
-// ---------------------------------------------------------------- setters
-//
-// Each setter serves two rows: its assignable getter's and its setXValue method's.
+// ---------------------------------------------------------------- values by key
+
+// Each setter serves two rows, its assignable getter's and its setXValue
+// method's, so it is named once here rather than written in both.
 
 // The setters of strings, data, Variants and dictionaries: nil removes the key.
 template <class T>
