@@ -3,8 +3,9 @@
 // operations that take a set.
 #include "convert/strings.h"
 #include "frame/adapters.h"
-#include "frame/failure.h"
+#include "frame/copies.h"
 #include "frame/member.h"
+#include "frame/object_required.h"
 #include "frame/records.h"
 
 #import <Foundation/Foundation.h>
@@ -19,17 +20,6 @@ STANDARD_LIFECYCLE(NSCharacterSet)
 // (bit c mod 8 of byte c div 8); what follows is ignored here.
 constexpr NSUInteger kPlaneZeroBytes = 8192;
 constexpr NSUInteger kPlaneZeroCodePoints = 65536;
-
-static NSCharacterSet *SetOf(REALobject self) { return (NSCharacterSet *)WrappedObject(self); }
-
-// The set of a string operation's object; raises when it holds none, so
-// the string operations are hand-written (the adapter answers such an
-// object's neutral value without raising).
-static NSCharacterSet *SetForStringOperation(REALobject self) {
-  NSCharacterSet *set = SetOf(self);
-  if (!set) RaiseException("NilObjectException", "no CharacterSet in this object?");
-  return set;
-}
 
 // ----------------------------------------------------------- plane 0 members
 
@@ -101,147 +91,29 @@ static int64_t getCharacterCount(NSCharacterSet *set) {
 
 // ---------------------------------------------------------- string operations
 
-static REALarrayString componentsSeparatedByCharactersInSet(REALobject self, REALstring text) {
-  return guarded<REALarrayString>(nullptr, [&]() -> REALarrayString {
-    NSCharacterSet *set = SetForStringOperation(self);
-    NSString *string = set ? NSStringOrNil(text) : nil;
-    NSArray *components = [string componentsSeparatedByCharactersInSet:set];
-    return components ? HostValue<StringList>::ToHost({components}) : nullptr;
-  });
+// The string operations raise for an object that holds no set, where the
+// other members answer their neutral result.
+constexpr char kNoSet[] = "no CharacterSet in this object?";
+
+// A nil text has no components: a nil array, not an empty one.
+static REALarrayString componentsSeparatedByCharactersInSet(NSCharacterSet *set, NSString *text) {
+  NSArray *components = [text componentsSeparatedByCharactersInSet:set];
+  return components ? HostValue<StringList>::ToHost({components}) : nullptr;
 }
 
-static REALstring stringByTrimmingCharactersInSet(REALobject self, REALstring text) {
-  return guarded<REALstring>(nullptr, [&]() -> REALstring {
-    NSCharacterSet *set = SetForStringOperation(self);
-    if (!set) return nullptr;
-    return HostText([NSStringOrNil(text) stringByTrimmingCharactersInSet:set]);
-  });
-}
-
-// A nil text finds nothing: {0, 0}. Without searchRange the whole text.
-static REALobject rangeOfCharacterFromSet(REALobject self, REALstring text, int64_t options,
-                                          REALobject searchRange) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSCharacterSet *set = SetForStringOperation(self);
-    if (!set) return nullptr;
-    NSString *string = NSStringOrNil(text);
-    NSRange found = NSMakeRange(0, 0);
-    if (string && searchRange)
-      found = [string rangeOfCharacterFromSet:set
-                                      options:NSStringCompareOptions(options)
-                                        range:HostValue<NSRange>::FromHost(searchRange)];
-    else if (string)
-      found = [string rangeOfCharacterFromSet:set options:NSStringCompareOptions(options)];
-    return HostValue<NSRange>::ToHost(found);
-  });
-}
-
-// ------------------------------------------------------------ set operations
-
-static ScopedNS<NSCharacterSet *> copyWithZone(NSCharacterSet *set) {
-  return ScopedNS<NSCharacterSet *>::adopt([set copyWithZone:NULL]);
-}
-
-static ScopedNS<NSMutableCharacterSet *> mutableCopy(NSCharacterSet *set) {
-  return ScopedNS<NSMutableCharacterSet *>::adopt([set mutableCopy]);
-}
-
-static NSCharacterSet *NewEmptySet() { return [[NSCharacterSet alloc] init]; }
-
-static NSData *bitmapRepresentation(NSCharacterSet *set) { return [set bitmapRepresentation]; }
-
-static bool longCharacterIsMember(NSCharacterSet *set, UTF32Char character) {
-  return [set longCharacterIsMember:character];
-}
-
-static bool isSupersetOfSet(NSCharacterSet *set, NSCharacterSet *other) { return [set isSupersetOfSet:other]; }
-
-// The platform takes the plane as a byte: the Integer's low 8 bits.
-static bool hasMemberInPlane(NSCharacterSet *set, int64_t plane) { return [set hasMemberInPlane:uint8_t(plane)]; }
-
-static bool characterIsMember(NSCharacterSet *set, unichar character) {
-  return [set characterIsMember:character];
-}
-
-static NSCharacterSet *invertedSet(NSCharacterSet *set) { return [set invertedSet]; }
-
-// ------------------------------------------------------------- made sets
-
-// The bytes are copied (the platform may keep the data beyond the call); an
-// empty block is nil.
-static NSCharacterSet *characterSetWithBitmapRepresentation(NSData *data) {
-  return [NSCharacterSet characterSetWithBitmapRepresentation:data];
-}
-
-static NSCharacterSet *characterSetWithContentsOfFile(NSString *path) {
-  return [NSCharacterSet characterSetWithContentsOfFile:path];
-}
-
-static NSCharacterSet *characterSetWithContentsOfFolderItem(FolderPath file) {
-  return [NSCharacterSet characterSetWithContentsOfFile:file.path];
+// A nil text finds nothing: {0, 0}. Without searchRange the whole text, so
+// the range is read from its host object only when there is one.
+static NSRange rangeOfCharacterFromSet(NSCharacterSet *set, NSString *text, int64_t options,
+                                       REALobject searchRange) {
+  if (!text) return NSMakeRange(0, 0);
+  if (!searchRange) return [text rangeOfCharacterFromSet:set options:NSStringCompareOptions(options)];
+  return [text rangeOfCharacterFromSet:set
+                               options:NSStringCompareOptions(options)
+                                 range:HostValue<NSRange>::FromHost(searchRange)];
 }
 
 // The empty host string is text without characters, not a missing one.
 static NSString *TextOrEmpty(NSString *string) { return string ? string : @""; }
-
-static NSCharacterSet *characterSetWithCharactersInString(NSString *string) {
-  return [NSCharacterSet characterSetWithCharactersInString:TextOrEmpty(string)];
-}
-
-static NSCharacterSet *characterSetWithRange(NSRange range) {
-  return [NSCharacterSet characterSetWithRange:range];
-}
-
-// The platform's standard sets, by their class selectors.
-template <NSCharacterSet *(*standardSet)(void)>
-static NSCharacterSet *StandardSet(void) {
-  return standardSet();
-}
-static NSCharacterSet *control(void) { return [NSCharacterSet controlCharacterSet]; }
-static NSCharacterSet *whitespace(void) { return [NSCharacterSet whitespaceCharacterSet]; }
-static NSCharacterSet *whitespaceAndNewline(void) { return [NSCharacterSet whitespaceAndNewlineCharacterSet]; }
-static NSCharacterSet *decimalDigit(void) { return [NSCharacterSet decimalDigitCharacterSet]; }
-static NSCharacterSet *letter(void) { return [NSCharacterSet letterCharacterSet]; }
-static NSCharacterSet *lowercaseLetter(void) { return [NSCharacterSet lowercaseLetterCharacterSet]; }
-static NSCharacterSet *uppercaseLetter(void) { return [NSCharacterSet uppercaseLetterCharacterSet]; }
-static NSCharacterSet *nonBase(void) { return [NSCharacterSet nonBaseCharacterSet]; }
-static NSCharacterSet *alphanumeric(void) { return [NSCharacterSet alphanumericCharacterSet]; }
-static NSCharacterSet *decomposable(void) { return [NSCharacterSet decomposableCharacterSet]; }
-static NSCharacterSet *illegal(void) { return [NSCharacterSet illegalCharacterSet]; }
-static NSCharacterSet *punctuation(void) { return [NSCharacterSet punctuationCharacterSet]; }
-static NSCharacterSet *capitalizedLetter(void) { return [NSCharacterSet capitalizedLetterCharacterSet]; }
-static NSCharacterSet *symbol(void) { return [NSCharacterSet symbolCharacterSet]; }
-static NSCharacterSet *newline(void) { return [NSCharacterSet newlineCharacterSet]; }
-
-// -------------------------------------------------------------- mutable sets
-
-// Replaces what the field held with a new empty set, without the
-// constructor check; registered, so the platform set has one host object.
-static NSMutableCharacterSet *NewEmptyMutableSet() { return [[NSMutableCharacterSet alloc] init]; }
-
-static void invert(NSMutableCharacterSet *set) { [set invert]; }
-
-static void formIntersectionWithCharacterSet(NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
-  [set formIntersectionWithCharacterSet:other];
-}
-
-static void formUnionWithCharacterSet(NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
-  [set formUnionWithCharacterSet:other];
-}
-
-static void addCharactersInString(NSMutableCharacterSet *set, NSString *string) {
-  [set addCharactersInString:TextOrEmpty(string)];
-}
-
-static void removeCharactersInString(NSMutableCharacterSet *set, NSString *string) {
-  [set removeCharactersInString:TextOrEmpty(string)];
-}
-
-static void addCharactersInRange(NSMutableCharacterSet *set, NSRange range) { [set addCharactersInRange:range]; }
-
-static void removeCharactersInRange(NSMutableCharacterSet *set, NSRange range) {
-  [set removeCharactersInRange:range];
-}
 
 // ------------------------------------------------------------------- tables
 
@@ -252,22 +124,39 @@ static REALproperty NSCharacterSetProperties[] = {
 };
 
 static REALmethodDefinition NSCharacterSetMethods[] = {
-    RB_METHOD(componentsSeparatedByCharactersInSet,
+    RB_METHOD((ObjectRequired<componentsSeparatedByCharactersInSet, kNoSet>),
               "componentsSeparatedByCharactersInSet(s as string) as String()"),
-    RB_METHOD(stringByTrimmingCharactersInSet, "stringByTrimmingCharactersInSet(s as string) as String"),
-    RB_METHOD(rangeOfCharacterFromSet,
+    RB_METHOD((ObjectRequired<[](NSCharacterSet *set, NSString *text) {
+                return [text stringByTrimmingCharactersInSet:set];
+              }, kNoSet>),
+              "stringByTrimmingCharactersInSet(s as string) as String"),
+    RB_METHOD((ObjectRequired<rangeOfCharacterFromSet, kNoSet>),
               "rangeOfCharacterFromSet(s as string, options as integer = 0, searchRange as NSRangeZRV = nil) "
               "as NSRangeZRV"),
-    RB_METHOD(Member<copyWithZone>, "copy as NSCharacterSetZRV"),
-    RB_METHOD(Member<mutableCopy>, "mutableCopy as NSMutableCharacterSetZRV"),
-    RB_METHOD(Constructor<NewEmptySet>, "Constructor"),
+    RB_METHOD(Member<CopyOf<NSCharacterSet>>, "copy as NSCharacterSetZRV"),
+    RB_METHOD((Member<MutableCopyOf<NSMutableCharacterSet, NSCharacterSet>>),
+              "mutableCopy as NSMutableCharacterSetZRV"),
+    RB_METHOD(Constructor<[] { return [[NSCharacterSet alloc] init]; }>, "Constructor"),
     RB_METHOD(Member<StringValue>, "Operator_Convert as string"),
-    RB_METHOD(Member<bitmapRepresentation>, "bitmapRepresentation as MemoryBlock"),
-    RB_METHOD(Member<longCharacterIsMember>, "longCharacterIsMember(theLongChar as integer) as boolean"),
-    RB_METHOD(Member<isSupersetOfSet>, "isSupersetOfSet(theOtherSet as NSCharacterSetZRV) as boolean"),
-    RB_METHOD(Member<hasMemberInPlane>, "hasMemberInPlane(thePlane as integer) as boolean"),
-    RB_METHOD(Member<characterIsMember>, "characterIsMember(Character as integer) as boolean"),
-    RB_METHOD(Member<invertedSet>, "invertedSet as NSCharacterSetZRV"),
+    RB_METHOD(Member<[](NSCharacterSet *set) { return [set bitmapRepresentation]; }>,
+              "bitmapRepresentation as MemoryBlock"),
+    RB_METHOD(Member<[](NSCharacterSet *set, UTF32Char character) -> bool {
+                return [set longCharacterIsMember:character];
+              }>,
+              "longCharacterIsMember(theLongChar as integer) as boolean"),
+    RB_METHOD(Member<[](NSCharacterSet *set, NSCharacterSet *other) -> bool { return [set isSupersetOfSet:other]; }>,
+              "isSupersetOfSet(theOtherSet as NSCharacterSetZRV) as boolean"),
+    // The platform takes the plane as a byte: the Integer's low 8 bits.
+    RB_METHOD(Member<[](NSCharacterSet *set, int64_t plane) -> bool {
+                return [set hasMemberInPlane:uint8_t(plane)];
+              }>,
+              "hasMemberInPlane(thePlane as integer) as boolean"),
+    RB_METHOD(Member<[](NSCharacterSet *set, unichar character) -> bool {
+                return [set characterIsMember:character];
+              }>,
+              "characterIsMember(Character as integer) as boolean"),
+    RB_METHOD(Member<[](NSCharacterSet *set) -> NSCharacterSet * { return [set invertedSet]; }>,
+              "invertedSet as NSCharacterSetZRV"),
 };
 
 static REALconstant NSCharacterSetConstants[] = {
@@ -275,30 +164,56 @@ static REALconstant NSCharacterSetConstants[] = {
 };
 
 static REALmethodDefinition NSCharacterSetSharedMethods[] = {
-    RB_METHOD(Shared<characterSetWithBitmapRepresentation>,
+    // The bytes are copied (the platform may keep the data beyond the call);
+    // an empty block is nil.
+    RB_METHOD(Shared<[](NSData *data) -> NSCharacterSet * {
+                return [NSCharacterSet characterSetWithBitmapRepresentation:data];
+              }>,
               "characterSetWithBitmapRepresentation(data as memoryblock) as NSCharacterSetZRV"),
-    RB_METHOD(Shared<characterSetWithContentsOfFile>,
+    RB_METHOD(Shared<[](NSString *path) -> NSCharacterSet * {
+                return [NSCharacterSet characterSetWithContentsOfFile:path];
+              }>,
               "characterSetWithContentsOfFile(aString as string) as NSCharacterSetZRV"),
-    RB_METHOD(Shared<characterSetWithContentsOfFolderItem>,
+    RB_METHOD(Shared<[](FolderPath file) -> NSCharacterSet * {
+                return [NSCharacterSet characterSetWithContentsOfFile:file.path];
+              }>,
               "characterSetWithContentsOfFile(file as folderitem) as NSCharacterSetZRV"),
-    RB_METHOD(Shared<characterSetWithCharactersInString>,
+    RB_METHOD(Shared<[](NSString *string) -> NSCharacterSet * {
+                return [NSCharacterSet characterSetWithCharactersInString:TextOrEmpty(string)];
+              }>,
               "characterSetWithCharactersInString(aString as string) as NSCharacterSetZRV"),
-    RB_METHOD(Shared<characterSetWithRange>, "characterSetWithRange(r as NSRangeZRV) as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<control>>, "controlCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<whitespace>>, "whitespaceCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<whitespaceAndNewline>>, "whitespaceAndNewlineCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<decimalDigit>>, "decimalDigitCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<letter>>, "letterCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<lowercaseLetter>>, "lowercaseLetterCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<uppercaseLetter>>, "uppercaseLetterCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<nonBase>>, "nonBaseCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<alphanumeric>>, "alphanumericCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<decomposable>>, "decomposableCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<illegal>>, "illegalCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<punctuation>>, "punctuationCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<capitalizedLetter>>, "capitalizedLetterCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<symbol>>, "symbolCharacterSet as NSCharacterSetZRV"),
-    RB_METHOD(Shared<StandardSet<newline>>, "newlineCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[](NSRange range) -> NSCharacterSet * { return [NSCharacterSet characterSetWithRange:range]; }>,
+              "characterSetWithRange(r as NSRangeZRV) as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet controlCharacterSet]; }>,
+              "controlCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet whitespaceCharacterSet]; }>,
+              "whitespaceCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet whitespaceAndNewlineCharacterSet]; }>,
+              "whitespaceAndNewlineCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet decimalDigitCharacterSet]; }>,
+              "decimalDigitCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet letterCharacterSet]; }>,
+              "letterCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet lowercaseLetterCharacterSet]; }>,
+              "lowercaseLetterCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet uppercaseLetterCharacterSet]; }>,
+              "uppercaseLetterCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet nonBaseCharacterSet]; }>,
+              "nonBaseCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet alphanumericCharacterSet]; }>,
+              "alphanumericCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet decomposableCharacterSet]; }>,
+              "decomposableCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet illegalCharacterSet]; }>,
+              "illegalCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet punctuationCharacterSet]; }>,
+              "punctuationCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet capitalizedLetterCharacterSet]; }>,
+              "capitalizedLetterCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet symbolCharacterSet]; }>,
+              "symbolCharacterSet as NSCharacterSetZRV"),
+    RB_METHOD(Shared<[]() -> NSCharacterSet * { return [NSCharacterSet newlineCharacterSet]; }>,
+              "newlineCharacterSet as NSCharacterSetZRV"),
 };
 
 REALclassDefinition NSCharacterSetZRVClass =
@@ -308,15 +223,30 @@ REALclassDefinition NSCharacterSetZRVClass =
                     RB_SHARED_METHODS(NSCharacterSetSharedMethods));
 
 static REALmethodDefinition NSMutableCharacterSetMethods[] = {
-    RB_METHOD((Constructor<NewEmptyMutableSet, Construction::Replace>), "Constructor"),
-    RB_METHOD(Member<invert>, "invert"),
-    RB_METHOD(Member<formIntersectionWithCharacterSet>,
+    // Replaces what the field held with a new empty set, without the
+    // constructor check; registered, so the platform set has one host object.
+    RB_METHOD((Constructor<[] { return [[NSMutableCharacterSet alloc] init]; }, Construction::Replace>), "Constructor"),
+    RB_METHOD(Member<[](NSMutableCharacterSet *set) { [set invert]; }>, "invert"),
+    RB_METHOD(Member<[](NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
+                [set formIntersectionWithCharacterSet:other];
+              }>,
               "formIntersectionWithCharacterSet(otherset as NSMutableCharacterSetZRV)"),
-    RB_METHOD(Member<formUnionWithCharacterSet>, "formUnionWithCharacterSet(otherset as NSMutableCharacterSetZRV)"),
-    RB_METHOD(Member<addCharactersInString>, "addCharactersInString(aString as string)"),
-    RB_METHOD(Member<removeCharactersInString>, "removeCharactersInString(aString as string)"),
-    RB_METHOD(Member<addCharactersInRange>, "addCharactersInRange(aRange as NSRangeZRV)"),
-    RB_METHOD(Member<removeCharactersInRange>, "removeCharactersInRange(aRange as NSRangeZRV)"),
+    RB_METHOD(Member<[](NSMutableCharacterSet *set, NSMutableCharacterSet *other) {
+                [set formUnionWithCharacterSet:other];
+              }>,
+              "formUnionWithCharacterSet(otherset as NSMutableCharacterSetZRV)"),
+    RB_METHOD(Member<[](NSMutableCharacterSet *set, NSString *string) {
+                [set addCharactersInString:TextOrEmpty(string)];
+              }>,
+              "addCharactersInString(aString as string)"),
+    RB_METHOD(Member<[](NSMutableCharacterSet *set, NSString *string) {
+                [set removeCharactersInString:TextOrEmpty(string)];
+              }>,
+              "removeCharactersInString(aString as string)"),
+    RB_METHOD(Member<[](NSMutableCharacterSet *set, NSRange range) { [set addCharactersInRange:range]; }>,
+              "addCharactersInRange(aRange as NSRangeZRV)"),
+    RB_METHOD(Member<[](NSMutableCharacterSet *set, NSRange range) { [set removeCharactersInRange:range]; }>,
+              "removeCharactersInRange(aRange as NSRangeZRV)"),
 };
 
 REALclassDefinition NSMutableCharacterSetZRVClass =

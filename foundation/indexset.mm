@@ -6,6 +6,7 @@
 #include "convert/strings.h"
 #include "frame/entry_points.h"
 #include "frame/adapters.h"
+#include "frame/copies.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -110,10 +111,6 @@ static NSString *Operator_Convert_String(NSIndexSet *set) {
   return text;
 }
 
-static ScopedNS<NSIndexSet *> copyWithZone(NSIndexSet *set) {
-  return ScopedNS<NSIndexSet *>::adopt([set copyWithZone:NULL]);
-}
-
 // A mutable copy is always an NSMutableIndexSetZRV.
 template <>
 struct HostWrapper<NSMutableIndexSet> {
@@ -121,10 +118,6 @@ struct HostWrapper<NSMutableIndexSet> {
   static constexpr const char *kHostClassName = "NSMutableIndexSetZRV";
   static REALobject New(NSMutableIndexSet *p) { return NewWrapperOfClassZRV(kHostClassName, p); }
 };
-
-static ScopedNS<NSMutableIndexSet *> mutableCopy(NSIndexSet *set) {
-  return ScopedNS<NSMutableIndexSet *>::adopt([set mutableCopy]);
-}
 
 // ---------------------------------------------------------------- constructors
 
@@ -149,59 +142,6 @@ static SetClass *NewEmptySet() {
   return [[SetClass alloc] init];
 }
 
-// ---------------------------------------------------------------- queries
-
-static NSUInteger firstIndex(NSIndexSet *set) { return [set firstIndex]; }
-static NSUInteger lastIndex(NSIndexSet *set) { return [set lastIndex]; }
-static NSUInteger count(NSIndexSet *set) { return [set count]; }
-static NSUInteger indexGreaterThanIndex(NSIndexSet *set, NSUInteger index) {
-  return [set indexGreaterThanIndex:index];
-}
-static NSUInteger indexLessThanIndex(NSIndexSet *set, NSUInteger index) {
-  return [set indexLessThanIndex:index];
-}
-static NSUInteger indexGreaterThanOrEqualToIndex(NSIndexSet *set, NSUInteger index) {
-  return [set indexGreaterThanOrEqualToIndex:index];
-}
-static NSUInteger indexLessThanOrEqualToIndex(NSIndexSet *set, NSUInteger index) {
-  return [set indexLessThanOrEqualToIndex:index];
-}
-static bool isEqualToIndexSet(NSIndexSet *set, NSIndexSet *other) { return [set isEqualToIndexSet:other]; }
-static bool containsIndex(NSIndexSet *set, NSUInteger index) { return [set containsIndex:index]; }
-static bool containsIndexes(NSIndexSet *set, NSIndexSet *indexes) { return [set containsIndexes:indexes]; }
-static bool intersectsIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
-  return [set intersectsIndexesInRange:RangeOf(start, length)];
-}
-static bool containsIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
-  return [set containsIndexesInRange:RangeOf(start, length)];
-}
-static NSUInteger countOfIndexesInRange(NSIndexSet *set, NSUInteger start, NSUInteger length) {
-  return [set countOfIndexesInRange:RangeOf(start, length)];
-}
-
-static NSIndexSet *indexSetWithIndexesInRange(NSUInteger start, NSUInteger length) {
-  return [NSIndexSet indexSetWithIndexesInRange:RangeOf(start, length)];
-}
-static NSIndexSet *indexSetWithIndex(NSUInteger index) { return [NSIndexSet indexSetWithIndex:index]; }
-static NSIndexSet *indexSet(void) { return [NSIndexSet indexSet]; }
-
-// ---------------------------------------------------------------- changes
-
-static void removeAllIndexes(NSMutableIndexSet *set) { [set removeAllIndexes]; }
-static void addIndex(NSMutableIndexSet *set, NSUInteger index) { [set addIndex:index]; }
-static void removeIndex(NSMutableIndexSet *set, NSUInteger index) { [set removeIndex:index]; }
-static void addIndexes(NSMutableIndexSet *set, NSIndexSet *indexes) { [set addIndexes:indexes]; }
-static void removeIndexes(NSMutableIndexSet *set, NSIndexSet *indexes) { [set removeIndexes:indexes]; }
-static void shiftIndexesStartingAtIndex(NSMutableIndexSet *set, NSUInteger start, NSInteger delta) {
-  [set shiftIndexesStartingAtIndex:start by:delta];
-}
-static void addIndexesInRange(NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
-  [set addIndexesInRange:RangeOf(start, length)];
-}
-static void removeIndexesInRange(NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
-  [set removeIndexesInRange:RangeOf(start, length)];
-}
-
 // ---------------------------------------------------------------- tables
 
 static REALproperty NSIndexSetProperties[] = {
@@ -211,37 +151,51 @@ static REALproperty NSIndexSetProperties[] = {
 static REALmethodDefinition NSIndexSetMethods[] = {
     RB_METHOD(GetValues, "Values as integer()"),
     RB_METHOD(Member<Operator_Convert_String>, "Operator_Convert as string"),
-    RB_METHOD(Member<copyWithZone>, "copy as NSIndexSetZRV"),
-    RB_METHOD(Member<mutableCopy>, "mutableCopy as NSMutableIndexSetZRV"),
+    RB_METHOD(Member<CopyOf<NSIndexSet>>, "copy as NSIndexSetZRV"),
+    RB_METHOD((Member<MutableCopyOf<NSMutableIndexSet, NSIndexSet>>), "mutableCopy as NSMutableIndexSetZRV"),
     RB_METHOD(Constructor<NewSetWithSet<NSIndexSet>>, "Constructor(indexes as NSIndexSetZRV)"),
     RB_METHOD(Constructor<NewSetWithRange<NSIndexSet>>, "Constructor(StartIndex as integer, Length as integer)"),
     RB_METHOD(Constructor<NewSetWithIndex<NSIndexSet>>, "Constructor(index as integer)"),
     RB_METHOD(Constructor<NewEmptySet<NSIndexSet>>, "Constructor"),
-    RB_METHOD(Member<firstIndex>, "firstIndex as integer"),
-    RB_METHOD(Member<lastIndex>, "lastIndex as integer"),
-    RB_METHOD(Member<count>, "count as integer"),
-    RB_METHOD(Member<indexGreaterThanIndex>, "indexGreaterThanIndex(index as integer) as integer"),
-    RB_METHOD(Member<indexLessThanIndex>, "indexLessThanIndex(index as integer) as integer"),
-    RB_METHOD(Member<indexGreaterThanOrEqualToIndex>,
+    RB_METHOD(Member<[](NSIndexSet *set) { return [set firstIndex]; }>, "firstIndex as integer"),
+    RB_METHOD(Member<[](NSIndexSet *set) { return [set lastIndex]; }>, "lastIndex as integer"),
+    RB_METHOD(Member<[](NSIndexSet *set) { return [set count]; }>, "count as integer"),
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger index) { return [set indexGreaterThanIndex:index]; }>,
+              "indexGreaterThanIndex(index as integer) as integer"),
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger index) { return [set indexLessThanIndex:index]; }>,
+              "indexLessThanIndex(index as integer) as integer"),
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger index) { return [set indexGreaterThanOrEqualToIndex:index]; }>,
               "indexGreaterThanOrEqualToIndex(index as integer) as integer"),
-    RB_METHOD(Member<indexLessThanOrEqualToIndex>,
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger index) { return [set indexLessThanOrEqualToIndex:index]; }>,
               "indexLessThanOrEqualToIndex(index as integer) as integer"),
-    RB_METHOD(Member<isEqualToIndexSet>, "isEqualToIndexSet(other as NSIndexSetZRV) as boolean"),
-    RB_METHOD(Member<containsIndex>, "containsIndex(index as integer) as boolean"),
-    RB_METHOD(Member<containsIndexes>, "containsIndexes(indexes as NSIndexSetZRV) as boolean"),
-    RB_METHOD(Member<intersectsIndexesInRange>,
+    RB_METHOD(Member<[](NSIndexSet *set, NSIndexSet *other) -> bool { return [set isEqualToIndexSet:other]; }>,
+              "isEqualToIndexSet(other as NSIndexSetZRV) as boolean"),
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger index) -> bool { return [set containsIndex:index]; }>,
+              "containsIndex(index as integer) as boolean"),
+    RB_METHOD(Member<[](NSIndexSet *set, NSIndexSet *indexes) -> bool { return [set containsIndexes:indexes]; }>,
+              "containsIndexes(indexes as NSIndexSetZRV) as boolean"),
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger start, NSUInteger length) -> bool {
+                return [set intersectsIndexesInRange:RangeOf(start, length)];
+              }>,
               "intersectsIndexesInRange(StartIndex as integer, Length as integer) as boolean"),
-    RB_METHOD(Member<containsIndexesInRange>,
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger start, NSUInteger length) -> bool {
+                return [set containsIndexesInRange:RangeOf(start, length)];
+              }>,
               "containsIndexesInRange(StartIndex as integer, Length as integer) as boolean"),
-    RB_METHOD(Member<countOfIndexesInRange>,
+    RB_METHOD(Member<[](NSIndexSet *set, NSUInteger start, NSUInteger length) {
+                return [set countOfIndexesInRange:RangeOf(start, length)];
+              }>,
               "countOfIndexesInRange(StartIndex as integer, Length as integer) as integer"),
 };
 
 static REALmethodDefinition NSIndexSetSharedMethods[] = {
-    RB_METHOD(Shared<indexSetWithIndexesInRange>,
+    RB_METHOD(Shared<[](NSUInteger start, NSUInteger length) -> NSIndexSet * {
+                return [NSIndexSet indexSetWithIndexesInRange:RangeOf(start, length)];
+              }>,
               "indexSetWithIndexesInRange(StartIndex as integer, Length as integer) as NSIndexSetZRV"),
-    RB_METHOD(Shared<indexSetWithIndex>, "indexSetWithIndex(index as integer) as NSIndexSetZRV"),
-    RB_METHOD(Shared<indexSet>, "indexSet as NSIndexSetZRV"),
+    RB_METHOD(Shared<[](NSUInteger index) -> NSIndexSet * { return [NSIndexSet indexSetWithIndex:index]; }>,
+              "indexSetWithIndex(index as integer) as NSIndexSetZRV"),
+    RB_METHOD(Shared<[]() -> NSIndexSet * { return [NSIndexSet indexSet]; }>, "indexSet as NSIndexSetZRV"),
 };
 
 REALclassDefinition NSIndexSetZRVClass =
@@ -255,15 +209,26 @@ static REALmethodDefinition NSMutableIndexSetMethods[] = {
               "Constructor(StartIndex as integer, Length as integer)"),
     RB_METHOD(Constructor<NewSetWithIndex<NSMutableIndexSet>>, "Constructor(index as integer)"),
     RB_METHOD(Constructor<NewEmptySet<NSMutableIndexSet>>, "Constructor"),
-    RB_METHOD(Member<removeAllIndexes>, "removeAllIndexes"),
-    RB_METHOD(Member<addIndex>, "addIndex(index as integer)"),
-    RB_METHOD(Member<removeIndex>, "removeIndex(index as integer)"),
-    RB_METHOD(Member<addIndexes>, "addIndexes(indexes as NSIndexSetZRV)"),
-    RB_METHOD(Member<removeIndexes>, "removeIndexes(indexes as NSIndexSetZRV)"),
-    RB_METHOD(Member<shiftIndexesStartingAtIndex>,
+    RB_METHOD(Member<[](NSMutableIndexSet *set) { [set removeAllIndexes]; }>, "removeAllIndexes"),
+    RB_METHOD(Member<[](NSMutableIndexSet *set, NSUInteger index) { [set addIndex:index]; }>,
+              "addIndex(index as integer)"),
+    RB_METHOD(Member<[](NSMutableIndexSet *set, NSUInteger index) { [set removeIndex:index]; }>,
+              "removeIndex(index as integer)"),
+    RB_METHOD(Member<[](NSMutableIndexSet *set, NSIndexSet *indexes) { [set addIndexes:indexes]; }>,
+              "addIndexes(indexes as NSIndexSetZRV)"),
+    RB_METHOD(Member<[](NSMutableIndexSet *set, NSIndexSet *indexes) { [set removeIndexes:indexes]; }>,
+              "removeIndexes(indexes as NSIndexSetZRV)"),
+    RB_METHOD(Member<[](NSMutableIndexSet *set, NSUInteger start, NSInteger delta) {
+                [set shiftIndexesStartingAtIndex:start by:delta];
+              }>,
               "shiftIndexes(StartingAtIndex as integer, delta as integer)"),
-    RB_METHOD(Member<addIndexesInRange>, "addIndexesInRange(StartIndex as integer, Length as integer)"),
-    RB_METHOD(Member<removeIndexesInRange>,
+    RB_METHOD(Member<[](NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
+                [set addIndexesInRange:RangeOf(start, length)];
+              }>,
+              "addIndexesInRange(StartIndex as integer, Length as integer)"),
+    RB_METHOD(Member<[](NSMutableIndexSet *set, NSUInteger start, NSUInteger length) {
+                [set removeIndexesInRange:RangeOf(start, length)];
+              }>,
               "removeIndexesInRange(StartIndex as integer, Length as integer)"),
 };
 

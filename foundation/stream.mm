@@ -17,29 +17,17 @@ STANDARD_LIFECYCLE(NSStream)
 
 // ---------------------------------------------------------------- NSStreamZRV
 
-static NSStreamStatus streamStatus(NSStream *stream) { return [stream streamStatus]; }
-
-// Hand-written for its debug line; NSErrorZRV is the core part's class.
-static REALobject streamError(REALobject self, intptr_t) {
-  return guarded<REALobject>(nullptr, [&]() -> REALobject {
-    NSError *error = [(NSStream *)WrappedObject(self) streamError];
-    if (!error) return nullptr;
-    if (DebuggingEnabled) NSLog(@"NSError: %@\n", error);
-    return NewWrapperOfClassZRV("NSErrorZRV", error);
-  });
+// The error, after its debug line.
+static NSError *streamError(NSStream *stream) {
+  NSError *error = [stream streamError];
+  if (error && DebuggingEnabled) NSLog(@"NSError: %@\n", error);
+  return error;
 }
 
 // -1 when the stream has no position (or the field is empty).
 static Neutral<-1> getPosition(NSStream *stream) {
   NSNumber *offset = [stream propertyForKey:NSStreamFileCurrentOffsetKey];
   return offset ? [offset longLongValue] : -1;
-}
-
-static void openRB(NSStream *stream) { [stream open]; }
-static void closeRB(NSStream *stream) { [stream close]; }
-
-static bool SetPosition(NSStream *stream, int64_t position) {
-  return [stream setProperty:[NSNumber numberWithLongLong:position] forKey:NSStreamFileCurrentOffsetKey];
 }
 
 // ---------------------------------------------------------------- constructors
@@ -62,8 +50,6 @@ static NSStream *NewOutputStreamToFile(NSString *path, bool append) {
   return MadeOrRaise([[NSOutputStream alloc] initToFileAtPath:path append:append ? YES : NO]);
 }
 
-static NSStream *NewOutputStreamToMemory() { return MadeOrRaise([[NSOutputStream alloc] initToMemory]); }
-
 static NSStream *NewInputStreamOfFile(NSString *path) {
   if (!PathGiven(path)) return nil;
   return MadeOrRaise([[NSInputStream alloc] initWithFileAtPath:path]);
@@ -71,31 +57,13 @@ static NSStream *NewInputStreamOfFile(NSString *path) {
 
 // ---------------------------------------------------------------- NSOutputStreamZRV
 
-static bool hasSpaceAvailable(NSOutputStream *stream) { return [stream hasSpaceAvailable]; }
-
-// A nil MemoryBlock writes from no buffer with length 0.
-static Neutral<-1> rwrite(NSOutputStream *stream, const MemoryBytes &bytes) {
-  return [stream write:(const uint8_t *)bytes.data maxLength:NSUInteger(bytes.length)];
-}
-
+// What was written, nil while nothing was: never an empty MemoryBlock.
 static NSData *OutputData(NSOutputStream *stream) {
   NSData *written = [stream propertyForKey:NSStreamDataWrittenToMemoryStreamKey];
   return [written length] ? written : nil;
 }
 
-static NSOutputStream *outputStreamToMemory(void) { return [NSOutputStream outputStreamToMemory]; }
-
-static NSOutputStream *outputStreamToFileAtPath(NSString *path, bool append) {
-  return [NSOutputStream outputStreamToFileAtPath:path append:append ? YES : NO];
-}
-
-static NSOutputStream *outputStreamWithURL(URLText fileURL, bool append) {
-  return [NSOutputStream outputStreamWithURL:fileURL.url append:append ? YES : NO];
-}
-
 // ---------------------------------------------------------------- NSInputStreamZRV
-
-static bool hasBytesAvailable(NSInputStream *stream) { return [stream hasBytesAvailable]; }
 
 // A new zero-filled MemoryBlock of the size, with one reference; null when the
 // host cannot make one (its own exception is caught and dropped).
@@ -139,29 +107,23 @@ static NSData *PeekMemory(NSInputStream *stream) {
   return [NSData dataWithBytesNoCopy:bytes length:length freeWhenDone:NO];
 }
 
-// An empty MemoryBlock hands no data object to the platform.
-static NSInputStream *inputStreamWithData(NSData *data) { return [NSInputStream inputStreamWithData:data]; }
-
-static NSInputStream *inputStreamWithFileAtPath(NSString *path) {
-  return [NSInputStream inputStreamWithFileAtPath:path];
-}
-
-static NSInputStream *inputStreamWithURL(URLText url) { return [NSInputStream inputStreamWithURL:url.url]; }
-
 // ---------------------------------------------------------------- tables
 
 static REALproperty NSStreamProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),
-    RB_PROPERTY("Status", "Integer", Getter<streamStatus>, nullptr),
-    RB_PROPERTY("Error", "NSErrorZRV", streamError, nullptr),
+    RB_PROPERTY("Status", "Integer", Getter<[](NSStream *stream) { return [stream streamStatus]; }>, nullptr),
+    RB_PROPERTY("Error", "NSErrorZRV", Getter<streamError>, nullptr),
     RB_PROPERTY("position", "Int64", Getter<getPosition>, nullptr),
 };
 
 static REALmethodDefinition NSStreamMethods[] = {
     HIDDEN_CONSTRUCTOR_METHOD,
-    RB_METHOD(Member<openRB>, "Open"),
-    RB_METHOD(Member<closeRB>, "Close"),
-    RB_METHOD(Member<SetPosition>, "SetPosition(pos as Int64) as boolean"),
+    RB_METHOD(Member<[](NSStream *stream) { [stream open]; }>, "Open"),
+    RB_METHOD(Member<[](NSStream *stream) { [stream close]; }>, "Close"),
+    RB_METHOD(Member<[](NSStream *stream, int64_t position) -> bool {
+                return [stream setProperty:[NSNumber numberWithLongLong:position] forKey:NSStreamFileCurrentOffsetKey];
+              }>,
+              "SetPosition(pos as Int64) as boolean"),
 };
 
 static REALconstant NSStreamConstants[] = {
@@ -177,7 +139,8 @@ REALclassDefinition NSStreamZRVClass =
                     .mFlags = kRBFlagsMember);
 
 static REALproperty NSInputStreamProperties[] = {
-    RB_PROPERTY("hasBytesAvailable", "Boolean", Getter<hasBytesAvailable>, nullptr),
+    RB_PROPERTY("hasBytesAvailable", "Boolean",
+                Getter<[](NSInputStream *stream) -> bool { return [stream hasBytesAvailable]; }>, nullptr),
 };
 
 static REALmethodDefinition NSInputStreamMethods[] = {
@@ -187,9 +150,13 @@ static REALmethodDefinition NSInputStreamMethods[] = {
 };
 
 static REALmethodDefinition NSInputStreamSharedMethods[] = {
-    RB_METHOD(Shared<inputStreamWithData>, "inputStreamWithData(data as Memoryblock) as NSInputStreamZRV"),
-    RB_METHOD(Shared<inputStreamWithFileAtPath>, "inputStreamWithFileAtPath(path as string) as NSInputStreamZRV"),
-    RB_METHOD(Shared<inputStreamWithURL>, "inputStreamWithURL(URL as string) as NSInputStreamZRV"),
+    // An empty MemoryBlock hands no data object to the platform.
+    RB_METHOD(Shared<[](NSData *data) -> NSInputStream * { return [NSInputStream inputStreamWithData:data]; }>,
+              "inputStreamWithData(data as Memoryblock) as NSInputStreamZRV"),
+    RB_METHOD(Shared<[](NSString *path) -> NSInputStream * { return [NSInputStream inputStreamWithFileAtPath:path]; }>,
+              "inputStreamWithFileAtPath(path as string) as NSInputStreamZRV"),
+    RB_METHOD(Shared<[](URLText url) -> NSInputStream * { return [NSInputStream inputStreamWithURL:url.url]; }>,
+              "inputStreamWithURL(URL as string) as NSInputStreamZRV"),
 };
 
 REALclassDefinition NSInputStreamZRVClass =
@@ -198,21 +165,34 @@ REALclassDefinition NSInputStreamZRVClass =
                     RB_SHARED_METHODS(NSInputStreamSharedMethods));
 
 static REALproperty NSOutputStreamProperties[] = {
-    RB_PROPERTY("hasSpaceAvailable", "Boolean", Getter<hasSpaceAvailable>, nullptr),
+    RB_PROPERTY("hasSpaceAvailable", "Boolean",
+                Getter<[](NSOutputStream *stream) -> bool { return [stream hasSpaceAvailable]; }>, nullptr),
 };
 
 static REALmethodDefinition NSOutputStreamMethods[] = {
-    RB_METHOD((Constructor<NewOutputStreamToFile, Construction::Replace>), "Constructor(filePath as string, append as boolean)"),
-    RB_METHOD((Constructor<NewOutputStreamToMemory, Construction::Replace>), "Constructor"),
-    RB_METHOD(Member<rwrite>, "write(data as MemoryBlock) as Integer"),
+    RB_METHOD((Constructor<NewOutputStreamToFile, Construction::Replace>),
+              "Constructor(filePath as string, append as boolean)"),
+    RB_METHOD((Constructor<[] { return MadeOrRaise([[NSOutputStream alloc] initToMemory]); },
+                           Construction::Replace>),
+              "Constructor"),
+    // A nil MemoryBlock writes from no buffer with length 0.
+    RB_METHOD(Member<[](NSOutputStream *stream, const MemoryBytes &bytes) -> Neutral<-1> {
+                return [stream write:(const uint8_t *)bytes.data maxLength:NSUInteger(bytes.length)];
+              }>,
+              "write(data as MemoryBlock) as Integer"),
     RB_METHOD(Member<OutputData>, "OutputData as MemoryBlock"),
 };
 
 static REALmethodDefinition NSOutputStreamSharedMethods[] = {
-    RB_METHOD(Shared<outputStreamToMemory>, "outputStreamToMemory as NSOutputStreamZRV"),
-    RB_METHOD(Shared<outputStreamToFileAtPath>,
+    RB_METHOD(Shared<[]() -> NSOutputStream * { return [NSOutputStream outputStreamToMemory]; }>,
+              "outputStreamToMemory as NSOutputStreamZRV"),
+    RB_METHOD(Shared<[](NSString *path, bool append) -> NSOutputStream * {
+                return [NSOutputStream outputStreamToFileAtPath:path append:append ? YES : NO];
+              }>,
               "outputStreamToFileAtPath(filePath as string, append as boolean) as NSOutputStreamZRV"),
-    RB_METHOD(Shared<outputStreamWithURL>,
+    RB_METHOD(Shared<[](URLText fileURL, bool append) -> NSOutputStream * {
+                return [NSOutputStream outputStreamWithURL:fileURL.url append:append ? YES : NO];
+              }>,
               "outputStreamWithURL(fileURL as string, append as boolean) as NSOutputStreamZRV"),
 };
 

@@ -2,6 +2,7 @@
 #include "convert/data.h"
 #include "convert/text.h"
 #include "frame/adapters.h"
+#include "frame/copies.h"
 #include "frame/failure.h"
 #include "frame/member.h"
 #include "frame/records.h"
@@ -21,8 +22,6 @@ static REALmemoryBlock data(REALobject self, intptr_t) {
   });
 }
 
-static NSString *UUIDString(NSUUID *uuid) { return [uuid UUIDString]; }
-
 // A never-constructed object compares as the empty text (two of them are
 // equal), so this one is not the adapter's, which would answer -1 unsent.
 static int64_t Operator_Compare(REALobject self, REALobject other) {
@@ -33,11 +32,6 @@ static int64_t Operator_Compare(REALobject self, REALobject other) {
   });
 }
 
-static ScopedNS<NSUUID *> copyWithZone(NSUUID *uuid) { return ScopedNS<NSUUID *>::adopt([uuid copyWithZone:NULL]); }
-
-// The three constructors replace the field without the constructor check.
-static NSUUID *NewUUIDOfText(NSString *text) { return [[NSUUID alloc] initWithUUIDString:text]; }
-
 // Exactly 16 bytes, read in place; any other length raises and keeps the field.
 static NSUUID *NewUUIDOfBytes(const MemoryBytes &bytes) {
   if (bytes.length != 16) {
@@ -47,27 +41,28 @@ static NSUUID *NewUUIDOfBytes(const MemoryBytes &bytes) {
   return [[NSUUID alloc] initWithUUIDBytes:(unsigned char *)bytes.data];
 }
 
-static bool getAvailable(void) { return true; }
-
 static REALproperty NSUUIDProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("data", "MemoryBlock", data, nullptr),
-    RB_PROPERTY("UUIDString", "String", Getter<UUIDString>, nullptr),
+    RB_PROPERTY("UUIDString", "String", Getter<[](NSUUID *uuid) { return [uuid UUIDString]; }>, nullptr),
 };
 
 static REALmethodDefinition NSUUIDMethods[] = {
     RB_METHOD(Operator_Compare, "Operator_Compare(other as NSUUIDZRV) as Integer"),
     RB_METHOD(Member<[](NSUUID *uuid, NSUUID *other) -> bool { return [uuid isEqual:other]; }>,
               "isEqual(other as NSUUIDZRV) as boolean"),
-    RB_METHOD(Member<copyWithZone>, "copy as NSUUIDZRV"),
+    RB_METHOD(Member<CopyOf<NSUUID>>, "copy as NSUUIDZRV"),
+    // The three constructors replace the field without the constructor check.
     RB_METHOD((Constructor<[] { return [[NSUUID alloc] init]; }, Construction::ReplaceUnregistered>), "Constructor"),
-    RB_METHOD((Constructor<NewUUIDOfText, Construction::ReplaceUnregistered>), "Constructor(UUID as String)"),
+    RB_METHOD((Constructor<[](NSString *text) { return [[NSUUID alloc] initWithUUIDString:text]; },
+                           Construction::ReplaceUnregistered>),
+              "Constructor(UUID as String)"),
     RB_METHOD((Constructor<NewUUIDOfBytes, Construction::ReplaceUnregistered>), "Constructor(UUID as MemoryBlock)"),
 };
 
 static REALmethodDefinition NSUUIDSharedMethods[] = {
     RB_METHOD(Shared<[]() -> NSUUID * { return [NSUUID UUID]; }>, "UUID as NSUUIDZRV"),
-    RB_METHOD(Shared<getAvailable>, "Available as boolean"),
+    RB_METHOD(Shared<[] { return true; }>, "Available as boolean"),
 };
 
 REALclassDefinition NSUUIDZRVClass =

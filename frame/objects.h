@@ -127,6 +127,14 @@ struct HostWrapper<NSIndexSet> {
   static constexpr const char *kHostClassName = "NSIndexSetZRV";
   static REALobject New(NSIndexSet *p) { return NewNSIndexSetZRV(p); }
 };
+
+// Errors: NSErrorZRV, the family's core part's class.
+template <>
+struct HostWrapper<NSError> {
+  static constexpr bool kDeclared = true;
+  static constexpr const char *kHostClassName = "NSErrorZRV";
+  static REALobject New(NSError *p) { return NewWrapperOfClassZRV(kHostClassName, p); }
+};
 #endif
 
 // CoreFoundation wrappers of the family: a new host object of the class (or

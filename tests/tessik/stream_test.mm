@@ -2,6 +2,7 @@
 // memory, to and from files in a temporary folder (also appending), at file
 // URLs; status and errors through open, read, write, end and close; position
 // read and set; Read with lengths below 1; look-ahead; a 1 MB file in chunks.
+#include "debug_log.h"
 #include "plugin_test.h"
 #include "temp_folder.h"
 
@@ -312,6 +313,39 @@ TEST_F(StreamTest, EmptyPathsAndMissingFiles) {
   EXPECT_EQ(status(noFolder), kError);
   EXPECT_EQ(write(noFolder, "abc"), -1);
   EXPECT_TRUE(h.get<Obj>(noFolder, "Error"));
+}
+
+// While debugging is on, reading an error writes it to the log first, before
+// its wrapper is looked up; a stream without an error writes no such line,
+// and nor does any stream with debugging off.
+TEST_F(StreamTest, AnErrorIsLoggedWhileDebugging) {
+  auto &h = host();
+  Obj missing = h.construct("NSInputStreamZRV", "Constructor(filePath as string)", root_ + "/none/such");
+  Obj fine = h.construct("NSOutputStreamZRV", "Constructor");
+  h.call(missing, "Open");
+  h.call(fine, "Open");
+  const auto errorLines = [](const std::vector<std::string> &lines) {
+    std::vector<size_t> found;
+    for (size_t i = 0; i < lines.size(); i++)
+      if (lines[i].rfind("NSError: ", 0) == 0) found.push_back(i);
+    return found;
+  };
+  {
+    tessik_test::DebugLog log(h);
+    ASSERT_TRUE(h.get<Obj>(missing, "Error"));
+    EXPECT_EQ(errorLines(log.lines()), std::vector<size_t>{0}) << log.text();
+  }
+  {
+    tessik_test::DebugLog log(h);
+    EXPECT_FALSE(h.get<Obj>(fine, "Error"));
+    EXPECT_TRUE(errorLines(log.lines()).empty()) << log.text();
+  }
+  h.set_shared<bool>("NSKeyedArchiverZRV", "Debugging", false);
+  {
+    xhost::LogCapture quiet;
+    ASSERT_TRUE(h.get<Obj>(missing, "Error"));
+    EXPECT_TRUE(errorLines(quiet.lines()).empty()) << quiet.text();
+  }
 }
 
 TEST_F(StreamTest, WritingToAFullDeviceReportsTheError) {
