@@ -372,16 +372,3 @@ template <auto fn>
 constexpr declaration_check::AdapterRow<&MemberAdapter<+fn>::Setter, +fn, declaration_check::Adapter::Setter> Setter{};
 template <auto fn>
 constexpr declaration_check::AdapterRow<&SharedAdapter<+fn>::Call, +fn, declaration_check::Adapter::Shared> Shared{};
-
-// The usual member constructor: the constructor check, then, on the guard,
-// the platform object that make answers (already owned) stored in the field
-// and registered. A class with a check of its own (a debug line first)
-// passes it as check.
-template <class Make>
-void ConstructWrapped(REALobject self, Make make, bool (*check)(REALobject) = ConstructorCheckZRV) {
-  if (!check(self)) return;
-  guardedVoid([&] {
-    CocoaInit();
-    ReplaceInstanceObject(self, make(), true);
-  });
-}
