@@ -87,7 +87,8 @@ static void endActivity(REALobject, REALobject activity) {
 
 // Destructor: an activity still running ends with its object, and the
 // fields go (those of an object made without beginActivity are the host's
-// zeroed data: empty owners).
+// zeroed data: empty owners). Hand-written so that the fields go also after
+// a failure in ending the activity.
 static void ActivityDestructor(REALobject self) {
   guardedVoid([self] { EndActivity(FieldsOf<ActivityData>(self)); });
   DestroyFields<ActivityData>(self);

@@ -8,8 +8,7 @@
 //                          platform exception (the exception may live in it)
 //
 // Each takes an adapter row (frame/member.h, frame/adapters.h), whose
-// declaration is still checked through the adapter's platform function, or a
-// hand-written function, checked by its host types:
+// declaration is still checked through the adapter's platform function:
 //
 //   RB_METHOD((Logged<"theNSLocaleConstructor2", Constructor<NewLocale>>), "Constructor(Identifier as string)"),
 #pragma once
@@ -51,8 +50,8 @@ struct PooledCall<row, R (*)(A...)> {
   }
 };
 
-// The row with call in place of its function; an adapter row keeps its
-// platform function for the declaration check.
+// The row with call in place of its function, and the row's platform
+// function for the declaration check.
 template <auto row, auto call>
 struct SteppedRow {
   static constexpr auto kPointer = call;
@@ -60,13 +59,8 @@ struct SteppedRow {
   static constexpr declaration_check::Adapter kAdapter = decltype(row)::kAdapter;
   constexpr operator decltype(call)() const { return call; }
 };
-template <auto row, auto call>
-constexpr auto RowCalling() {
-  if constexpr (requires { decltype(row)::kPlatformFunction; }) return SteppedRow<row, call>{};
-  else return call;
-}
 
 template <DebugLabel label, auto row>
-constexpr auto Logged = RowCalling<row, &LoggedCall<label, row>::Call>();
+constexpr SteppedRow<row, &LoggedCall<label, row>::Call> Logged{};
 template <auto row>
-constexpr auto Pooled = RowCalling<row, &PooledCall<row>::Call>();
+constexpr SteppedRow<row, &PooledCall<row>::Call> Pooled{};
