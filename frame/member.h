@@ -17,7 +17,9 @@
 // result, also after a failure, is zero, false or null, and an empty array
 // for array results; a caster may give another (Neutral<-1>, frame/adapters.h).
 // Constructors, -1 neutral values, geometry, Integer arrays and MemoryBlocks
-// read in place have adapters and casters in frame/adapters.h; what keeps a
+// read in place have adapters and casters in frame/adapters.h; debug lines
+// and autorelease pools are steps of a row (frame/row_steps.h); members of
+// the host object's own fields have frame/host_object_member.h. What keeps a
 // hand-written body on the same guard says why in its comment.
 //
 //   Member<fn>          method or assignable getter/setter: (self, args...)
