@@ -14,22 +14,6 @@
 
 STANDARD_LIFECYCLE(NSHelpManager)
 
-static bool registerBooksInBundle(NSHelpManager *help, NSBundle *bundle) {
-  return [help registerBooksInBundle:bundle];
-}
-
-static ScopedNS<NSHelpManager *> SharedHelpManager(void) {
-  return ScopedNS<NSHelpManager *>::retain([NSHelpManager sharedHelpManager]);
-}
-
-static void findString(NSHelpManager *help, NSString *query, NSString *book) {
-  [help findString:query inBook:book];
-}
-
-static void openHelpAnchor(NSHelpManager *help, NSString *anchor, NSString *book) {
-  [help openHelpAnchor:anchor inBook:book];
-}
-
 // AppKit's names for the notifications, read when asked for: naming them as
 // symbols would link AppKit into the plug-in and load it at every start-up,
 // where reaching NSHelpManager by name loads it only when it is used.
@@ -39,40 +23,36 @@ static NSString *AppKitNotificationName(const char *symbol) {
   return name ? *name : nil;
 }
 
-static NSString *getNSContextHelpModeDidActivateNotification(void) {
-  return AppKitNotificationName("NSContextHelpModeDidActivateNotification");
-}
-
-static NSString *getNSContextHelpModeDidDeactivateNotification(void) {
-  return AppKitNotificationName("NSContextHelpModeDidDeactivateNotification");
-}
-
-static bool isContextHelpModeActive(void) {
-  return [NSHelpManager isContextHelpModeActive];
-}
-
-static void setContextHelpModeActive(bool active) {
-  [NSHelpManager setContextHelpModeActive:active];
-}
-
 static REALproperty NSHelpManagerProperties[] = {
     HANDLE_PROPERTY(kRBFlagsHelpProperty),
 };
 
 static REALmethodDefinition NSHelpManagerMethods[] = {
-    HELP_METHOD(Member<registerBooksInBundle>, "registerBooksInBundle(bundle as NSBundleZRV) as boolean"),
-    HELP_METHOD(Constructor<SharedHelpManager>, "Constructor"),
-    HELP_METHOD(Member<findString>, "findString(query as string, book as string)"),
-    HELP_METHOD(Member<openHelpAnchor>, "openHelpAnchor(anchor as string, book as string)"),
+    HELP_METHOD(Member<[](NSHelpManager *help, NSBundle *bundle) -> bool {
+                  return [help registerBooksInBundle:bundle];
+                }>,
+                "registerBooksInBundle(bundle as NSBundleZRV) as boolean"),
+    HELP_METHOD(Constructor<[] { return ScopedNS<NSHelpManager *>::retain([NSHelpManager sharedHelpManager]); }>,
+                "Constructor"),
+    HELP_METHOD(Member<[](NSHelpManager *help, NSString *query, NSString *book) {
+                  [help findString:query inBook:book];
+                }>,
+                "findString(query as string, book as string)"),
+    HELP_METHOD(Member<[](NSHelpManager *help, NSString *anchor, NSString *book) {
+                  [help openHelpAnchor:anchor inBook:book];
+                }>,
+                "openHelpAnchor(anchor as string, book as string)"),
 };
 
 static REALmethodDefinition NSHelpManagerSharedMethods[] = {
-    HELP_METHOD(Shared<getNSContextHelpModeDidActivateNotification>,
+    HELP_METHOD(Shared<[] { return AppKitNotificationName("NSContextHelpModeDidActivateNotification"); }>,
                 "NSContextHelpModeDidActivateNotification as string"),
-    HELP_METHOD(Shared<getNSContextHelpModeDidDeactivateNotification>,
+    HELP_METHOD(Shared<[] { return AppKitNotificationName("NSContextHelpModeDidDeactivateNotification"); }>,
                 "NSContextHelpModeDidDeactivateNotification as string"),
-    HELP_METHOD(Shared<isContextHelpModeActive>, "isContextHelpModeActive as boolean"),
-    HELP_METHOD(Shared<setContextHelpModeActive>, "setContextHelpModeActive(active as boolean)"),
+    HELP_METHOD(Shared<[]() -> bool { return [NSHelpManager isContextHelpModeActive]; }>,
+                "isContextHelpModeActive as boolean"),
+    HELP_METHOD(Shared<[](bool active) { [NSHelpManager setContextHelpModeActive:active]; }>,
+                "setContextHelpModeActive(active as boolean)"),
 };
 
 REALclassDefinition NSHelpManagerZRVClass =

@@ -26,12 +26,13 @@
 + (NSArray *)availableSounds;
 @end
 
-static NSArray *SLSoundList = nil;
+// Kept until the process ends.
+static ScopedNS<NSArray *> SLSoundList;
 
 @implementation NSSound (SoundList)
 
 + (NSArray *)availableSounds {
-  if (SLSoundList) return SLSoundList;
+  if (SLSoundList) return SLSoundList.get();
   NSMutableArray *names = [NSMutableArray array];
   NSArray *types = [NSSound soundUnfilteredFileTypes];
   NSFileManager *files = [NSFileManager defaultManager];
@@ -50,15 +51,13 @@ static NSArray *SLSoundList = nil;
         [names addObject:[entry stringByDeletingPathExtension]];
     }
   }
-  SLSoundList = [[names sortedArrayUsingSelector:@selector(compare:)] retain];
-  return SLSoundList;
+  SLSoundList = ScopedNS<NSArray *>::retain([names sortedArrayUsingSelector:@selector(compare:)]);
+  return SLSoundList.get();
 }
 
 @end
 
 STANDARD_LIFECYCLE(NSSound)
-
-static NSSound *SoundOf(REALobject self) { return (NSSound *)WrappedObject(self); }
 
 // Each makes a new sound from its argument: for Constructor(...) the
 // field's object (after the constructor check), for sound...With... a new
@@ -84,85 +83,62 @@ static void setChannelMapping(NSSound *sound, IntegerList mapping) {
   [sound setChannelMapping:mapping.numbers];
 }
 
-static IntegerList channelMapping(NSSound *sound) { return {[sound channelMapping]}; }
-
-static void writeToPasteboard(NSSound *sound) { [sound writeToPasteboard:[NSPasteboard generalPasteboard]]; }
-static bool setName(NSSound *sound, NSString *name) { return [sound setName:name]; }
-static bool play(NSSound *sound) { return [sound play]; }
-static bool pauseRB(NSSound *sound) { return [sound pause]; }
-static bool resume(NSSound *sound) { return [sound resume]; }
-static bool stop(NSSound *sound) { return [sound stop]; }
-static bool isPlaying(NSSound *sound) { return [sound isPlaying]; }
-static double duration(NSSound *sound) { return [sound duration]; }
-// The platform's float volume is a Double on the host.
-static double volume(NSSound *sound) { return [sound volume]; }
-static void setVolume(NSSound *sound, double value) { [sound setVolume:float(value)]; }
-static double currentTime(NSSound *sound) { return [sound currentTime]; }
-static void setCurrentTime(NSSound *sound, double seconds) { [sound setCurrentTime:seconds]; }
-static bool loops(NSSound *sound) { return [sound loops]; }
-static void setLoops(NSSound *sound, bool value) { [sound setLoops:value]; }
-static NSString *playbackDeviceIdentifier(NSSound *sound) { return [sound playbackDeviceIdentifier]; }
-static void setPlaybackDeviceIdentifier(NSSound *sound, NSString *identifier) {
-  [sound setPlaybackDeviceIdentifier:identifier];
-}
-static NSString *name(NSSound *sound) { return [sound name]; }
-
-// Hand-written: the delegate object is no wrapper class of its own.
-static void setDelegate(REALobject self, REALobject delegateHandler) {
-  NSSound *sound = SoundOf(self);
-  if (!sound) return;
-  guardedVoid([&] {
-    [MyNSSoundDelegateZRV attach:(MyNSSoundDelegateZRV *)WrappedObject(delegateHandler) toSound:sound];
-  });
-}
-
-static NSString *getNSSoundPboardType(void) { return NSSoundPboardType; }
-static StringList soundUnfilteredTypes(void) { return {[NSSound soundUnfilteredTypes]}; }
-static StringList soundUnfilteredFileTypes(void) { return {[NSSound soundUnfilteredFileTypes]}; }
-static StringList soundUnfilteredPasteboardTypes(void) { return {[NSSound soundUnfilteredPasteboardTypes]}; }
-static StringList availableSounds(void) { return {[NSSound availableSounds]}; }
-static bool canInitWithPasteboard(void) {
-  return [NSSound canInitWithPasteboard:[NSPasteboard generalPasteboard]];
-}
-// The platform keeps sounds found by name; the wrapper holds its own retain.
-static NSSound *soundNamed(NSString *name) { return [NSSound soundNamed:name]; }
-
 static REALproperty NSSoundProperties[] = {
     HANDLE_PROPERTY(kRBFlagsPropertySince2020),
 };
 
 static REALmethodDefinition NSSoundMethods[] = {
     SOUND_METHOD(Member<setChannelMapping>, "setChannelMapping(mapping() as integer)"),
-    SOUND_METHOD(Member<channelMapping>, "channelMapping as integer()"),
-    SOUND_METHOD(Member<writeToPasteboard>, "writeToPasteboard"),
-    SOUND_METHOD(Member<setName>, "setName(name as string) as boolean"),
+    SOUND_METHOD(Member<[](NSSound *sound) { return IntegerList{[sound channelMapping]}; }>,
+                 "channelMapping as integer()"),
+    SOUND_METHOD(Member<[](NSSound *sound) { [sound writeToPasteboard:[NSPasteboard generalPasteboard]]; }>,
+                 "writeToPasteboard"),
+    SOUND_METHOD(Member<[](NSSound *sound, NSString *name) -> bool { return [sound setName:name]; }>,
+                 "setName(name as string) as boolean"),
     SOUND_METHOD(Constructor<NewSoundWithPasteboard>, "Constructor"),
     SOUND_METHOD(Constructor<NewSoundWithData>, "Constructor(data as memoryblock)"),
     SOUND_METHOD(Constructor<NewSoundWithURL>, "Constructor(url as string, ByReference as boolean)"),
     SOUND_METHOD(Constructor<NewSoundWithFile>, "Constructor(file as folderitem, ByReference as boolean)"),
-    SOUND_METHOD(Member<play>, "play as boolean"),
-    SOUND_METHOD(Member<pauseRB>, "pause as boolean"),
-    SOUND_METHOD(Member<resume>, "resume as boolean"),
-    SOUND_METHOD(Member<stop>, "stop as boolean"),
-    SOUND_METHOD(Member<isPlaying>, "isPlaying as boolean"),
-    SOUND_METHOD(Member<duration>, "duration as double"),
-    SOUND_ASSIGNABLE(Member<volume>, Member<setVolume>, "volume as double"),
-    SOUND_ASSIGNABLE(Member<currentTime>, Member<setCurrentTime>, "currentTime as double"),
-    SOUND_ASSIGNABLE(Member<loops>, Member<setLoops>, "loops as boolean"),
-    SOUND_ASSIGNABLE(Member<playbackDeviceIdentifier>, Member<setPlaybackDeviceIdentifier>,
+    SOUND_METHOD(Member<[](NSSound *sound) -> bool { return [sound play]; }>, "play as boolean"),
+    SOUND_METHOD(Member<[](NSSound *sound) -> bool { return [sound pause]; }>, "pause as boolean"),
+    SOUND_METHOD(Member<[](NSSound *sound) -> bool { return [sound resume]; }>, "resume as boolean"),
+    SOUND_METHOD(Member<[](NSSound *sound) -> bool { return [sound stop]; }>, "stop as boolean"),
+    SOUND_METHOD(Member<[](NSSound *sound) -> bool { return [sound isPlaying]; }>, "isPlaying as boolean"),
+    SOUND_METHOD(Member<[](NSSound *sound) -> double { return [sound duration]; }>, "duration as double"),
+    // The platform's float volume is a Double on the host.
+    SOUND_ASSIGNABLE(Member<[](NSSound *sound) -> double { return [sound volume]; }>,
+                     Member<[](NSSound *sound, double value) { [sound setVolume:float(value)]; }>, "volume as double"),
+    SOUND_ASSIGNABLE(Member<[](NSSound *sound) -> double { return [sound currentTime]; }>,
+                     Member<[](NSSound *sound, double seconds) { [sound setCurrentTime:seconds]; }>,
+                     "currentTime as double"),
+    SOUND_ASSIGNABLE(Member<[](NSSound *sound) -> bool { return [sound loops]; }>,
+                     Member<[](NSSound *sound, bool value) { [sound setLoops:value]; }>, "loops as boolean"),
+    SOUND_ASSIGNABLE(Member<[](NSSound *sound) { return [sound playbackDeviceIdentifier]; }>,
+                     Member<[](NSSound *sound, NSString *identifier) {
+                       [sound setPlaybackDeviceIdentifier:identifier];
+                     }>,
                      "playbackDeviceIdentifier as string"),
-    SOUND_METHOD(Member<name>, "name as string"),
-    SOUND_METHOD(setDelegate, "setDelegate(DelegateHandler as NSSoundDelegateZRV)"),
+    SOUND_METHOD(Member<[](NSSound *sound) { return [sound name]; }>, "name as string"),
+    SOUND_METHOD(Member<[](NSSound *sound, REALobject delegateHandler) {
+                   AttachSoundDelegate(delegateHandler, sound);
+                 }>,
+                 "setDelegate(DelegateHandler as NSSoundDelegateZRV)"),
 };
 
+// A list of sound types or names as a host String array.
+#define SOUND_LIST(name) SOUND_METHOD(Shared<[] { return StringList{[NSSound name]}; }>, #name " as string()")
+
 static REALmethodDefinition NSSoundSharedMethods[] = {
-    SOUND_METHOD(Shared<getNSSoundPboardType>, "NSSoundPboardType as string"),
-    SOUND_METHOD(Shared<soundUnfilteredTypes>, "soundUnfilteredTypes as string()"),
-    SOUND_METHOD(Shared<soundUnfilteredFileTypes>, "soundUnfilteredFileTypes as string()"),
-    SOUND_METHOD(Shared<soundUnfilteredPasteboardTypes>, "soundUnfilteredPasteboardTypes as string()"),
-    SOUND_METHOD(Shared<availableSounds>, "availableSounds as string()"),
-    SOUND_METHOD(Shared<canInitWithPasteboard>, "canInitWithPasteboard as boolean"),
-    SOUND_METHOD(Shared<soundNamed>, "soundNamed(name as string) as NSSoundZRV"),
+    SOUND_METHOD(Shared<[] { return NSSoundPboardType; }>, "NSSoundPboardType as string"),
+    SOUND_LIST(soundUnfilteredTypes),
+    SOUND_LIST(soundUnfilteredFileTypes),
+    SOUND_LIST(soundUnfilteredPasteboardTypes),
+    SOUND_LIST(availableSounds),
+    SOUND_METHOD(Shared<[]() -> bool { return [NSSound canInitWithPasteboard:[NSPasteboard generalPasteboard]]; }>,
+                 "canInitWithPasteboard as boolean"),
+    // The platform keeps sounds found by name; the wrapper holds its own retain.
+    SOUND_METHOD(Shared<[](NSString *name) -> NSSound * { return [NSSound soundNamed:name]; }>,
+                 "soundNamed(name as string) as NSSoundZRV"),
     SOUND_METHOD(Shared<NewSoundWithPasteboard>, "soundWithPasteboard as NSSoundZRV"),
     SOUND_METHOD(Shared<NewSoundWithData>, "soundWithData(data as memoryblock) as NSSoundZRV"),
     SOUND_METHOD(Shared<NewSoundWithURL>,
@@ -170,6 +146,8 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
     SOUND_METHOD(Shared<NewSoundWithFile>,
                  "soundWithContentsOfFile(file as folderitem, ByReference as boolean) as NSSoundZRV"),
 };
+
+#undef SOUND_LIST
 
 REALclassDefinition NSSoundZRVClass =
     RB_CLASS_RECORD("NSSoundZRV", STANDARD_WRAPPER_RECORD(NSSound), RB_PROPERTIES(NSSoundProperties),

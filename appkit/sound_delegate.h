@@ -6,15 +6,7 @@
 
 #import <AppKit/AppKit.h>
 
-@interface MyNSSoundDelegateZRV : NSObject <NSCopying> {
-  REALobject target;  // the Xojo object, held without a host reference
-  // The sounds this delegate was given to, so that none calls it once its
-  // Xojo object is gone.
-  NSMutableArray *sounds;
-}
-- (REALobject)targetObject;
-- (void)setTargetObject:(REALobject)xojoObject;
-// Makes the delegate the sound's (nil: the sound gets no delegate).
-+ (void)attach:(MyNSSoundDelegateZRV *)delegate toSound:(NSSound *)sound;
-- (void)sound:(NSSound *)sound didFinishPlaying:(BOOL)finished;
-@end
+// Makes the delegate of the NSSoundDelegateZRV object the sound's (a nil
+// object: the sound gets no delegate), and keeps the sound so that its
+// delegate is taken back once the object goes.
+void AttachSoundDelegate(REALobject delegateHandler, NSSound *sound);

@@ -9,11 +9,28 @@
 // Callbacks on another thread are handed to the host's thread.
 #include "appkit/sound_delegate.h"
 
+#include "frame/adapters.h"
 #include "frame/entry_points.h"
 #include "frame/events.h"
 #include "frame/guard.h"
 #include "frame/objects.h"
 #include "frame/records.h"
+
+@interface MyNSSoundDelegateZRV : NSObject <NSCopying> {
+  REALobject target;  // the Xojo object, held without a host reference
+}
+- (REALobject)targetObject;
+- (void)setTargetObject:(REALobject)xojoObject;
+- (void)sound:(NSSound *)sound didFinishPlaying:(BOOL)finished;
+@end
+
+// Instance data of NSSoundDelegateZRV: the delegate (never registered as a
+// wrapper), and the sounds it was given to, so that none calls it once its
+// Xojo object is gone.
+struct SoundDelegateFields {
+  ScopedNS<MyNSSoundDelegateZRV *> delegate;
+  ScopedNS<NSMutableArray *> sounds;
+};
 
 static const REALevent &SoundFinishedEvent();
 
@@ -30,6 +47,7 @@ static void RaiseSoundFinished(REALobject xojo, NSSound *sound, BOOL finished) {
 
 @implementation MyNSSoundDelegateZRV
 
+// A copy is the delegate itself, with the reference a copy hands out.
 - (id)copyWithZone:(NSZone *)zone {
   (void)zone;
   return [self retain];
@@ -43,25 +61,7 @@ static void RaiseSoundFinished(REALobject xojo, NSSound *sound, BOOL finished) {
   target = xojoObject;
 }
 
-+ (void)attach:(MyNSSoundDelegateZRV *)delegate toSound:(NSSound *)sound {
-  [sound setDelegate:delegate];
-  if (!delegate || !sound) return;
-  if (!delegate->sounds) delegate->sounds = [[NSMutableArray alloc] init];
-  if ([delegate->sounds indexOfObjectIdenticalTo:sound] == NSNotFound) [delegate->sounds addObject:sound];
-}
-
-// Takes the delegate back from the sounds that still have it.
-- (void)detachFromSounds {
-  for (NSUInteger i = 0; i < [sounds count]; i++) {
-    NSSound *sound = [sounds objectAtIndex:i];
-    if ([sound delegate] == self) [sound setDelegate:nil];
-  }
-  [sounds release];
-  sounds = nil;
-}
-
 - (void)dealloc {
-  [self detachFromSounds];
   target = nullptr;
   [super dealloc];
 }
@@ -87,30 +87,43 @@ static void RaiseSoundFinished(REALobject xojo, NSSound *sound, BOOL finished) {
 
 @end
 
-static MyNSSoundDelegateZRV *DelegateOf(REALobject self) {
-  return (MyNSSoundDelegateZRV *)WrappedObject(self);
+void AttachSoundDelegate(REALobject delegateHandler, NSSound *sound) {
+  SoundDelegateFields *fields = delegateHandler ? FieldsOf<SoundDelegateFields>(delegateHandler) : nullptr;
+  MyNSSoundDelegateZRV *delegate = fields ? fields->delegate.get() : nil;
+  [sound setDelegate:delegate];
+  if (!delegate || !sound) return;
+  if (!fields->sounds) fields->sounds = ScopedNS<NSMutableArray *>::adopt([[NSMutableArray alloc] init]);
+  if ([fields->sounds.get() indexOfObjectIdenticalTo:sound] == NSNotFound) [fields->sounds.get() addObject:sound];
 }
 
 // Hand-written record constructor and destructor: the delegate holds its
 // Xojo object as its target, and is never registered as a wrapper.
 static void NSSoundDelegateConstructor(REALobject self) {
+  BuildFields<SoundDelegateFields>(self);
   StandardConstructorZRV(self);
   guardedVoid([&] {
-    MyNSSoundDelegateZRV *delegate = [[MyNSSoundDelegateZRV alloc] init];
-    *FirstFieldOf(self) = delegate;
-    [delegate setTargetObject:self];
+    SoundDelegateFields *fields = FieldsOf<SoundDelegateFields>(self);
+    fields->delegate = ScopedNS<MyNSSoundDelegateZRV *>::adopt([[MyNSSoundDelegateZRV alloc] init]);
+    [fields->delegate.get() setTargetObject:self];
   });
 }
 
+// The delegate is taken back from the sounds that still have it and loses
+// its target before the fields let it and the sounds go.
 static void NSSoundDelegateDestructor(REALobject self) {
   guardedVoid([&] {
-    auto delegate = ScopedNS<MyNSSoundDelegateZRV *>::adopt(DelegateOf(self));
+    SoundDelegateFields *fields = FieldsOf<SoundDelegateFields>(self);
+    MyNSSoundDelegateZRV *delegate = fields->delegate.get();
     if (!delegate) return;
-    *FirstFieldOf(self) = nullptr;
-    UnregisterCallbackObject(self, delegate.get());
-    [delegate.get() detachFromSounds];
-    [delegate.get() setTargetObject:nullptr];
+    UnregisterCallbackObject(self, delegate);
+    NSArray *sounds = fields->sounds.get();
+    for (NSUInteger i = 0; i < [sounds count]; i++) {
+      NSSound *sound = [sounds objectAtIndex:i];
+      if ([sound delegate] == delegate) [sound setDelegate:nil];
+    }
+    [delegate setTargetObject:nullptr];
   });
+  DestroyFields<SoundDelegateFields>(self);
 }
 
 static REALevent NSSoundDelegateEvents[] = {
@@ -120,6 +133,6 @@ static REALevent NSSoundDelegateEvents[] = {
 static const REALevent &SoundFinishedEvent() { return NSSoundDelegateEvents[0]; }
 
 REALclassDefinition NSSoundDelegateZRVClass =
-    RB_CLASS_RECORD("NSSoundDelegateZRV", RB_DATA(WrapperFields), .constructor = NSSoundDelegateConstructor,
+    RB_CLASS_RECORD("NSSoundDelegateZRV", RB_DATA(SoundDelegateFields), .constructor = NSSoundDelegateConstructor,
                     .destructor = NSSoundDelegateDestructor, RB_EVENTS(NSSoundDelegateEvents),
                     .mFlags = kRBFlagsSince2020);

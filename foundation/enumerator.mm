@@ -1,6 +1,7 @@
 // NSEnumeratorZRV and NSDirectoryEnumeratorZRV: object enumeration, and the
 // walk of a folder tree with the names of the file-attribute keys.
 #include "frame/adapters.h"
+#include "frame/host_object_member.h"
 #include "frame/member.h"
 #include "frame/records.h"
 
@@ -15,18 +16,15 @@ struct EnumeratorFields {
 
 // --------------------------------------------------------- NSEnumeratorZRV
 
-static id nextObject(NSEnumerator *enumerator) { return [enumerator nextObject]; }
-
-static VariantList allObjects(NSEnumerator *enumerator) { return {[enumerator allObjects]}; }
-
 static REALproperty NSEnumeratorProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),
 };
 
 static REALmethodDefinition NSEnumeratorMethods[] = {
     HIDDEN_CONSTRUCTOR_METHOD,
-    RB_METHOD(Member<nextObject>, "nextObject as variant"),
-    RB_METHOD(Member<allObjects>, "allObjects as variant()"),
+    RB_METHOD(Member<[](NSEnumerator *enumerator) { return [enumerator nextObject]; }>, "nextObject as variant"),
+    RB_METHOD(Member<[](NSEnumerator *enumerator) { return VariantList{[enumerator allObjects]}; }>,
+              "allObjects as variant()"),
 };
 
 REALclassDefinition NSEnumeratorZRVClass =
@@ -35,54 +33,23 @@ REALclassDefinition NSEnumeratorZRVClass =
 
 // ------------------------------------------------ NSDirectoryEnumeratorZRV
 
-// Reads a field of its own, so not the adapter's (which reads the wrapped object).
-static REALstring Path(REALobject self) {
-  return guarded<REALstring>(nullptr, [&] { return HostText(FieldsOf<EnumeratorFields>(self)->basePath.get()); });
-}
-
-// The base path goes before the record's destructor.
-static void Destructor(REALobject self) {
-  guardedVoid([&] { FieldsOf<EnumeratorFields>(self)->basePath.reset(); });
-}
-
 // Walks the folder at basePath (nil gives no walk). A second constructor call
-// replaces the walk and base path it had. Hand-written: it sets a field of
-// its own besides the wrapped object.
+// replaces the walk and base path it had; the walk is never registered.
 static void StartWalk(REALobject self, NSString *basePath) {
   FieldsOf<EnumeratorFields>(self)->basePath = ScopedNS<NSString *>::retain(basePath);
-  NSDirectoryEnumerator *walk = [[NSFileManager defaultManager] enumeratorAtPath:basePath];
-  ReplaceInstanceObject(self, [walk retain], false);
+  auto walk = ScopedNS<NSDirectoryEnumerator *>::retain([[NSFileManager defaultManager] enumeratorAtPath:basePath]);
+  ReplaceInstanceObject(self, walk.release(), false);
 }
 
-static void ConstructorPath(REALobject self, REALstring path) {
-  guardedVoid([&] { StartWalk(self, NSStringOrNil(path)); });
+// The next entry as a FolderItem of the base path joined with it.
+static FolderPath nextFile(REALobject self) {
+  EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
+  NSString *entry = fields->object ? [fields->object nextObject] : nil;
+  return {entry ? [fields->basePath.get() stringByAppendingPathComponent:entry] : nil};
 }
-
-static void ConstructorFolder(REALobject self, REALfolderItem folder) {
-  guardedVoid([&] { StartWalk(self, PathOfFolderItem(folder)); });
-}
-
-static void skipDescendents(NSDirectoryEnumerator *walk) { [walk skipDescendents]; }
-
-// The next entry as a FolderItem of the base path joined with it (a field
-// of its own, so hand-written).
-static REALfolderItem nextFile(REALobject self) {
-  return guarded<REALfolderItem>(nullptr, [&]() -> REALfolderItem {
-    EnumeratorFields *fields = FieldsOf<EnumeratorFields>(self);
-    NSString *entry = fields->object ? [fields->object nextObject] : nil;
-    if (!entry) return nullptr;
-    return FolderItemOfPath([fields->basePath.get() stringByAppendingPathComponent:entry]);
-  });
-}
-
-static NSUInteger level(NSDirectoryEnumerator *walk) { return [walk level]; }
-
-static NSDictionary *fileAttributes(NSDirectoryEnumerator *walk) { return [walk fileAttributes]; }
-
-static NSDictionary *directoryAttributes(NSDirectoryEnumerator *walk) { return [walk directoryAttributes]; }
 
 // The file-attribute keys, in record order. Each shared method answers the
-// platform constant of its name; no CocoaInit.
+// platform constant of its name.
 #define FILE_ATTRIBUTE_KEYS(X)                                                           \
   X(NSFileType) X(NSFileTypeDirectory) X(NSFileTypeRegular) X(NSFileTypeSymbolicLink)    \
   X(NSFileTypeSocket) X(NSFileTypeCharacterSpecial) X(NSFileTypeBlockSpecial)            \
@@ -94,24 +61,27 @@ static NSDictionary *directoryAttributes(NSDirectoryEnumerator *walk) { return [
   X(NSFileGroupOwnerAccountID) X(NSFileBusy) X(NSFileSystemSize) X(NSFileSystemFreeSize) \
   X(NSFileSystemNodes) X(NSFileSystemFreeNodes)
 
-#define DEFINE_FILE_ATTRIBUTE_KEY(name) \
-  static NSString *name##Key(void) { return name; }
-FILE_ATTRIBUTE_KEYS(DEFINE_FILE_ATTRIBUTE_KEY)
-#undef DEFINE_FILE_ATTRIBUTE_KEY
-
+// Path, Destructor, the constructors and nextFile work on the base path beside
+// the wrapped walk; the base path goes in Destructor, before the record's
+// destructor.
 static REALmethodDefinition NSDirectoryEnumeratorMethods[] = {
-    RB_METHOD(Path, "Path as string"),
-    RB_METHOD(Destructor, "Destructor"),
-    RB_METHOD(ConstructorPath, "Constructor(path as string)"),
-    RB_METHOD(ConstructorFolder, "Constructor(folder as folderitem)"),
-    RB_METHOD(Member<skipDescendents>, "skipDescendents"),
-    RB_METHOD(nextFile, "nextFile as folderitem"),
-    RB_METHOD(Member<level>, "level as integer"),
-    RB_METHOD(Member<fileAttributes>, "fileAttributes as dictionary"),
-    RB_METHOD(Member<directoryAttributes>, "directoryAttributes as dictionary"),
+    RB_METHOD(HostObjectMember<[](REALobject self) { return FieldsOf<EnumeratorFields>(self)->basePath.get(); }>,
+              "Path as string"),
+    RB_METHOD(HostObjectMember<[](REALobject self) { FieldsOf<EnumeratorFields>(self)->basePath.reset(); }>,
+              "Destructor"),
+    RB_METHOD(HostObjectMember<StartWalk>, "Constructor(path as string)"),
+    RB_METHOD(HostObjectMember<[](REALobject self, FolderPath folder) { StartWalk(self, folder.path); }>,
+              "Constructor(folder as folderitem)"),
+    RB_METHOD(Member<[](NSDirectoryEnumerator *walk) { [walk skipDescendents]; }>, "skipDescendents"),
+    RB_METHOD(HostObjectMember<nextFile>, "nextFile as folderitem"),
+    RB_METHOD(Member<[](NSDirectoryEnumerator *walk) { return [walk level]; }>, "level as integer"),
+    RB_METHOD(Member<[](NSDirectoryEnumerator *walk) { return [walk fileAttributes]; }>,
+              "fileAttributes as dictionary"),
+    RB_METHOD(Member<[](NSDirectoryEnumerator *walk) { return [walk directoryAttributes]; }>,
+              "directoryAttributes as dictionary"),
 };
 
-#define FILE_ATTRIBUTE_KEY_METHOD(name) RB_METHOD(Shared<name##Key>, #name " as string"),
+#define FILE_ATTRIBUTE_KEY_METHOD(name) RB_METHOD(Shared<[] { return name; }>, #name " as string"),
 static REALmethodDefinition NSDirectoryEnumeratorSharedMethods[] = {
     FILE_ATTRIBUTE_KEYS(FILE_ATTRIBUTE_KEY_METHOD)
 };

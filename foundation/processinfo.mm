@@ -4,7 +4,9 @@
 #include "frame/adapters.h"
 #include "frame/failure.h"
 #include "frame/member.h"
+#include "frame/host_object_member.h"
 #include "frame/records.h"
+#include "frame/wrapper_results.h"
 
 #import <Foundation/Foundation.h>
 #import "TessikPlatform/NSProcessInfo+Newer.h"
@@ -24,64 +26,11 @@ static Neutral<-1> thermalState(NSProcessInfo *info) {
   return [info thermalState];
 }
 
-static NSString *operatingSystemVersionString(NSProcessInfo *info) { return [info operatingSystemVersionString]; }
-
-static NSString *globallyUniqueString(NSProcessInfo *info) { return [info globallyUniqueString]; }
-
-static NSString *hostName(NSProcessInfo *info) { return [info hostName]; }
-
-static NSString *processName(NSProcessInfo *info) { return [info processName]; }
-
-static void setProcessName(NSProcessInfo *info, REALstring value) { [info setProcessName:PlatformText(value)]; }
-
-static NSString *operatingSystemName(NSProcessInfo *info) { return [info operatingSystemName]; }
-
-static NSDictionary *environment(NSProcessInfo *info) { return [info environment]; }
-
-static int processIdentifier(NSProcessInfo *info) { return [info processIdentifier]; }
-
-static NSUInteger operatingSystem(NSProcessInfo *info) { return [info operatingSystem]; }
-
-static NSUInteger activeProcessorCount(NSProcessInfo *info) { return [info activeProcessorCount]; }
-
-static NSUInteger processorCount(NSProcessInfo *info) { return [info processorCount]; }
-
-static NSUInteger argumentsCount(NSProcessInfo *info) { return [[info arguments] count]; }
-
-static unsigned long long physicalMemory(NSProcessInfo *info) { return [info physicalMemory]; }
-
-static NSTimeInterval systemUptime(NSProcessInfo *info) { return [info systemUptime]; }
-
-static BOOL automaticTerminationSupportEnabled(NSProcessInfo *info) {
-  return [info automaticTerminationSupportEnabled];
-}
-
-static void setAutomaticTerminationSupportEnabled(NSProcessInfo *info, bool value) {
-  [info setAutomaticTerminationSupportEnabled:value];
-}
-
 // The three numbers of operatingSystemVersion; -1 each when not answered.
 static NSOperatingSystemVersion VersionOf(NSProcessInfo *info) {
   NSOperatingSystemVersion version = {-1, -1, -1};
   if (info && [info respondsToSelector:@selector(operatingSystemVersion)]) version = [info operatingSystemVersion];
   return version;
-}
-
-static Neutral<-1> operationSystemVersionMajor(NSProcessInfo *info) { return VersionOf(info).majorVersion; }
-static Neutral<-1> operationSystemVersionMinor(NSProcessInfo *info) { return VersionOf(info).minorVersion; }
-static Neutral<-1> operationSystemVersionPatch(NSProcessInfo *info) { return VersionOf(info).patchVersion; }
-
-// The Boolean facts of newer platforms: False when the selector is not answered.
-static bool isiOSAppOnMac(NSProcessInfo *info) {
-  return [info respondsToSelector:@selector(isiOSAppOnMac)] && [info isiOSAppOnMac];
-}
-
-static bool isLowPowerModeEnabled(NSProcessInfo *info) {
-  return [info respondsToSelector:@selector(isLowPowerModeEnabled)] && [info isLowPowerModeEnabled];
-}
-
-static bool isiOSAppOnVision(NSProcessInfo *info) {
-  return [info respondsToSelector:@selector(isiOSAppOnVision)] && [info isiOSAppOnVision];
 }
 
 // ---------------------------------------------------------------- activities
@@ -102,8 +51,10 @@ static void EndActivity(ActivityData *data) {
   data->active = 0;
 }
 
+// Hand-written: it makes an activity object of fields of its own rather than
+// a wrapper, and gives back an activity the platform refused rather than
+// leaking it.
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
-  // An activity the platform refused is given back rather than leaked.
   HostObject<> activity;
   ScopedNS<id> token;
   bool returned = guardedVoid([&] {
@@ -112,7 +63,8 @@ static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstri
     activity = HostObject<>::adopt(NewInstanceZRV("NSProcessInfoActivityZRV"));
     if (!activity) return;
     BuildFields<ActivityData>(activity.get());
-    token = ScopedNS<id>::retain([info beginActivityWithOptions:(NSActivityOptions)options reason:PlatformText(reason)]);
+    NSString *text = PlatformText(reason);
+    token = ScopedNS<id>::retain([info beginActivityWithOptions:(NSActivityOptions)options reason:text]);
   });
   if (!returned || !activity) return nullptr;
   ActivityData *data = FieldsOf<ActivityData>(activity.get());
@@ -123,46 +75,26 @@ static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstri
   return activity.release();
 }
 
+// The activity's own fields, not a wrapped object; nil raises.
 static void endActivity(REALobject, REALobject activity) {
   if (!activity) {
     RaiseException("NilObjectException", "activity is nil");
     return;
   }
-  guardedVoid([&] {
-    if (![[NSProcessInfo processInfo] respondsToSelector:@selector(endActivity:)]) return;
-    EndActivity(FieldsOf<ActivityData>(activity));
-  });
+  if (![[NSProcessInfo processInfo] respondsToSelector:@selector(endActivity:)]) return;
+  EndActivity(FieldsOf<ActivityData>(activity));
 }
 
 // Destructor: an activity still running ends with its object, and the
 // fields go (those of an object made without beginActivity are the host's
-// zeroed data: empty owners).
+// zeroed data: empty owners). Hand-written so that the fields go also after
+// a failure in ending the activity.
 static void ActivityDestructor(REALobject self) {
   guardedVoid([self] { EndActivity(FieldsOf<ActivityData>(self)); });
   DestroyFields<ActivityData>(self);
 }
 
 // ---------------------------------------------------------------- methods
-
-static NSString *argument(NSProcessInfo *info, int64_t index) {
-  return [[info arguments] objectAtIndex:(NSUInteger)index];
-}
-
-static StringList arguments(NSProcessInfo *info) { return {[info arguments]}; }
-
-static void disableSuddenTermination(NSProcessInfo *info) { [info disableSuddenTermination]; }
-
-static void enableSuddenTermination(NSProcessInfo *info) { [info enableSuddenTermination]; }
-
-static ScopedNS<NSProcessInfo *> TheProcessInfo() { return ScopedNS<NSProcessInfo *>::retain([NSProcessInfo processInfo]); }
-
-static void disableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
-  [info disableAutomaticTermination:PlatformText(reason)];
-}
-
-static void enableAutomaticTermination(NSProcessInfo *info, REALstring reason) {
-  [info enableAutomaticTermination:PlatformText(reason)];
-}
 
 // By reference, hand-written: the numbers are -1 also for an object that
 // holds no process object, which an adapter member would leave unwritten.
@@ -178,61 +110,88 @@ static void operationSystemVersion(REALobject self, int64_t *major, int64_t *min
 
 // ---------------------------------------------------------------- shared methods
 
-static uint64_t getNSActivityLatencyCritical(void) { return 0xFF00000000ULL; }
-
-// Hand-written: the shared process object is found without the "found
-// instance" debug line.
-static REALobject processInfo(void) {
-  return guarded<REALobject>(nullptr, [] {
-    return NewWrapperOfClassZRV("NSProcessInfoZRV", [NSProcessInfo processInfo], FoundInstanceLine::Skipped);
-  });
-}
-
-static NSString *getNSProcessInfoThermalStateDidChangeNotification(void) {
-  return NSProcessInfoThermalStateDidChangeNotification;
-}
-
-static NSString *getNSProcessInfoPowerStateDidChangeNotification(void) {
+// Nil where the platform lacks the constant (a weak symbol).
+static NSString *PowerStateDidChangeNotification(void) {
   return &NSProcessInfoPowerStateDidChangeNotification ? NSProcessInfoPowerStateDidChangeNotification : nil;
 }
+
+// ---------------------------------------------------------------- tables
+
+// Each sends the selector of its name.
+#define INFO_PROPERTY(name, type) \
+  RB_PROPERTY(#name, type, Getter<[](NSProcessInfo *info) { return [info name]; }>, nullptr)
+// One of the three numbers, -1 when not answered.
+#define VERSION_NUMBER_PROPERTY(name, number)                                                                \
+  RB_PROPERTY(name, "Integer", Getter<[](NSProcessInfo *info) -> Neutral<-1> { return VersionOf(info).number; }>, \
+              nullptr)
+// The Boolean facts of newer platforms: False when the selector is not answered.
+#define NEWER_FACT_PROPERTY(name)                                                \
+  RB_PROPERTY(#name, "Boolean", Getter<[](NSProcessInfo *info) -> bool {         \
+                return [info respondsToSelector:@selector(name)] && [info name]; \
+              }>,                                                                \
+              nullptr)
 
 static REALproperty NSProcessInfoProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("thermalState", "Integer", Getter<thermalState>, nullptr),
-    RB_PROPERTY("operatingSystemVersionString", "String", Getter<operatingSystemVersionString>, nullptr),
-    RB_PROPERTY("globallyUniqueString", "String", Getter<globallyUniqueString>, nullptr),
-    RB_PROPERTY("hostName", "String", Getter<hostName>, nullptr),
-    RB_PROPERTY("processName", "String", Getter<processName>, Setter<setProcessName>),
-    RB_PROPERTY("operatingSystemName", "String", Getter<operatingSystemName>, nullptr),
-    RB_PROPERTY("environment", "Dictionary", Getter<environment>, nullptr),
-    RB_PROPERTY("processIdentifier", "Integer", Getter<processIdentifier>, nullptr),
-    RB_PROPERTY("operatingSystem", "Integer", Getter<operatingSystem>, nullptr),
-    RB_PROPERTY("activeProcessorCount", "Integer", Getter<activeProcessorCount>, nullptr),
-    RB_PROPERTY("processorCount", "Integer", Getter<processorCount>, nullptr),
-    RB_PROPERTY("argumentsCount", "Integer", Getter<argumentsCount>, nullptr),
-    RB_PROPERTY("physicalMemory", "UInt64", Getter<physicalMemory>, nullptr),
-    RB_PROPERTY("systemUptime", "Double", Getter<systemUptime>, nullptr),
-    RB_PROPERTY_FLAGS("automaticTerminationSupportEnabled", "Boolean", Getter<automaticTerminationSupportEnabled>,
-                      Setter<setAutomaticTerminationSupportEnabled>, kRBFlagsPropertySince2020),
-    RB_PROPERTY("operationSystemVersionMajor", "Integer", Getter<operationSystemVersionMajor>, nullptr),
-    RB_PROPERTY("operationSystemVersionMinor", "Integer", Getter<operationSystemVersionMinor>, nullptr),
-    RB_PROPERTY("operationSystemVersionPatch", "Integer", Getter<operationSystemVersionPatch>, nullptr),
-    RB_PROPERTY("isiOSAppOnMac", "Boolean", Getter<isiOSAppOnMac>, nullptr),
-    RB_PROPERTY("isLowPowerModeEnabled", "Boolean", Getter<isLowPowerModeEnabled>, nullptr),
-    RB_PROPERTY("isiOSAppOnVision", "Boolean", Getter<isiOSAppOnVision>, nullptr),
+    INFO_PROPERTY(operatingSystemVersionString, "String"),
+    INFO_PROPERTY(globallyUniqueString, "String"),
+    INFO_PROPERTY(hostName, "String"),
+    RB_PROPERTY("processName", "String", Getter<[](NSProcessInfo *info) { return [info processName]; }>,
+                Setter<[](NSProcessInfo *info, REALstring value) { [info setProcessName:PlatformText(value)]; }>),
+    INFO_PROPERTY(operatingSystemName, "String"),
+    INFO_PROPERTY(environment, "Dictionary"),
+    INFO_PROPERTY(processIdentifier, "Integer"),
+    INFO_PROPERTY(operatingSystem, "Integer"),
+    INFO_PROPERTY(activeProcessorCount, "Integer"),
+    INFO_PROPERTY(processorCount, "Integer"),
+    RB_PROPERTY("argumentsCount", "Integer", Getter<[](NSProcessInfo *info) { return [[info arguments] count]; }>,
+                nullptr),
+    INFO_PROPERTY(physicalMemory, "UInt64"),
+    // A Double on the host, as on platforms that answer it as a time interval.
+    RB_PROPERTY("systemUptime", "Double",
+                Getter<[](NSProcessInfo *info) -> NSTimeInterval { return [info systemUptime]; }>, nullptr),
+    RB_PROPERTY_FLAGS("automaticTerminationSupportEnabled", "Boolean",
+                      Getter<[](NSProcessInfo *info) { return [info automaticTerminationSupportEnabled]; }>,
+                      Setter<[](NSProcessInfo *info, bool value) {
+                        [info setAutomaticTerminationSupportEnabled:value];
+                      }>,
+                      kRBFlagsPropertySince2020),
+    VERSION_NUMBER_PROPERTY("operationSystemVersionMajor", majorVersion),
+    VERSION_NUMBER_PROPERTY("operationSystemVersionMinor", minorVersion),
+    VERSION_NUMBER_PROPERTY("operationSystemVersionPatch", patchVersion),
+    NEWER_FACT_PROPERTY(isiOSAppOnMac),
+    NEWER_FACT_PROPERTY(isLowPowerModeEnabled),
+    NEWER_FACT_PROPERTY(isiOSAppOnVision),
 };
+
+#undef INFO_PROPERTY
+#undef VERSION_NUMBER_PROPERTY
+#undef NEWER_FACT_PROPERTY
 
 static REALmethodDefinition NSProcessInfoMethods[] = {
     RB_METHOD(beginActivityWithOptions,
               "beginActivity(options as integer, reason as string) as NSProcessInfoActivityZRV"),
-    RB_METHOD(endActivity, "endActivity(activity as NSProcessInfoActivityZRV)"),
-    RB_METHOD(Member<argument>, "argument(index as integer) as string"),
-    RB_METHOD(Member<arguments>, "arguments as string()"),
-    RB_METHOD_FLAGS(Member<disableSuddenTermination>, "disableSuddenTermination", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(Member<enableSuddenTermination>, "enableSuddenTermination", kRBFlagsSince2020),
-    RB_METHOD(Constructor<TheProcessInfo>, "Constructor"),
-    RB_METHOD_FLAGS(Member<disableAutomaticTermination>, "disableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(Member<enableAutomaticTermination>, "enableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
+    RB_METHOD(HostObjectMember<endActivity>, "endActivity(activity as NSProcessInfoActivityZRV)"),
+    RB_METHOD(Member<[](NSProcessInfo *info, int64_t index) -> NSString * {
+                return [[info arguments] objectAtIndex:NSUInteger(index)];
+              }>,
+              "argument(index as integer) as string"),
+    RB_METHOD(Member<[](NSProcessInfo *info) { return StringList{[info arguments]}; }>, "arguments as string()"),
+    RB_METHOD_FLAGS(Member<[](NSProcessInfo *info) { [info disableSuddenTermination]; }>, "disableSuddenTermination",
+                    kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<[](NSProcessInfo *info) { [info enableSuddenTermination]; }>, "enableSuddenTermination",
+                    kRBFlagsSince2020),
+    RB_METHOD(Constructor<[] { return ScopedNS<NSProcessInfo *>::retain([NSProcessInfo processInfo]); }>,
+              "Constructor"),
+    RB_METHOD_FLAGS(Member<[](NSProcessInfo *info, REALstring reason) {
+                      [info disableAutomaticTermination:PlatformText(reason)];
+                    }>,
+                    "disableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<[](NSProcessInfo *info, REALstring reason) {
+                      [info enableAutomaticTermination:PlatformText(reason)];
+                    }>,
+                    "enableAutomaticTermination(Reason as string)", kRBFlagsSince2020),
     RB_METHOD(operationSystemVersion,
               "operationSystemVersion(byref Major as Integer, byref Minor as Integer, byref Patch as Integer)"),
 };
@@ -259,12 +218,13 @@ static REALconstant NSProcessInfoConstants[] = {
 };
 
 static REALmethodDefinition NSProcessInfoSharedMethods[] = {
-    RB_METHOD(Shared<getNSActivityLatencyCritical>, "NSActivityLatencyCritical as UInt64"),
-    RB_METHOD(processInfo, "processInfo as NSProcessInfoZRV"),
-    RB_METHOD(Shared<getNSProcessInfoThermalStateDidChangeNotification>,
+    RB_METHOD(Shared<[] { return 0xFF00000000ULL; }>, "NSActivityLatencyCritical as UInt64"),
+    // The shared process object is found without the "found instance" debug line.
+    RB_METHOD(Shared<[] { return FoundUnlogged<NSProcessInfo>{[NSProcessInfo processInfo]}; }>,
+              "processInfo as NSProcessInfoZRV"),
+    RB_METHOD(Shared<[] { return NSProcessInfoThermalStateDidChangeNotification; }>,
               "NSProcessInfoThermalStateDidChangeNotification as String"),
-    RB_METHOD(Shared<getNSProcessInfoPowerStateDidChangeNotification>,
-              "NSProcessInfoPowerStateDidChangeNotification as String"),
+    RB_METHOD(Shared<PowerStateDidChangeNotification>, "NSProcessInfoPowerStateDidChangeNotification as String"),
 };
 
 REALclassDefinition NSProcessInfoZRVClass =

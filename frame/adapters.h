@@ -6,6 +6,8 @@
 //                            the converted arguments; CocoaInit, the guard
 //                            and the field are the adapter's. The row is
 //                            checked like any (make's parameters, no result).
+//                            A class whose check says more (a debug line
+//                            first) passes its own: Constructor<make, how, check>.
 //   Neutral<-1>              a result type whose neutral value is not zero:
 //                            static Neutral<-1> position(NSStream *s);
 //   ScopedNS<T *> results    a new object the member made, wrapped.
@@ -39,7 +41,7 @@ enum class Construction {
   ReplaceUnregistered,  // replaces it; never registered (results get new wrappers)
 };
 
-template <auto make, Construction how = Construction::Once>
+template <auto make, Construction how = Construction::Once, bool (*check)(REALobject) = ConstructorCheckZRV>
 struct ConstructorAdapter;
 
 // make answers an object it owns: a retained id, or a scoped owner that hands
@@ -52,12 +54,12 @@ id Owned(Scoped<NSObjectTraits<T>> object) {
 
 // A nil object from make (it failed, or raised and answered nil) leaves the
 // field as it was.
-template <class R, class... A, R (*make)(A...), Construction how>
-struct ConstructorAdapter<make, how> {
+template <class R, class... A, R (*make)(A...), Construction how, bool (*check)(REALobject)>
+struct ConstructorAdapter<make, how, check> {
   static void Call(REALobject self, ArgumentOf<A>... args) {
     constexpr bool once = how == Construction::Once || how == Construction::OnceUnregistered;
     constexpr bool registered = how == Construction::Once || how == Construction::Replace;
-    if (once && !ConstructorCheckZRV(self)) return;
+    if (once && !check(self)) return;
     guardedVoid([&] {
       CocoaInit();
       id object = Owned(make(HostValue<std::decay_t<A>>::FromHost(args)...));
@@ -69,8 +71,9 @@ struct ConstructorAdapter<make, how> {
   static void Shape(id, A...) {}
 };
 
-template <auto make, Construction how = Construction::Once>
-constexpr declaration_check::AdapterRow<&ConstructorAdapter<+make, how>::Call, &ConstructorAdapter<+make, how>::Shape,
+template <auto make, Construction how = Construction::Once, bool (*check)(REALobject) = ConstructorCheckZRV>
+constexpr declaration_check::AdapterRow<&ConstructorAdapter<+make, how, check>::Call,
+                                        &ConstructorAdapter<+make, how, check>::Shape,
                                         declaration_check::Adapter::Member>
     Constructor{};
 

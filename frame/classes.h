@@ -27,7 +27,7 @@
   CLASS(NSKeyValueObserverZRV)                             \
   CLASS(NSIndexSetZRV)                                     \
   CLASS(NSMutableIndexSetZRV)                              \
-  CLASS(NSProcessInfoZRV)                                  \
+  WRAPPER(NSProcessInfoZRV, NSProcessInfo)                 \
   CLASS(NSProcessInfoActivityZRV)                          \
   CLASS(NSSoundDelegateZRV)                                \
   WRAPPER(NSSoundZRV, NSSound)

@@ -17,7 +17,9 @@
 // result, also after a failure, is zero, false or null, and an empty array
 // for array results; a caster may give another (Neutral<-1>, frame/adapters.h).
 // Constructors, -1 neutral values, geometry, Integer arrays and MemoryBlocks
-// read in place have adapters and casters in frame/adapters.h; what keeps a
+// read in place have adapters and casters in frame/adapters.h; debug lines
+// and autorelease pools are steps of a row (frame/row_steps.h); members of
+// the host object's own fields have frame/host_object_member.h. What keeps a
 // hand-written body on the same guard says why in its comment.
 //
 //   Member<fn>          method or assignable getter/setter: (self, args...)
@@ -372,16 +374,3 @@ template <auto fn>
 constexpr declaration_check::AdapterRow<&MemberAdapter<+fn>::Setter, +fn, declaration_check::Adapter::Setter> Setter{};
 template <auto fn>
 constexpr declaration_check::AdapterRow<&SharedAdapter<+fn>::Call, +fn, declaration_check::Adapter::Shared> Shared{};
-
-// The usual member constructor: the constructor check, then, on the guard,
-// the platform object that make answers (already owned) stored in the field
-// and registered. A class with a check of its own (a debug line first)
-// passes it as check.
-template <class Make>
-void ConstructWrapped(REALobject self, Make make, bool (*check)(REALobject) = ConstructorCheckZRV) {
-  if (!check(self)) return;
-  guardedVoid([&] {
-    CocoaInit();
-    ReplaceInstanceObject(self, make(), true);
-  });
-}

@@ -256,6 +256,30 @@ TEST_F(SoundTest, DelegateDestroyedWhileItsSoundPlaysHearsNothing) {
   EXPECT_TRUE(gFinished.empty());
 }
 
+// When a delegate object goes, its delegate is taken back from every sound
+// that still has it (one given it twice, one given another delegate since),
+// and only from those.
+TEST_F(SoundTest, GoneDelegateIsTakenBackFromTheSoundsThatStillHaveIt) {
+  Obj twice = SoundFromFile(wav_), once = SoundFromFile(wav_), handedOn = SoundFromFile(wav_);
+  auto platformDelegate = [&](const Obj &sound) {
+    return [(NSSound *)(intptr_t)host().get<int64_t>(sound, "Handle") delegate];
+  };
+  Obj other = host().new_object("TestDelegate");
+  const id otherDelegate = *static_cast<id *>(host().instance_data(other.get(), "NSSoundDelegateZRV"));
+  {
+    Obj delegate = host().new_object("TestDelegate");
+    for (const Obj *sound : {&twice, &twice, &once, &handedOn}) host().call(*sound, kSetDelegate, delegate);
+    host().call(handedOn, kSetDelegate, other);
+    const id given = *static_cast<id *>(host().instance_data(delegate.get(), "NSSoundDelegateZRV"));
+    ASSERT_NE(given, nil);
+    EXPECT_EQ(platformDelegate(twice), given);
+    EXPECT_EQ(platformDelegate(once), given);
+  }
+  EXPECT_EQ(platformDelegate(twice), nil);
+  EXPECT_EQ(platformDelegate(once), nil);
+  EXPECT_EQ(platformDelegate(handedOn), otherDelegate);
+}
+
 TEST_F(SoundTest, HandlerDroppingTheLastReferenceToItsDelegate) {
   Obj sound = SoundFromFile(wav_);
   Obj delegate = host().new_object("TestDelegate");
