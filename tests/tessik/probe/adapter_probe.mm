@@ -43,6 +43,8 @@ int64_t PlatformFlagOf(bool value) {
 }
 
 REALmethodDefinition AdapterProbeSharedMethods[] = {
+    RB_METHOD(Shared<[](NSString *text) -> int64_t { return int64_t([text length]); }>,
+              "LengthOf(text as string) as integer"),
     RB_METHOD(Shared<ByteOf>, "ByteOf(value as integer) as integer"),
     RB_METHOD(Shared<TruthOf>, "TruthOf(value as boolean) as boolean"),
     RB_METHOD(Shared<PlatformFlagOf>, "PlatformFlagOf(value as boolean) as integer"),
