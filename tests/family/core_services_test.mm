@@ -403,3 +403,76 @@ TEST_F(CoreServicesShortMemoryBlocks, DataThatFindsNoMemoryBlockRaises) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------- host strings of any encoding
+
+// How the host gives the core part a host string's text.
+enum class HostGives { PlatformString, UTF8Data, Nothing };
+const char *const kHostGivesNames[] = {"_PlatformString", "_UTF8Data", "_Nothing"};
+
+struct EncodedText {
+  const char *name;
+  std::string bytes;
+  uint32_t encoding;
+  std::string utf8;
+  NSUInteger units;  // UTF-16 units of the platform string
+};
+void PrintTo(const EncodedText &c, std::ostream *os) { *os << c.name; }
+
+std::string units_of(const std::u16string &text) {
+  return std::string(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
+}
+
+const EncodedText kEncodedTexts[] = {
+    {"MacRoman", "caf\x8E \xA5", kREALEncodingMacRoman, "caf\u00e9 \u2022", 6},
+    {"UTF16", units_of(u"h\u00e9\U0001F600"), kREALEncodingUTF16, "h\u00e9\U0001F600", 4},
+    {"ISOLatin1", "caf\xE9", kREALEncodingISOLatin1, "caf\u00e9", 4},
+    {"WindowsLatin1", "\x80", kREALEncodingWindowsLatin1, "\u20ac", 1},
+    {"ASCII", "plain", kREALEncodingASCII, "plain", 5},
+    {"UTF8WithNUL", std::string("a\0b", 3), kREALEncodingUTF8, std::string("a\0b", 3), 3},
+    {"UTF8LeadingMarks", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", kREALEncodingUTF8, "\xEF\xBB\xBF\xEF\xBB\xBF" "a", 3},
+    {"UTF16LELeadingMark", std::string("\xFF\xFE" "a\0", 4), kREALEncodingUTF16LE, "\xEF\xBB\xBF" "a", 2},
+    {"UTF32BE", std::string("\0\0\0h\0\0\0\xE9", 8), kREALEncodingUTF32BE, "h\u00e9", 2},
+    {"NoEncoding", "a\xA5", kREALEncodingNone, "a\u2022", 2},
+};
+
+// A host string in a Variant read by the core part and written back: through
+// the host's platform string, through the host's UTF-8 form where the host
+// gives no platform string, and as the empty string where it gives neither.
+class CoreHostStrings : public CoreServices,
+                        public ::testing::WithParamInterface<std::tuple<EncodedText, HostGives>> {
+ protected:
+  xhost::Settings settings() override {
+    switch (std::get<1>(GetParam())) {
+      case HostGives::PlatformString: return CoreServices::settings();
+      case HostGives::UTF8Data: return xhost_test::hiding({"REALGetStringCFString"}, CoreServices::settings());
+      case HostGives::Nothing: break;
+    }
+    return xhost_test::hiding({"REALGetStringCFString", "PluginGetStringData"}, CoreServices::settings());
+  }
+};
+
+TEST_P(CoreHostStrings, ReadEveryCharacter) {
+  const EncodedText &t = std::get<0>(GetParam());
+  const bool readable = std::get<1>(GetParam()) != HostGives::Nothing;
+  Str s = host().str_bytes(t.bytes.data(), t.bytes.size(), t.encoding);
+  Obj variant = Obj::adopt(entry<REALobject (*)(REALstring)>("XHNewVariantString")(s.get()));
+  NSString *text = object_of(variant);
+  ASSERT_TRUE(text);
+  EXPECT_EQ([text length], readable ? t.units : 0u);
+  Obj back = variant_of(text);
+  EXPECT_EQ(variant_string(back), readable ? t.utf8 : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, CoreHostStrings,
+                         ::testing::Combine(::testing::ValuesIn(kEncodedTexts),
+                                            ::testing::Values(HostGives::PlatformString, HostGives::UTF8Data,
+                                                              HostGives::Nothing)),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  kHostGivesNames[int(std::get<1>(info.param))];
+                         });
+
+}  // namespace
