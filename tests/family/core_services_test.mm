@@ -1,5 +1,6 @@
 // The core part's selectors, sent directly as the other parts send them, with
 // QuorvelCore loaded through the host.
+#include "encoded_texts.h"
 #include "family_test.h"
 #include "platform_catch.h"
 
@@ -412,31 +413,8 @@ namespace {
 enum class HostGives { PlatformString, UTF8Data, Nothing };
 const char *const kHostGivesNames[] = {"_PlatformString", "_UTF8Data", "_Nothing"};
 
-struct EncodedText {
-  const char *name;
-  std::string bytes;
-  uint32_t encoding;
-  std::string utf8;
-  NSUInteger units;  // UTF-16 units of the platform string
-};
-void PrintTo(const EncodedText &c, std::ostream *os) { *os << c.name; }
-
-std::string units_of(const std::u16string &text) {
-  return std::string(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
-}
-
-const EncodedText kEncodedTexts[] = {
-    {"MacRoman", "caf\x8E \xA5", kREALEncodingMacRoman, "caf\u00e9 \u2022", 6},
-    {"UTF16", units_of(u"h\u00e9\U0001F600"), kREALEncodingUTF16, "h\u00e9\U0001F600", 4},
-    {"ISOLatin1", "caf\xE9", kREALEncodingISOLatin1, "caf\u00e9", 4},
-    {"WindowsLatin1", "\x80", kREALEncodingWindowsLatin1, "\u20ac", 1},
-    {"ASCII", "plain", kREALEncodingASCII, "plain", 5},
-    {"UTF8WithNUL", std::string("a\0b", 3), kREALEncodingUTF8, std::string("a\0b", 3), 3},
-    {"UTF8LeadingMarks", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", kREALEncodingUTF8, "\xEF\xBB\xBF\xEF\xBB\xBF" "a", 3},
-    {"UTF16LELeadingMark", std::string("\xFF\xFE" "a\0", 4), kREALEncodingUTF16LE, "\xEF\xBB\xBF" "a", 2},
-    {"UTF32BE", std::string("\0\0\0h\0\0\0\xE9", 8), kREALEncodingUTF32BE, "h\u00e9", 2},
-    {"NoEncoding", "a\xA5", kREALEncodingNone, "a\u2022", 2},
-};
+using xhost_test::EncodedText;
+using xhost_test::kEncodedTexts;
 
 // A host string in a Variant read by the core part and written back: through
 // the host's platform string, through the host's UTF-8 form where the host
@@ -461,7 +439,7 @@ TEST_P(CoreHostStrings, ReadEveryCharacter) {
   Obj variant = Obj::adopt(entry<REALobject (*)(REALstring)>("XHNewVariantString")(s.get()));
   NSString *text = object_of(variant);
   ASSERT_TRUE(text);
-  EXPECT_EQ([text length], readable ? t.units : 0u);
+  EXPECT_EQ(int64_t([text length]), readable ? t.units : 0);
   Obj back = variant_of(text);
   EXPECT_EQ(variant_string(back), readable ? t.utf8 : "");
 }
