@@ -277,8 +277,8 @@ int main(int argc, char **argv) {
   for (const char *units : {"10", "100", "10000"})
     printRatio(reporter, (std::string("CFString2RBString / UTF-8 copy, ") + units + " units").c_str(),
                std::string("CFString2RBString/") + units, std::string("UTF8Copy/") + units);
-  printRatio(reporter, "string argument, 10 units: member / platform string made directly", "StringArgument/member/10",
-             "StringArgument/direct/10");
+  printRatio(reporter, "string argument, 10 units: member / platform string made directly (no target)",
+             "StringArgument/member/10", "StringArgument/direct/10");
   printRatio(reporter, "NSUUIDZRV isEqual member / isEqual: sent directly (<= 1.1 wanted)", "NSUUIDZRV.isEqual/member",
              "NSUUIDZRV.isEqual/direct");
   printRatio(reporter, "isEqual through the adapter / written by hand (~1 wanted)", "isEqual/adapter",
