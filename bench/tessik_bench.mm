@@ -2,6 +2,8 @@
 //   reading a 1,000-element String array and Integer array directly against
 //   the host's accessor;
 //   CFString2RBString against the bare platform UTF-8 copy of the same string;
+//   a string argument reaching a member as a platform string against the
+//   platform string made straight from the same UTF-8 bytes;
 //   NSUUIDZRV's isEqual called through the member's function against isEqual:;
 //   members through the adapter against the same members written by hand;
 //   the failure path of a member: a platform exception and a C++ exception
@@ -91,6 +93,36 @@ void UTF8CopyOfPlatform(benchmark::State &state) {
   PlatformString text(state.range(0));
   auto copy = sharedMethod<int64_t (*)(int64_t)>("UTF8CopyOfPlatform");
   for (auto _ : state) benchmark::DoNotOptimize(copy(text.handle));
+}
+
+// ---- a string argument as a platform string
+
+// Autoreleased objects of the calls are given back every so many calls, as
+// the host's pool per call from Xojo code would give them back.
+constexpr int kCallsPerPool = 1024;
+
+void StringArgumentMember(benchmark::State &state) {
+  Str s = Host::get().str(textOfUnits(state.range(0)));
+  auto lengthOf = memberFunction<int64_t (*)(REALstring)>("AdapterProbeZRV", MemberKind::SharedMethod, "LengthOf");
+  NSAutoreleasePool *pool = [NSAutoreleasePool new];
+  int calls = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lengthOf(s.get()));
+    if (++calls % kCallsPerPool == 0) {
+      [pool release];
+      pool = [NSAutoreleasePool new];
+    }
+  }
+  [pool release];
+}
+
+void StringArgumentDirect(benchmark::State &state) {
+  const std::string text = textOfUnits(state.range(0));
+  for (auto _ : state) {
+    NSString *platform = [[NSString alloc] initWithBytes:text.data() length:text.size() encoding:NSUTF8StringEncoding];
+    benchmark::DoNotOptimize([platform length]);
+    [platform release];
+  }
 }
 
 // ---- NSUUIDZRV isEqual
@@ -223,6 +255,8 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark("CFString2RBString", HostStringOfPlatform)->Arg(units);
     benchmark::RegisterBenchmark("UTF8Copy", UTF8CopyOfPlatform)->Arg(units);
   }
+  benchmark::RegisterBenchmark("StringArgument/member", StringArgumentMember)->Arg(10);
+  benchmark::RegisterBenchmark("StringArgument/direct", StringArgumentDirect)->Arg(10);
   benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/member", UUIDIsEqualMember);
   benchmark::RegisterBenchmark("NSUUIDZRV.isEqual/direct", UUIDIsEqualDirect);
   benchmark::RegisterBenchmark("isEqual/adapter", ProbeIsEqual, "isEqualThroughAdapter");
@@ -243,6 +277,8 @@ int main(int argc, char **argv) {
   for (const char *units : {"10", "100", "10000"})
     printRatio(reporter, (std::string("CFString2RBString / UTF-8 copy, ") + units + " units").c_str(),
                std::string("CFString2RBString/") + units, std::string("UTF8Copy/") + units);
+  printRatio(reporter, "string argument, 10 units: member / platform string made directly (no target)",
+             "StringArgument/member/10", "StringArgument/direct/10");
   printRatio(reporter, "NSUUIDZRV isEqual member / isEqual: sent directly (<= 1.1 wanted)", "NSUUIDZRV.isEqual/member",
              "NSUUIDZRV.isEqual/direct");
   printRatio(reporter, "isEqual through the adapter / written by hand (~1 wanted)", "isEqual/adapter",

@@ -1,9 +1,11 @@
-// The steps that wrapper members share around the conversions: string and
-// FolderItem arguments as platform values, paths as FolderItem results, and
-// the empty host arrays that array results are filled into.
+// The steps that wrapper members share around the conversions: FolderItem
+// arguments as paths, paths as FolderItem results, and the empty host arrays
+// that array results are filled into. String arguments and results:
+// convert/strings.h.
 #pragma once
 
 #include "real_plugin.h"
+#include "convert/strings.h"
 #include "frame/guard.h"
 
 #include <stdint.h>
@@ -11,13 +13,6 @@
 #ifdef __OBJC__
 @class NSString;
 
-// A string argument as an autoreleased platform string; nil for a nil
-// string, the empty platform string for an empty one.
-NSString *PlatformText(REALstring text);
-// A string argument as an autoreleased platform string; nil for the empty string.
-NSString *NSStringOrNil(REALstring text);
-// A platform string result as a UTF-8 host string; null for nil or empty.
-REALstring HostText(NSString *text);
 // The POSIX path of a FolderItem (through its URL), autoreleased; nil for a
 // nil FolderItem or when it gives no URL or path.
 NSString *PathOfFolderItem(REALfolderItem folder);

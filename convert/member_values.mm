@@ -2,20 +2,9 @@
 #include "convert/member_values.h"
 
 #include "convert/files.h"
-#include "convert/strings.h"
-#include "convert/text.h"
 #include "frame/entry_points.h"
 
 #import <Foundation/Foundation.h>
-
-NSString *PlatformText(REALstring text) { return [(NSString *)RBString2CFString(text) autorelease]; }
-
-NSString *NSStringOrNil(REALstring text) {
-  NSString *string = PlatformText(text);
-  return [string length] ? string : nil;
-}
-
-REALstring HostText(NSString *text) { return CFString2RBString((CFStringRef)text); }
 
 NSString *PathOfFolderItem(REALfolderItem folder) {
   if (!folder) return nil;

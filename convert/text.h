@@ -1,16 +1,12 @@
-// Reading host strings: to platform strings, and as NUL-terminated UTF-8.
+// Reading host strings as NUL-terminated UTF-8, in place where they are
+// UTF-8 already (FolderItem paths, debug lines). Host strings as platform
+// strings and back: convert/strings.h.
 #pragma once
 
 #include "real_plugin.h"
 #include "frame/entry_points.h"
 
-#include <CoreFoundation/CoreFoundation.h>
 #include <stdint.h>
-
-// New platform string with one reference for the caller; null for a null
-// handle or bytes the platform rejects. Bytes without an encoding read as
-// MacRoman.
-CFStringRef RBString2CFString(REALstring text);
 
 // Scoped UTF-8 view of one host string. Lives on the stack for one scope and is
 // never copied. ASCII and UTF-8 strings are read in place.

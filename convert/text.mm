@@ -1,8 +1,8 @@
-// Host strings as platform strings and as NUL-terminated UTF-8 views.
+// Host strings as NUL-terminated UTF-8 views.
 #include "convert/text.h"
 
 #include "convert/data.h"
-#include "convert/strings.h"
+#include "frame/host_strings.h"
 #include "frame/entry_points.h"
 #include "frame/failure.h"
 
@@ -33,51 +33,7 @@ bool IsWideEncoding(uint32_t encoding) {
   }
 }
 
-bool PlatformReadsEncodingAsBytes(uint32_t encoding) {
-  switch (encoding) {
-    case kREALEncodingMacRoman:
-    case kREALEncodingISOLatin1:
-    case kREALEncodingWindowsLatin1:
-    case kREALEncodingUTF8:
-    case kREALEncodingUTF32:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Host strings carry no byte-order mark: a leading U+FEFF is text and kept.
-CFStringRef PlatformStringOfBytes(const rbData &raw, uint32_t encoding) {
-  return CFStringCreateWithBytes(kCFAllocatorDefault, static_cast<const UInt8 *>(raw.data),
-                                 raw.length, encoding, false);
-}
-
-// The platform string of the raw bytes when the host offers none.
-CFStringRef PlatformStringFromRawBytes(REALstring text, uint32_t encoding) {
-  rbData raw(text);
-  if (encoding == kREALEncodingUTF16)
-    return CFStringCreateWithCharacters(kCFAllocatorDefault, static_cast<const UniChar *>(raw.data),
-                                        raw.length / 2);
-  if (!PlatformReadsEncodingAsBytes(encoding)) DEBUG_LINE(" %u", "other encoding", encoding);
-  return PlatformStringOfBytes(raw, encoding);
-}
-
 }  // namespace
-
-CFStringRef RBString2CFString(REALstring text) {
-  if (!text) return nullptr;
-  uint32_t encoding = kREALEncodingMacRoman;
-  if (auto getEncoding = HOST_ENTRY(REALGetStringEncoding)) {
-    encoding = getEncoding(text);
-    if (encoding == kREALEncodingNone) {
-      rbData raw(text);
-      return PlatformStringOfBytes(raw, kREALEncodingMacRoman);
-    }
-  }
-  if (auto getCFString = HOST_ENTRY(REALGetStringCFString))
-    if (const void *platformString = getCFString(text, 0)) return static_cast<CFStringRef>(platformString);
-  return PlatformStringFromRawBytes(text, encoding);
-}
 
 void rbText::Reset() {
   startGuard = kGuardTag;

@@ -35,8 +35,12 @@ const char *CoreClassNameOf(REALobject object);
 /* Instance data of a family class inside a host object. */
 void *CoreInstanceData(REALobject object, const REALclassDefinition *record);
 
-/* Host strings: a new UTF-8 host string (null for nil or empty) and back
-   (@"" for null). */
+/* Host strings, through the family's conversions (quorvel_strings.h): a new
+   UTF-8 host string (null for nil or empty) and back, autoreleased. The core
+   part's own rules: the way back answers @"" for null or what cannot be read,
+   never nil, as the arrays and dictionaries it fills cannot hold nil; host
+   strings are built with "REALBuildStringWithEncoding" only, as the core part
+   keeps no host version to choose the older host's way by. */
 REALstring CoreHostString(NSString *text);
 NSString *CoreNSString(REALstring text);
 

@@ -1,5 +1,6 @@
 #import "core_frame.h"
 #import "quorvel_core.h"
+#import "quorvel_strings.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 
@@ -80,24 +81,30 @@ void *CoreInstanceData(REALobject object, const REALclassDefinition *record) {
 }
 
 REALstring CoreHostString(NSString *text) {
-  REAL_ENTRY_TYPE(REALBuildStringWithEncoding) build = CORE_ENTRY(REALBuildStringWithEncoding);
-  // All of the text, U+0000 included.
-  NSData *utf8 = [text dataUsingEncoding:NSUTF8StringEncoding];
-  return ([utf8 length] && build) ? build([utf8 bytes], (int64_t)[utf8 length], kREALEncodingUTF8) : NULL;
+  return QuorvelHostStringOfPlatform((CFStringRef)text, CORE_ENTRY(REALBuildStringWithEncoding));
 }
 
-NSString *CoreNSString(REALstring text) {
+// The platform string of the host's UTF-8 form, for a host that offers no
+// platform string; null when it gives none. Tessik reads such a host's raw
+// bytes by their encoding instead and names unlisted encodings in its debug
+// log; the core part keeps no debug log and leaves the reading to the host.
+static CFStringRef PlatformStringOfHostUTF8(REALstring text) {
   REAL_ENTRY_TYPE(PluginGetStringData) getData = CORE_ENTRY(PluginGetStringData);
   REAL_ENTRY_TYPE(PluginDisposeStringData) dispose = CORE_ENTRY(PluginDisposeStringData);
   REALstringData data = {0};
-  if (!text || !getData || !getData(text, kREALEncodingUTF8, &data)) return @"";
-  NSString *result = nil;
-  // The platform's own UTF-8 reading would drop leading U+FEFF characters.
-  if (data.data && data.length > 0)
-    result = [(NSString *)CFStringCreateWithBytes(kCFAllocatorDefault, (const UInt8 *)data.data,
-                                                  (CFIndex)data.length, kCFStringEncodingUTF8, false) autorelease];
+  if (!getData || !getData(text, kREALEncodingUTF8, &data)) return NULL;
+  CFStringRef result = (data.data && data.length > 0)
+                           ? QuorvelPlatformStringOfBytes(data.data, data.length, kREALEncodingUTF8)
+                           : NULL;
   if (dispose) dispose(&data);
-  return result ? result : @"";
+  return result;
+}
+
+NSString *CoreNSString(REALstring text) {
+  if (!text) return @"";
+  CFStringRef platformString = QuorvelHostPlatformString(text, CORE_ENTRY(REALGetStringCFString));
+  if (!platformString) platformString = PlatformStringOfHostUTF8(text);
+  return platformString ? [(NSString *)platformString autorelease] : @"";
 }
 
 void CoreSetExceptionMessage(REALobject exception, NSString *message) {

@@ -35,6 +35,7 @@
 #include "convert/data.h"
 #include "convert/files.h"
 #include "convert/member_values.h"
+#include "convert/strings.h"
 #include "frame/core_part.h"
 #include "frame/entry_points.h"
 #include "frame/guard.h"
@@ -114,12 +115,18 @@ struct HostValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static T ToHost(T value) { return value; }
 };
 
-// Texts: the empty host string is nil, nil is the empty host string.
+// Texts: the empty host string is nil, nil is the empty host string. An
+// argument's platform string is owned while the call lasts (StringArgument),
+// so that no string is autoreleased per argument; a member takes NSString *.
+struct StringArgument {
+  ScopedCF<CFStringRef> text;
+  operator NSString *() const { return (NSString *)text.get(); }
+};
 template <>
 struct HostValue<NSString *> {
   using Host = REALstring;
   static constexpr const char *kXojoType = "String";
-  static NSString *FromHost(REALstring text) { return NSStringOrNil(text); }
+  static StringArgument FromHost(REALstring text) { return {PlatformTextOrNil(text)}; }
   static REALstring ToHost(NSString *text) { return HostText(text); }
 };
 
@@ -143,7 +150,7 @@ template <>
 struct HostValue<URLText> {
   using Host = REALstring;
   static constexpr const char *kXojoType = "String";
-  static URLText FromHost(REALstring text) { return {URLOfText(NSStringOrNil(text))}; }
+  static URLText FromHost(REALstring text) { return {URLOfText((NSString *)PlatformTextOrNil(text).get())}; }
   static REALstring ToHost(URLText value) { return HostText([value.url absoluteString]); }
 };
 

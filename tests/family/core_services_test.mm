@@ -1,5 +1,6 @@
 // The core part's selectors, sent directly as the other parts send them, with
 // QuorvelCore loaded through the host.
+#include "encoded_texts.h"
 #include "family_test.h"
 #include "platform_catch.h"
 
@@ -401,5 +402,55 @@ TEST_F(CoreServicesShortMemoryBlocks, DataThatFindsNoMemoryBlockRaises) {
   EXPECT_EQ(host().class_of(raised.get()), "OutOfMemoryException");
   EXPECT_EQ(host().utf8(host().get<Str>(raised, "Message")), "Failed to allocate a memoryblock with 4 bytes in size.");
 }
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------- host strings of any encoding
+
+// How the host gives the core part a host string's text.
+enum class HostGives { PlatformString, UTF8Data, Nothing };
+const char *const kHostGivesNames[] = {"_PlatformString", "_UTF8Data", "_Nothing"};
+
+using xhost_test::EncodedText;
+using xhost_test::kEncodedTexts;
+
+// A host string in a Variant read by the core part and written back: through
+// the host's platform string, through the host's UTF-8 form where the host
+// gives no platform string, and as the empty string where it gives neither.
+class CoreHostStrings : public CoreServices,
+                        public ::testing::WithParamInterface<std::tuple<EncodedText, HostGives>> {
+ protected:
+  xhost::Settings settings() override {
+    switch (std::get<1>(GetParam())) {
+      case HostGives::PlatformString: return CoreServices::settings();
+      case HostGives::UTF8Data: return xhost_test::hiding({"REALGetStringCFString"}, CoreServices::settings());
+      case HostGives::Nothing: break;
+    }
+    return xhost_test::hiding({"REALGetStringCFString", "PluginGetStringData"}, CoreServices::settings());
+  }
+};
+
+TEST_P(CoreHostStrings, ReadEveryCharacter) {
+  const EncodedText &t = std::get<0>(GetParam());
+  const bool readable = std::get<1>(GetParam()) != HostGives::Nothing;
+  Str s = host().str_bytes(t.bytes.data(), t.bytes.size(), t.encoding);
+  Obj variant = Obj::adopt(entry<REALobject (*)(REALstring)>("XHNewVariantString")(s.get()));
+  NSString *text = object_of(variant);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(int64_t([text length]), readable ? t.units : 0);
+  Obj back = variant_of(text);
+  EXPECT_EQ(variant_string(back), readable ? t.utf8 : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, CoreHostStrings,
+                         ::testing::Combine(::testing::ValuesIn(kEncodedTexts),
+                                            ::testing::Values(HostGives::PlatformString, HostGives::UTF8Data,
+                                                              HostGives::Nothing)),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  kHostGivesNames[int(std::get<1>(info.param))];
+                         });
 
 }  // namespace

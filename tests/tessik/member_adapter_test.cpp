@@ -1,4 +1,4 @@
-// The member adapter's casters for byte-wide parameters, through the host.
+// The member adapter's casters for byte-wide and string parameters, through the host.
 #include "plugin_test.h"
 
 #include <stdint.h>
@@ -33,6 +33,31 @@ TEST_F(MemberAdapterTest, BooleanArgumentsOfAnyNonZeroByteAreYes) {
     EXPECT_EQ(flagOf(c.given), c.sent) << int(c.given);
     EXPECT_EQ(truthOf(c.given), c.sent) << int(c.given);
   }
+}
+
+// A string argument reaches the platform whole, in any encoding, and as nil
+// when it is null or empty.
+TEST_F(MemberAdapterTest, StringArgumentsReachThePlatformWholeAndEmptyAsNil) {
+  const struct {
+    const char *name;
+    std::string bytes;
+    uint32_t encoding;
+    int64_t units;  // -1: nil
+  } texts[] = {
+      {"empty", "", kREALEncodingUTF8, -1},
+      {"NUL inside", std::string("a\0b", 3), kREALEncodingUTF8, 3},
+      {"only NUL", std::string("\0", 1), kREALEncodingUTF8, 1},
+      {"leading U+FEFF", "\xEF\xBB\xBF" "a", kREALEncodingUTF8, 2},
+      {"above U+FFFF", "\xF0\x9F\x98\x80", kREALEncodingUTF8, 2},
+      {"UTF-16 leading U+FEFF", std::string("\xFF\xFE" "a\0", 4), kREALEncodingUTF16, 2},
+      {"MacRoman", "caf\x8E", kREALEncodingMacRoman, 4},
+      {"no encoding", "a\xA5", kREALEncodingNone, 2},
+  };
+  for (const auto &t : texts) {
+    xhost::Str s = host().str_bytes(t.bytes.data(), t.bytes.size(), t.encoding);
+    EXPECT_EQ(host().call_shared<int64_t>("AdapterProbeZRV", "LengthOf", s), t.units) << t.name;
+  }
+  EXPECT_EQ(host().call_shared<int64_t>("AdapterProbeZRV", "LengthOf", xhost::Str()), -1);
 }
 
 // The same casters in the plug-in's own classes.

@@ -43,6 +43,9 @@ int64_t PlatformFlagOf(bool value) {
 }
 
 REALmethodDefinition AdapterProbeSharedMethods[] = {
+    // The UTF-16 units of a string argument as the platform gets it; -1 for nil.
+    RB_METHOD(Shared<[](NSString *text) -> int64_t { return text ? int64_t([text length]) : -1; }>,
+              "LengthOf(text as string) as integer"),
     RB_METHOD(Shared<ByteOf>, "ByteOf(value as integer) as integer"),
     RB_METHOD(Shared<TruthOf>, "TruthOf(value as boolean) as boolean"),
     RB_METHOD(Shared<PlatformFlagOf>, "PlatformFlagOf(value as boolean) as integer"),
