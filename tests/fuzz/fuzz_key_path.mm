@@ -4,7 +4,8 @@
 // while one more observation of the same path stands. Any crash, freed
 // memory touched (sanitized builds), host reference left behind, value of
 // the graph kept once the input is done, or a notification that names
-// another key path than the one observed is a finding. The first byte of an input is the options; the rest the key path.
+// another key path than the one observed is a finding. The first byte of an
+// input is the options; the rest the key path.
 #include "fuzz.h"
 
 #include "xhost/host.h"
