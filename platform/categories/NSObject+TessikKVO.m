@@ -27,10 +27,11 @@
 //
 // An exception an observer raises out of a change notification leaves
 // GNUstep's record of the key path (its change and values, some 650 bytes)
-// behind for good. Here each registration holds its observer's exception
-// while a change is under way, so that GNUstep finishes the change, and the
-// change raises it once GNUstep is done; observers after the one that raised
-// hear nothing of that change, as when the exception ends the change.
+// behind for good, and later changes of that key of the object reach no
+// observer. Here each registration holds its observer's exception while a
+// change is under way, so that GNUstep finishes the change, and the change
+// raises it once GNUstep is done; observers after the one that raised hear
+// nothing of that change, as when the exception ends the change.
 //
 // GNUstep names the setter of each key it observes by a selector made from
 // ASCII only, and refuses any other key with NSCharacterConversionException;

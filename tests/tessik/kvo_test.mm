@@ -555,6 +555,34 @@ TEST_F(KVOTest, ChangeRefusedAlongTheKeyPathKeepsNothing) {
   }
 }
 
+TEST_F(KVOTest, ChangeRefusedAlongTheKeyPathLeavesTheObservationsWorking) {
+  // Every change of the link raises for the path that names a missing key,
+  // not the first one only; once that path is removed, the link's own
+  // observation hears the next change.
+  CountedLink *root = [[[CountedLink alloc] init] autorelease];
+  [root setNext:[[[CountedLink alloc] init] autorelease]];
+  Obj observer = Observer(root);
+  Observe(observer, "next", 1);
+  Observe(observer, "next.missing", 1);
+  int raised = 0;
+  auto change = [&] {
+    xhost::AutoreleasePool pool;
+    try {
+      [root setNext:[[[CountedLink alloc] init] autorelease]];
+    } catch (...) {  // the platform's exception, as a foreign one
+      raised++;
+    }
+  };
+  for (int round = 0; round < 3; round++) change();
+  EXPECT_EQ(raised, 3);
+  Remove(observer, "next.missing");
+  gHeard.clear();
+  change();
+  EXPECT_EQ(raised, 3);
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].keyPath, "next");
+}
+
 TEST_F(KVOTest, KeysOfAnyTextAreObserved) {
   // Keys beyond ASCII, alone and along a path, are observed as any other.
   const char *const keyPaths[] = {"\xC3\xA9", "temp\xC3\xA9rature", "\xE5\x90\x8D\xE5\x89\x8D",
