@@ -23,9 +23,11 @@ else()
   separate_arguments(_gs_gui UNIX_COMMAND "${_gs_gui}")
   # gnustep-config adds -MMD/-MP and -O2/-g of its own; CMake handles those.
   list(REMOVE_ITEM _gs_flags -MMD -MP -O2 -g -I.)
+  # C++ members of Objective-C objects are constructed and destroyed with
+  # the object, as clang does on macOS (GNUstep's allocation calls them).
   target_compile_options(platform_foundation INTERFACE
     $<$<COMPILE_LANGUAGE:OBJC,OBJCXX>:${_gs_flags}>
-    $<$<COMPILE_LANGUAGE:OBJCXX>:-Wno-subobject-linkage>)
+    $<$<COMPILE_LANGUAGE:OBJCXX>:-Wno-subobject-linkage -fobjc-call-cxx-cdtors>)
   target_link_options(platform_foundation INTERFACE ${_gs_base})
   target_link_libraries(platform_foundation INTERFACE gnustep-base objc m)
   # AppKit is mostly reached by name (NSImage, NSSound, NSBundle's

@@ -16,6 +16,7 @@ set(_tessik_frame
   frame/registration.mm)
 set(_tessik_convert
   convert/arrays.mm
+  convert/cf_objects.mm
   convert/data.mm
   convert/files.mm
   convert/member_values.mm

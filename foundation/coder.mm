@@ -2,6 +2,7 @@
 // keyed archives written into memory and read from MemoryBlocks, with the
 // values of every kind, CoreFoundation objects and geometry; and the reader
 // of the platform's old typed-stream archives.
+#include "convert/cf_objects.h"
 #include "convert/data.h"
 #include "convert/files.h"
 #include "convert/member_values.h"
@@ -15,11 +16,13 @@
 #import <Foundation/Foundation.h>
 #import "TessikPlatform/NSKeyedArchiver+Tessik.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- MyNSKeyedArchiverZRV
 
 // The default archiver: owns the data it writes into.
 @interface MyNSKeyedArchiverZRV : NSKeyedArchiver {
-  NSMutableData *data;
+  ScopedNS<NSMutableData *> data;
 }
 - (NSData *)archiverData;
 @end
@@ -33,17 +36,16 @@
   return [self retain];
 }
 
+// The data goes with the object, after the archiver's own dealloc.
 - (void)dealloc {
   DEBUG_LINE("", "-[MyNSKeyedArchiverZRV dealloc]");
-  DEBUG_LINE(" %p", "data", (void *)data);
-  [data release];
-  data = nil;
+  DEBUG_LINE(" %p", "data", (void *)data.get());
   [super dealloc];
 }
 
 - (NSData *)archiverData {
   DEBUG_LINE("", "-[MyNSKeyedArchiverZRV archiverData]");
-  if (data) return data;
+  if (data) return data.get();
   if ([self respondsToSelector:@selector(encodedData)]) return [self encodedData];
   return nil;
 }
@@ -54,8 +56,8 @@
   DEBUG_LINE(" %p", "mdata", (void *)mdata);
   self = [super initForWritingWithMutableData:mdata];
   if (!self) return nil;
-  data = [mdata retain];
-  DEBUG_LINE(" %p", "data", (void *)data);
+  data = ScopedNS<NSMutableData *>::retain(mdata);
+  DEBUG_LINE(" %p", "data", (void *)data.get());
   return self;
 }
 
@@ -65,6 +67,13 @@
 
 STANDARD_LIFECYCLE(NSCoder)
 
+// A member's name as a template argument, for the debug lines of its row.
+template <size_t N>
+struct MemberName {
+  char text[N];
+  constexpr MemberName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
 // The object coders' debug lines: the member's name, then key and value.
 // A decoder writes them after decoding, an encoder before encoding.
 static void LogCoding(const char *name, NSString *key, id value) {
@@ -72,15 +81,6 @@ static void LogCoding(const char *name, NSString *key, id value) {
   DEBUG_LINE("", name);
   NSLog(@"key: %@\n", key);
   NSLog(@"value: %@\n", value);
-}
-template <class T>
-static T *DecodedLogged(const char *name, T *value, KeyText key) {
-  LogCoding(name, key.text, value);
-  return value;
-}
-static void EncodeLogged(const char *name, NSCoder *coder, id value, KeyText key) {
-  LogCoding(name, key.text, value);
-  [coder encodeObject:value forKey:key.text];
 }
 
 // A decoded object of the class, or nil when the key holds another kind.
@@ -90,82 +90,23 @@ static T *DecodedOfClass(NSCoder *coder, NSString *key) {
   return [object isKindOfClass:[T class]] ? (T *)object : nil;
 }
 
+// The object coders that write debug lines: a decoded object of the class T
+// as the member's Result, and an object encoded.
+template <MemberName name, class T, class Result = T *>
+static Result DecodedLogged(NSCoder *coder, KeyText key) {
+  T *value = DecodedOfClass<T>(coder, key.text);
+  LogCoding(name.text, key.text, value);
+  return {value};
+}
+static id ObjectOf(id object) { return object; }
+static id ObjectOf(URLText value) { return value.url; }
+template <MemberName name, class Value>
+static void EncodeLogged(NSCoder *coder, Value value, KeyText key) {
+  LogCoding(name.text, key.text, ObjectOf(value));
+  [coder encodeObject:ObjectOf(value) forKey:key.text];
+}
+
 // ---------------------------------------------------------------- CoreFoundation objects
-
-// The host class a decoded CF object gets, by its type; nil for none.
-static REALobject NewCFWrapperOf(CFTypeRef object) {
-  const CFTypeID type = CFGetTypeID(object);
-  if (type == CFNullGetTypeID()) return nullptr;
-  if (type == CFURLGetTypeID()) return NewCFObjectWithClassNameZRV(object, "CFURLZRV");
-  if (type == CFDictionaryGetTypeID()) return NewCFObjectWithClassNameZRV(object, "CFDictionaryZRV");
-  if (type == CFStringGetTypeID()) return NewCFObjectWithClassNameZRV(object, "CFStringZRV");
-#define TESSIK_CF_TYPE_CASE(factory, cfType) \
-  if (type == cfType##GetTypeID()) return factory((cfType##Ref)object);
-  TESSIK_CF_TYPE_CASE(NewCFNumberZRV, CFNumber)
-  TESSIK_CF_TYPE_CASE(NewCFArrayZRV, CFArray)
-  TESSIK_CF_TYPE_CASE(NewCFBooleanZRV, CFBoolean)
-  TESSIK_CF_TYPE_CASE(NewCFBinaryZRV, CFData)
-  TESSIK_CF_TYPE_CASE(NewCFCharacterSetZRV, CFCharacterSet)
-  TESSIK_CF_TYPE_CASE(NewCFBundleZRV, CFBundle)
-  TESSIK_CF_TYPE_CASE(NewCFSetZRV, CFSet)
-  TESSIK_CF_TYPE_CASE(NewCFBagZRV, CFBag)
-  TESSIK_CF_TYPE_CASE(NewCFUUIDZRV, CFUUID)
-  TESSIK_CF_TYPE_CASE(NewCFTimeZoneZRV, CFTimeZone)
-  TESSIK_CF_TYPE_CASE(NewCFDateZRV, CFDate)
-  TESSIK_CF_TYPE_CASE(NewCFAttributedStringZRV, CFAttributedString)
-  TESSIK_CF_TYPE_CASE(NewCFErrorZRV, CFError)
-  TESSIK_CF_TYPE_CASE(NewCTFontZRV, CTFont)
-  TESSIK_CF_TYPE_CASE(NewCTFontCollectionZRV, CTFontCollection)
-  TESSIK_CF_TYPE_CASE(NewCTFrameZRV, CTFrame)
-  TESSIK_CF_TYPE_CASE(NewCTFramesetterZRV, CTFramesetter)
-  TESSIK_CF_TYPE_CASE(NewCTGlyphInfoZRV, CTGlyphInfo)
-  TESSIK_CF_TYPE_CASE(NewCTLineZRV, CTLine)
-  TESSIK_CF_TYPE_CASE(NewCTParagraphStyleZRV, CTParagraphStyle)
-  TESSIK_CF_TYPE_CASE(NewCTRunZRV, CTRun)
-  TESSIK_CF_TYPE_CASE(NewCTTypesetterZRV, CTTypesetter)
-  TESSIK_CF_TYPE_CASE(NewCTRunDelegateZRV, CTRunDelegate)
-#undef TESSIK_CF_TYPE_CASE
-  if (type == 1) return nullptr;
-  return NewCFObjectWithClassNameZRV(object, "CFObjectZRV");
-}
-
-// The object a Variant argument holds: hosts that box objects in Variants
-// answer "XHVariantObject"; elsewhere the argument is the object itself.
-static HostObject<> ObjectInVariant(REALobject value) {
-  auto variantObject = HOST_ENTRY(XHVariantObject);
-  if (!value || !variantObject) return HostObject<>::retain(value);
-  return HostObject<>::adopt(variantObject(value));
-}
-
-static bool IsCFWrapper(REALobject object) {
-  auto objectType = HOST_ENTRY(pluginObjectType);
-  auto isa = HOST_ENTRY(RuntimeObjectIsa);
-  REALclassRef wrapperClass = objectType ? objectType("CFObjectZRV") : nullptr;
-  return object && wrapperClass && isa && isa(object, wrapperClass);
-}
-
-// A CoreFoundation object in a Variant: a CFObjectZRV (or a subclass) as an
-// argument, held for the call (nil for none; a Variant of anything else is
-// no CF object); as a result, the wrapper of its CF type.
-struct CFObjectInVariant {
-  HostObject<> wrapper;
-  bool isCFObject;
-  id object;
-};
-template <>
-struct HostValue<CFObjectInVariant> {
-  using Host = REALobject;
-  static constexpr const char *kXojoType = "Variant";
-  static CFObjectInVariant FromHost(REALobject value) {
-    HostObject<> wrapper = ObjectInVariant(value);
-    const bool isCFObject = !value || IsCFWrapper(wrapper.get());
-    id object = isCFObject ? WrappedObject(wrapper.get()) : nil;
-    return {std::move(wrapper), isCFObject, object};
-  }
-  static REALobject ToHost(const CFObjectInVariant &value) {
-    return value.object ? NewCFWrapperOf((CFTypeRef)value.object) : nullptr;
-  }
-};
 
 static CFObjectInVariant decodeCFTypeForKey(NSCoder *coder, KeyText key) {
   id object = [coder decodeObjectForKey:key.text];
@@ -178,45 +119,10 @@ static void encodeCFType(NSCoder *coder, const CFObjectInVariant &value, KeyText
     RaiseException("IllegalCastException", "Variant must be a CFObjectZRV");
     return;
   }
-  EncodeLogged("encodeCFType", coder, value.object, key);
-}
-
-// ---------------------------------------------------------------- URLs and strings
-
-static NSURL *decodeNSURLFileForKey(NSCoder *coder, KeyText key) {
-  return DecodedLogged("decodeNSURLFileForKey", DecodedOfClass<NSURL>(coder, key.text), key);
-}
-static void encodeNSURLFile(NSCoder *coder, NSURL *value, KeyText key) {
-  EncodeLogged("encodeNSURLFile", coder, value, key);
-}
-static URLText decodeNSURLStringForKey(NSCoder *coder, KeyText key) {
-  return {DecodedLogged("decodeNSURLStringForKey", DecodedOfClass<NSURL>(coder, key.text), key)};
-}
-static void encodeNSURLString(NSCoder *coder, URLText value, KeyText key) {
-  EncodeLogged("encodeNSURLString", coder, value.url, key);
-}
-static NSString *decodeStringForKey(NSCoder *coder, KeyText key) {
-  return DecodedLogged("decodeStringForKey", DecodedOfClass<NSString>(coder, key.text), key);
-}
-static void encodeString(NSCoder *coder, NSString *value, KeyText key) {
-  EncodeLogged("encodeString", coder, value, key);
+  EncodeLogged<"encodeCFType">(coder, value.object, key);
 }
 
 // ---------------------------------------------------------------- values
-
-static uint32_t systemVersion(NSCoder *coder) { return [coder systemVersion]; }
-static bool allowsKeyedCoding(NSCoder *coder) { return [coder allowsKeyedCoding]; }
-static bool containsValueForKey(NSCoder *coder, KeyText key) { return [coder containsValueForKey:key.text]; }
-static bool decodeBoolForKey(NSCoder *coder, KeyText key) { return [coder decodeBoolForKey:key.text]; }
-static void encodeBool(NSCoder *coder, bool value, KeyText key) { [coder encodeBool:value ? YES : NO forKey:key.text]; }
-static int32_t decodeInt32ForKey(NSCoder *coder, KeyText key) { return [coder decodeInt32ForKey:key.text]; }
-static void encodeInt32(NSCoder *coder, int32_t value, KeyText key) { [coder encodeInt32:value forKey:key.text]; }
-static int64_t decodeInt64ForKey(NSCoder *coder, KeyText key) { return [coder decodeInt64ForKey:key.text]; }
-static void encodeInt64(NSCoder *coder, int64_t value, KeyText key) { [coder encodeInt64:value forKey:key.text]; }
-static float decodeFloatForKey(NSCoder *coder, KeyText key) { return [coder decodeFloatForKey:key.text]; }
-static void encodeFloat(NSCoder *coder, float value, KeyText key) { [coder encodeFloat:value forKey:key.text]; }
-static double decodeDoubleForKey(NSCoder *coder, KeyText key) { return [coder decodeDoubleForKey:key.text]; }
-static void encodeDouble(NSCoder *coder, double value, KeyText key) { [coder encodeDouble:value forKey:key.text]; }
 
 // No bytes or none at all give nil.
 static NSData *decodeBytesForKey(NSCoder *coder, KeyText key) {
@@ -225,30 +131,6 @@ static NSData *decodeBytesForKey(NSCoder *coder, KeyText key) {
   if (!bytes || !length) return nil;
   return [NSData dataWithBytesNoCopy:const_cast<uint8_t *>(bytes) length:length freeWhenDone:NO];
 }
-
-// The MemoryBlock's bytes in place, as the host holds them.
-static void encodeBytes(NSCoder *coder, const MemoryBytes &bytes, KeyText key) {
-  [coder encodeBytes:(const uint8_t *)bytes.data length:NSUInteger(bytes.length) forKey:key.text];
-}
-
-// A key that holds no dictionary gives nil.
-static NSDictionary *decodeDictionaryForKey(NSCoder *coder, KeyText key) {
-  return DecodedOfClass<NSDictionary>(coder, key.text);
-}
-
-static void encodeDictionary(NSCoder *coder, NSDictionary *value, KeyText key) {
-  [coder encodeObject:value forKey:key.text];
-}
-
-// ---------------------------------------------------------------- geometry
-
-// A coder that holds nothing decodes the zero value; a nil value encodes it.
-static NSPoint decodePointForKey(NSCoder *coder, KeyText key) { return [coder decodePointForKey:key.text]; }
-static void encodePoint(NSCoder *coder, NSPoint value, KeyText key) { [coder encodePoint:value forKey:key.text]; }
-static NSSize decodeSizeForKey(NSCoder *coder, KeyText key) { return [coder decodeSizeForKey:key.text]; }
-static void encodeSize(NSCoder *coder, NSSize value, KeyText key) { [coder encodeSize:value forKey:key.text]; }
-static NSRect decodeRectForKey(NSCoder *coder, KeyText key) { return [coder decodeRectForKey:key.text]; }
-static void encodeRect(NSCoder *coder, NSRect value, KeyText key) { [coder encodeRect:value forKey:key.text]; }
 
 // ---------------------------------------------------------------- typed streams
 
@@ -265,8 +147,6 @@ static ScopedNS<id> decodeTypedStream(NSData *data) {
 }
 
 // ---------------------------------------------------------------- NSKeyedArchiverZRV
-
-static void finishEncoding(NSKeyedArchiver *archiver) { [archiver finishEncoding]; }
 
 static MyNSKeyedArchiverZRV *NewArchiver(void) {
   DEBUG_LINE("", "Constructor");
@@ -289,11 +169,6 @@ static NSData *archiverData(id archiver) {
   return nil;
 }
 
-static NSPropertyListFormat outputFormat(NSKeyedArchiver *archiver) { return [archiver outputFormat]; }
-static void setOutputFormat(NSKeyedArchiver *archiver, NSPropertyListFormat format) {
-  [archiver setOutputFormat:format];
-}
-
 // ---------------------------------------------------------------- NSKeyedUnarchiverZRV
 
 static NSKeyedUnarchiver *OpenUnarchiver(REALmemoryBlock block) {
@@ -310,8 +185,6 @@ static NSKeyedUnarchiver *OpenUnarchiver(REALmemoryBlock block) {
   return opened;
 }
 
-static void finishDecoding(NSKeyedUnarchiver *unarchiver) { [unarchiver finishDecoding]; }
-
 // ---------------------------------------------------------------- tables
 
 static REALproperty NSCoderProperties[] = {
@@ -321,36 +194,73 @@ static REALproperty NSCoderProperties[] = {
 static REALmethodDefinition NSCoderMethods[] = {
     RB_METHOD(Member<decodeCFTypeForKey>, "decodeCFObjectZRV(key as string) as variant"),
     RB_METHOD(Member<encodeCFType>, "encodeCFObjectZRV(value as variant, key as string)"),
-    RB_METHOD(Member<decodeNSURLFileForKey>, "decodeNSURLFile(key as string) as folderitem"),
-    RB_METHOD(Member<encodeNSURLFile>, "encodeNSURLFile(value as folderitem, key as string)"),
-    RB_METHOD(Member<decodeNSURLStringForKey>, "decodeNSURLString(key as string) as String"),
-    RB_METHOD(Member<encodeNSURLString>, "encodeNSURLString(value as String, key as string)"),
+    RB_METHOD((Member<DecodedLogged<"decodeNSURLFileForKey", NSURL>>),
+              "decodeNSURLFile(key as string) as folderitem"),
+    RB_METHOD((Member<EncodeLogged<"encodeNSURLFile", NSURL *>>),
+              "encodeNSURLFile(value as folderitem, key as string)"),
+    RB_METHOD((Member<DecodedLogged<"decodeNSURLStringForKey", NSURL, URLText>>),
+              "decodeNSURLString(key as string) as String"),
+    RB_METHOD((Member<EncodeLogged<"encodeNSURLString", URLText>>),
+              "encodeNSURLString(value as String, key as string)"),
     HIDDEN_CONSTRUCTOR_METHOD,
-    RB_METHOD(Member<systemVersion>, "systemVersion as integer"),
-    RB_METHOD(Member<allowsKeyedCoding>, "allowsKeyedCoding as boolean"),
-    RB_METHOD(Member<containsValueForKey>, "containsValueForKey(key as string) as boolean"),
-    RB_METHOD(Member<decodeBoolForKey>, "decodeBool(key as string) as boolean"),
-    RB_METHOD(Member<encodeBool>, "encodeBool(value as boolean, key as string)"),
-    RB_METHOD(Member<decodeInt32ForKey>, "decodeInt32(key as string) as Int32"),
-    RB_METHOD(Member<encodeInt32>, "encodeInt32(value as Int32, key as string)"),
-    RB_METHOD(Member<decodeInt64ForKey>, "decodeInt64(key as string) as Int64"),
-    RB_METHOD(Member<encodeInt64>, "encodeInt64(value as Int64, key as string)"),
-    RB_METHOD(Member<decodeFloatForKey>, "decodeFloat(key as string) as single"),
-    RB_METHOD(Member<encodeFloat>, "encodeFloat(value as single, key as string)"),
-    RB_METHOD(Member<decodeDoubleForKey>, "decodeDouble(key as string) as double"),
-    RB_METHOD(Member<encodeDouble>, "encodeDouble(value as double, key as string)"),
+    RB_METHOD(Member<[](NSCoder *coder) { return [coder systemVersion]; }>, "systemVersion as integer"),
+    RB_METHOD(Member<[](NSCoder *coder) -> bool { return [coder allowsKeyedCoding]; }>, "allowsKeyedCoding as boolean"),
+    RB_METHOD(Member<[](NSCoder *coder, KeyText key) -> bool { return [coder containsValueForKey:key.text]; }>,
+              "containsValueForKey(key as string) as boolean"),
+    RB_METHOD(Member<[](NSCoder *coder, KeyText key) -> bool { return [coder decodeBoolForKey:key.text]; }>,
+              "decodeBool(key as string) as boolean"),
+    RB_METHOD(Member<[](NSCoder *coder, bool value, KeyText key) { [coder encodeBool:value forKey:key.text]; }>,
+              "encodeBool(value as boolean, key as string)"),
+    RB_METHOD(Member<[](NSCoder *coder, KeyText key) { return [coder decodeInt32ForKey:key.text]; }>,
+              "decodeInt32(key as string) as Int32"),
+    RB_METHOD(Member<[](NSCoder *coder, int32_t value, KeyText key) { [coder encodeInt32:value forKey:key.text]; }>,
+              "encodeInt32(value as Int32, key as string)"),
+    RB_METHOD(Member<[](NSCoder *coder, KeyText key) { return [coder decodeInt64ForKey:key.text]; }>,
+              "decodeInt64(key as string) as Int64"),
+    RB_METHOD(Member<[](NSCoder *coder, int64_t value, KeyText key) { [coder encodeInt64:value forKey:key.text]; }>,
+              "encodeInt64(value as Int64, key as string)"),
+    RB_METHOD(Member<[](NSCoder *coder, KeyText key) { return [coder decodeFloatForKey:key.text]; }>,
+              "decodeFloat(key as string) as single"),
+    RB_METHOD(Member<[](NSCoder *coder, float value, KeyText key) { [coder encodeFloat:value forKey:key.text]; }>,
+              "encodeFloat(value as single, key as string)"),
+    RB_METHOD(Member<[](NSCoder *coder, KeyText key) { return [coder decodeDoubleForKey:key.text]; }>,
+              "decodeDouble(key as string) as double"),
+    RB_METHOD(Member<[](NSCoder *coder, double value, KeyText key) { [coder encodeDouble:value forKey:key.text]; }>,
+              "encodeDouble(value as double, key as string)"),
     RB_METHOD(Member<decodeBytesForKey>, "decodeBytes(key as string) as MemoryBlock"),
-    RB_METHOD(Member<encodeBytes>, "encodeBytes(value as MemoryBlock, key as string)"),
-    RB_METHOD(Member<decodeStringForKey>, "decodeString(key as string) as string"),
-    RB_METHOD(Member<encodeString>, "encodeString(value as string, key as string)"),
-    RB_METHOD(Member<decodeDictionaryForKey>, "decodeDictionary(key as string) as Dictionary"),
-    RB_METHOD(Member<encodeDictionary>, "encodeDictionary(value as Dictionary, key as string)"),
-    RB_METHOD_FLAGS(Member<decodePointForKey>, "decodePoint(key as string) as NSPointZRV", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(Member<encodePoint>, "encodePoint(value as NSPointZRV, key as string)", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(Member<decodeSizeForKey>, "decodeSize(key as string) as NSSizeZRV", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(Member<encodeSize>, "encodeSize(value as NSSizeZRV, key as string)", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(Member<decodeRectForKey>, "decodeRect(key as string) as NSRectZRV", kRBFlagsSince2020),
-    RB_METHOD_FLAGS(Member<encodeRect>, "encodeRect(value as NSRectZRV, key as string)", kRBFlagsSince2020),
+    // The MemoryBlock's bytes in place, as the host holds them.
+    RB_METHOD(Member<[](NSCoder *coder, const MemoryBytes &bytes, KeyText key) {
+                [coder encodeBytes:(const uint8_t *)bytes.data length:NSUInteger(bytes.length) forKey:key.text];
+              }>,
+              "encodeBytes(value as MemoryBlock, key as string)"),
+    RB_METHOD((Member<DecodedLogged<"decodeStringForKey", NSString>>), "decodeString(key as string) as string"),
+    RB_METHOD((Member<EncodeLogged<"encodeString", NSString *>>), "encodeString(value as string, key as string)"),
+    // A key that holds no dictionary gives nil.
+    RB_METHOD(Member<[](NSCoder *coder, KeyText key) { return DecodedOfClass<NSDictionary>(coder, key.text); }>,
+              "decodeDictionary(key as string) as Dictionary"),
+    RB_METHOD(Member<[](NSCoder *coder, NSDictionary *value, KeyText key) {
+                [coder encodeObject:value forKey:key.text];
+              }>,
+              "encodeDictionary(value as Dictionary, key as string)"),
+    // A coder that holds nothing decodes the zero value; a nil value encodes it.
+    RB_METHOD_FLAGS(Member<[](NSCoder *coder, KeyText key) { return [coder decodePointForKey:key.text]; }>,
+                    "decodePoint(key as string) as NSPointZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<[](NSCoder *coder, NSPoint value, KeyText key) {
+                      [coder encodePoint:value forKey:key.text];
+                    }>,
+                    "encodePoint(value as NSPointZRV, key as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<[](NSCoder *coder, KeyText key) { return [coder decodeSizeForKey:key.text]; }>,
+                    "decodeSize(key as string) as NSSizeZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<[](NSCoder *coder, NSSize value, KeyText key) {
+                      [coder encodeSize:value forKey:key.text];
+                    }>,
+                    "encodeSize(value as NSSizeZRV, key as string)", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<[](NSCoder *coder, KeyText key) { return [coder decodeRectForKey:key.text]; }>,
+                    "decodeRect(key as string) as NSRectZRV", kRBFlagsSince2020),
+    RB_METHOD_FLAGS(Member<[](NSCoder *coder, NSRect value, KeyText key) {
+                      [coder encodeRect:value forKey:key.text];
+                    }>,
+                    "encodeRect(value as NSRectZRV, key as string)", kRBFlagsSince2020),
 };
 
 static REALmethodDefinition NSCoderSharedMethods[] = {
@@ -363,11 +273,16 @@ REALclassDefinition NSCoderZRVClass =
                     RB_SHARED_METHODS(NSCoderSharedMethods));
 
 static REALmethodDefinition NSKeyedArchiverMethods[] = {
-    RB_METHOD(Member<finishEncoding>, "finishEncoding"),
+    RB_METHOD(Member<[](NSKeyedArchiver *archiver) { [archiver finishEncoding]; }>, "finishEncoding"),
     RB_METHOD((Constructor<NewArchiver, Construction::ReplaceUnregistered>), "Constructor"),
-    RB_METHOD((Constructor<NewArchiverRequiringSecureCoding, Construction::ReplaceUnregistered>), "Constructor(RequiringSecureCoding as Boolean)"),
+    RB_METHOD((Constructor<NewArchiverRequiringSecureCoding, Construction::ReplaceUnregistered>),
+              "Constructor(RequiringSecureCoding as Boolean)"),
     RB_METHOD(Member<archiverData>, "archiverData as memoryblock"),
-    RB_ASSIGNABLE(Member<outputFormat>, Member<setOutputFormat>, "outputFormat as integer"),
+    RB_ASSIGNABLE(Member<[](NSKeyedArchiver *archiver) { return [archiver outputFormat]; }>,
+                  Member<[](NSKeyedArchiver *archiver, NSPropertyListFormat format) {
+                    [archiver setOutputFormat:format];
+                  }>,
+                  "outputFormat as integer"),
 };
 
 static REALconstant NSKeyedArchiverConstants[] = {
@@ -389,7 +304,7 @@ REALclassDefinition NSKeyedArchiverZRVClass =
 
 static REALmethodDefinition NSKeyedUnarchiverMethods[] = {
     RB_METHOD((Constructor<OpenUnarchiver, Construction::ReplaceUnregistered>), "Constructor(data as memoryblock)"),
-    RB_METHOD(Member<finishDecoding>, "finishDecoding"),
+    RB_METHOD(Member<[](NSKeyedUnarchiver *unarchiver) { [unarchiver finishDecoding]; }>, "finishDecoding"),
 };
 
 REALclassDefinition NSKeyedUnarchiverZRVClass =

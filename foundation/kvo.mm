@@ -22,15 +22,10 @@
 #import <Foundation/Foundation.h>
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
-#include <objc/runtime.h>
+#include <algorithm>
+#include <vector>
 
 static const REALevent &ObservedValueEvent();
-
-// The core part's class ZRVREALobjectWrapper, found by name at each use.
-@interface NSObject (ZRVREALobjectWrapperClass)
-// Autoreleased; keeps the host object referenced until it goes.
-+ (id)wrap:(REALobject)object;
-@end
 
 // The core part's conversion of a dictionary whose keys' Variants the caller
 // keeps; cores without it get ZRV_NSDictionaryRB:.
@@ -41,95 +36,100 @@ static const REALevent &ObservedValueEvent();
 typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALvariant target,
                                      REALobject change, REALobject context, int64_t changeRef);
 
-// Keeps a host object referenced while it lives: the context of an
-// observation when the core part offers no wrapper of its own.
-@interface TessikHostReferenceZRV : NSObject {
-  REALobject object;
-}
-- (instancetype)initWithHostObject:(REALobject)hostObject;
-@end
-
-@implementation TessikHostReferenceZRV
-- (instancetype)initWithHostObject:(REALobject)hostObject {
-  if ((self = [super init])) {
-    object = hostObject;
-    LockObjectZRV(object);
-  }
-  return self;
-}
-- (void)dealloc {
-  UnlockObjectZRV(object);
-  [super dealloc];
-}
-@end
-
+// The platform observer knows only its Xojo object; what the observations
+// hold lives in the Xojo object's fields, and goes with it.
 @interface MyNSKeyValueObserverZRV : NSObject <NSCopying> {
  @public
-  REALobject target;         // the Xojo object, held without a host reference
-  NSMutableArray *contexts;  // the contexts handed to addObserver, kept alive
-  // Each observation made: key path and context, so that they can all be
-  // removed when the Xojo object goes.
-  NSMutableArray *observedKeyPaths;
-  NSMutableArray *observedContexts;
-  // The observed object as a Variant, made for the first event and kept (one
-  // host reference) for the next: every notification names the same object.
-  REALvariant observedVariant;
-  // The key path of the last event (retained) and its host text (one host
-  // reference): the platform names an observation by the same string each
-  // time, so the text is made once per observation heard, not per event.
-  NSString *heardKeyPath;
-  REALstring heardKeyPathText;
-  // The Variants of the change dictionary's keys, for the next event.
-  NSMutableDictionary *changeKeys;
+  REALobject target;  // the Xojo object, held without a host reference; null once it goes
 }
 - (id)initWithTarget:(REALobject)xojoObject;
-- (void)addContext:(REALobject)context;
-- (void)clearTarget;
-- (void)noteObservation:(NSString *)keyPath context:(void *)context;
-- (REALvariant)variantOf:(id)object;
-- (REALstring)textOfKeyPath:(NSString *)keyPath;
-- (REALobject)dictionaryOfChange:(NSDictionary *)change;
-- (void)forgetObservation:(NSString *)keyPath context:(void *)context;
-- (BOOL)removeObservationsFrom:(id)observed;
 @end
+
+// One observation made: key path and context, so that they can all be
+// removed when the Xojo object goes.
+struct Observation {
+  ScopedNS<NSString *> keyPath;
+  void *context;
+};
+
+// Instance data: the observer (also Handle), let go by Destructor, which
+// may have to keep it alive; the observed object; and what the observations
+// and their events keep.
+struct ObserverFields {
+  MyNSKeyValueObserverZRV *object;
+  ScopedNS<id> observed;
+  std::vector<HostObject<>> contexts;  // the contexts handed to addObserver, kept alive
+  std::vector<Observation> observations;
+  // The observed object as a Variant, made for the first event and kept for
+  // the next: every notification names the same object.
+  HostObject<REALvariant> observedVariant;
+  // The key path of the last event and its host text: the platform names an
+  // observation by the same string each time, so the text is made once per
+  // observation heard, not per event.
+  ScopedNS<NSString *> heardKeyPath;
+  HostString heardKeyPathText;
+  // The Variants of the change dictionary's keys, for the next event.
+  ScopedNS<NSMutableDictionary *> changeKeys;
+};
+
+// The change as a host Dictionary, one reference.
+static HostObject<> DictionaryOfChange(ObserverFields *fields, NSDictionary *change) {
+  if (!change) return HostObject<>();
+  static const BOOL keepsKeys = [NSDictionary respondsToSelector:@selector(ZRV_NSDictionaryRB:keptKeys:)];
+  if (!keepsKeys) return HostObject<>::adopt([NSDictionary ZRV_NSDictionaryRB:change]);
+  if (!fields->changeKeys)
+    fields->changeKeys = ScopedNS<NSMutableDictionary *>::adopt([[NSMutableDictionary alloc] init]);
+  return HostObject<>::adopt([NSDictionary ZRV_NSDictionaryRB:change keptKeys:fields->changeKeys.get()]);
+}
+
+// Borrowed, as VariantOf's is; nil stays nil.
+static REALstring TextOfKeyPath(ObserverFields *fields, NSString *keyPath) {
+  if (keyPath != fields->heardKeyPath.get()) {
+    fields->heardKeyPathText = HostString::adopt(keyPath ? CFString2RBString((CFStringRef)keyPath) : nullptr);
+    fields->heardKeyPath = ScopedNS<NSString *>::retain(keyPath);
+  }
+  return fields->heardKeyPathText.get();
+}
+
+// Borrowed: the fields keep their reference while the Xojo object lives.
+static REALvariant VariantOf(ObserverFields *fields, id object) {
+  if (!object) return nullptr;
+  if (!fields->observedVariant)
+    fields->observedVariant = HostObject<REALvariant>::adopt([NSDictionary ZRV_NewVariantFromNSObject:object]);
+  return fields->observedVariant.get();
+}
 
 // Raises the event on the observer's Xojo object; host references made for
 // the call are given back on every path.
-static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString *keyPath, id object,
-                                    NSDictionary *change, void *context) {
-  REALobject xojo = observer->target;
+static void RaiseObservedValueEvent(REALobject xojo, NSString *keyPath, id object, NSDictionary *change,
+                                    void *context) {
   auto handler = reinterpret_cast<ObservedValueHandler>(EventHandlerZRV(xojo, ObservedValueEvent()));
   if (!handler) return;
+  ObserverFields *fields = FieldsOf<ObserverFields>(xojo);
   ScopedNS<NSDictionary *> keepChange = ScopedNS<NSDictionary *>::retain(change);
   // The Xojo object outlives the call even if its handler drops the last reference.
   HostObject<> keepXojo = HostObject<>::retain(xojo);
-  REALvariant variant = [observer variantOf:object];
-  REALstring path = [observer textOfKeyPath:keyPath];
-  HostObject<> dictionary = HostObject<>::adopt([observer dictionaryOfChange:change]);
+  REALvariant variant = VariantOf(fields, object);
+  REALstring path = TextOfKeyPath(fields, keyPath);
+  HostObject<> dictionary = DictionaryOfChange(fields, change);
   handler(xojo, path, variant, dictionary.get(), static_cast<REALobject>(context),
           static_cast<int64_t>(reinterpret_cast<intptr_t>(change)));
 }
 
 @implementation MyNSKeyValueObserverZRV
 
+// The platform may copy an observer; a copy is the same observer.
 - (id)copyWithZone:(NSZone *)zone {
   (void)zone;
   return [self retain];
-}
-
-- (void)addContext:(REALobject)context {
-  if (!context) return;
-  Class wrapper = objc_getClass("ZRVREALobjectWrapper");
-  id kept = wrapper ? [wrapper wrap:context]
-                    : [[[TessikHostReferenceZRV alloc] initWithHostObject:context] autorelease];
-  if (kept) [contexts addObject:kept];
 }
 
 - (void)observeValueForKeyPath:(NSString *)keyPath
                       ofObject:(id)object
                         change:(NSDictionary *)change
                        context:(void *)context {
-  if (!target) return;
+  REALobject xojo = target;
+  if (!xojo) return;
   if (![NSThread isMainThread]) {
     NSArray *notification = [NSArray arrayWithObjects:keyPath ? (id)keyPath : (id)[NSNull null],
                                      object ? object : [NSNull null], change ? (id)change : (id)[NSNull null],
@@ -138,7 +138,7 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
     return;
   }
   ScopedNS<id> keepSelf = ScopedNS<id>::retain(self);
-  callbackGuarded([&] { RaiseObservedValueEvent(self, keyPath, object, change, context); });
+  callbackGuarded([&] { RaiseObservedValueEvent(xojo, keyPath, object, change, context); });
 }
 
 // A notification from another thread, now on the host's thread.
@@ -153,108 +153,30 @@ static void RaiseObservedValueEvent(MyNSKeyValueObserverZRV *observer, NSString 
 }
 
 - (id)initWithTarget:(REALobject)xojoObject {
-  if ((self = [super init])) {
-    target = xojoObject;
-    contexts = [[NSMutableArray alloc] initWithCapacity:100];
-    observedKeyPaths = [[NSMutableArray alloc] init];
-    observedContexts = [[NSMutableArray alloc] init];
-  }
+  if ((self = [super init])) target = xojoObject;
   return self;
-}
-
-- (void)dealloc {
-  [self clearTarget];
-  [observedKeyPaths release];
-  [observedContexts release];
-  [super dealloc];
-}
-
-- (void)clearTarget {
-  [contexts release];
-  contexts = nil;
-  target = nullptr;
-  UnlockObjectZRV(observedVariant);
-  observedVariant = nullptr;
-  UnlockStringZRV(heardKeyPathText);
-  heardKeyPathText = nullptr;
-  [heardKeyPath release];
-  heardKeyPath = nil;
-  [changeKeys release];
-  changeKeys = nil;
-}
-
-// The change as a host Dictionary, one reference.
-- (REALobject)dictionaryOfChange:(NSDictionary *)change {
-  if (!change) return nullptr;
-  static const BOOL keepsKeys = [NSDictionary respondsToSelector:@selector(ZRV_NSDictionaryRB:keptKeys:)];
-  if (!keepsKeys) return [NSDictionary ZRV_NSDictionaryRB:change];
-  if (!changeKeys) changeKeys = [[NSMutableDictionary alloc] init];
-  return [NSDictionary ZRV_NSDictionaryRB:change keptKeys:changeKeys];
-}
-
-// Borrowed, as variantOf: is; nil stays nil.
-- (REALstring)textOfKeyPath:(NSString *)keyPath {
-  if (keyPath != heardKeyPath) {
-    REALstring text = keyPath ? CFString2RBString((CFStringRef)keyPath) : nullptr;
-    UnlockStringZRV(heardKeyPathText);
-    [heardKeyPath release];
-    heardKeyPath = [keyPath retain];
-    heardKeyPathText = text;
-  }
-  return heardKeyPathText;
-}
-
-// Borrowed: the observer keeps its reference until its target is cleared.
-- (REALvariant)variantOf:(id)object {
-  if (!object) return nullptr;
-  if (!observedVariant) observedVariant = [NSDictionary ZRV_NewVariantFromNSObject:object];
-  return observedVariant;
-}
-
-- (void)noteObservation:(NSString *)keyPath context:(void *)context {
-  [observedKeyPaths addObject:keyPath];
-  [observedContexts addObject:[NSValue valueWithPointer:context]];
-}
-
-// The latest observation of the key path with that context.
-- (void)forgetObservation:(NSString *)keyPath context:(void *)context {
-  for (NSUInteger i = [observedKeyPaths count]; i-- > 0;) {
-    if ([[observedKeyPaths objectAtIndex:i] isEqualToString:keyPath] &&
-        [[observedContexts objectAtIndex:i] pointerValue] == context) {
-      [observedKeyPaths removeObjectAtIndex:i];
-      [observedContexts removeObjectAtIndex:i];
-      return;
-    }
-  }
-}
-
-// Removes every observation made, each whatever the others do; answers
-// whether all went. One the platform could not remove may still reach this
-// observer, which then must outlive it.
-- (BOOL)removeObservationsFrom:(id)observed {
-  BOOL allRemoved = YES;
-  while ([observedKeyPaths count]) {
-    NSString *keyPath = [[[observedKeyPaths lastObject] retain] autorelease];
-    void *context = [[observedContexts lastObject] pointerValue];
-    [observedKeyPaths removeLastObject];
-    [observedContexts removeLastObject];
-    try {
-      [observed removeObserver:self forKeyPath:keyPath context:context];
-    } catch (...) {  // a platform exception, as a foreign one
-      allRemoved = NO;
-    }
-  }
-  return allRemoved;
 }
 
 @end
 
-// Instance data: the observer (also Handle), let go by Destructor, which
-// may have to keep it alive; and the observed object.
-struct ObserverFields {
-  MyNSKeyValueObserverZRV *object;
-  ScopedNS<id> observed;
-};
+// Removes every observation made, each whatever the others do; answers
+// whether all went. One the platform could not remove may still reach the
+// observer, which then must outlive it.
+static bool RemoveObservations(ObserverFields *fields, MyNSKeyValueObserverZRV *observer) {
+  bool allRemoved = true;
+  while (!fields->observations.empty()) {
+    Observation observation = std::move(fields->observations.back());
+    fields->observations.pop_back();
+    try {
+      [fields->observed.get() removeObserver:observer
+                                  forKeyPath:observation.keyPath.get()
+                                     context:observation.context];
+    } catch (...) {  // a platform exception, as a foreign one
+      allRemoved = false;
+    }
+  }
+  return allRemoved;
+}
 
 // A key path for the platform, kept as the text it is; an empty one is
 // refused before it gets there (the platform recurses without end on it).
@@ -281,15 +203,18 @@ static void ObserverConstructor(REALobject self, int64_t targetHandle) {
   });
 }
 
+// The observer hears nothing for the Xojo object from here on; every
+// observation is removed before the fields that the events read go with the
+// record's destructor.
 static void ObserverDestructor(REALobject self) {
   guardedVoid([&] {
     ObserverFields *fields = FieldsOf<ObserverFields>(self);
     if (auto observer = ScopedNS<MyNSKeyValueObserverZRV *>::adopt(fields->object)) {
       fields->object = nil;
       UnregisterCallbackObject(self, observer.get());
-      [observer.get() clearTarget];
+      observer.get()->target = nullptr;
       // An observation the platform kept may still reach the observer.
-      if (![observer.get() removeObservationsFrom:fields->observed.get()]) observer.release();
+      if (!RemoveObservations(fields, observer.get())) observer.release();
     }
     fields->observed.reset();
   });
@@ -310,15 +235,16 @@ static void ChangeObservation(REALobject self, REALstring keyPath, Change change
 
 static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
-    [fields->object addContext:context];
+    if (context) fields->contexts.push_back(HostObject<>::retain(context));
     [fields->observed.get() addObserver:fields->object
-                       forKeyPath:path
-                          options:(NSKeyValueObservingOptions)options
-                          context:context];
-    [fields->object noteObservation:path context:context];
+                             forKeyPath:path
+                                options:(NSKeyValueObservingOptions)options
+                                context:context];
+    fields->observations.push_back({ScopedNS<NSString *>::retain(path), context});
   });
 }
 
+// Forgets the latest observation of the key path with that context.
 static void removeObserver(REALobject self, REALstring keyPath, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
     id observed = fields->observed.get();
@@ -326,16 +252,12 @@ static void removeObserver(REALobject self, REALstring keyPath, REALobject conte
       [observed removeObserver:fields->object forKeyPath:path context:context];
     else
       [observed removeObserver:fields->object forKeyPath:path];
-    [fields->object forgetObservation:path context:context];
+    auto &made = fields->observations;
+    auto latest = std::find_if(made.rbegin(), made.rend(), [&](const Observation &observation) {
+      return observation.context == context && [observation.keyPath.get() isEqualToString:path];
+    });
+    if (latest != made.rend()) made.erase(std::next(latest).base());
   });
-}
-
-static NSString *getNSKeyValueChangeKindKey(void) { return NSKeyValueChangeKindKey; }
-static NSString *getNSKeyValueChangeNewKey(void) { return NSKeyValueChangeNewKey; }
-static NSString *getNSKeyValueChangeOldKey(void) { return NSKeyValueChangeOldKey; }
-static NSString *getNSKeyValueChangeIndexesKey(void) { return NSKeyValueChangeIndexesKey; }
-static NSString *getNSKeyValueChangeNotificationIsPriorKey(void) {
-  return NSKeyValueChangeNotificationIsPriorKey;
 }
 
 static REALproperty NSKeyValueObserverProperties[] = {
@@ -367,11 +289,12 @@ static REALconstant NSKeyValueObserverConstants[] = {
 };
 
 static REALmethodDefinition NSKeyValueObserverSharedMethods[] = {
-    RB_METHOD(Shared<getNSKeyValueChangeKindKey>, "NSKeyValueChangeKindKey as string"),
-    RB_METHOD(Shared<getNSKeyValueChangeNewKey>, "NSKeyValueChangeNewKey as string"),
-    RB_METHOD(Shared<getNSKeyValueChangeOldKey>, "NSKeyValueChangeOldKey as string"),
-    RB_METHOD(Shared<getNSKeyValueChangeIndexesKey>, "NSKeyValueChangeIndexesKey as string"),
-    RB_METHOD(Shared<getNSKeyValueChangeNotificationIsPriorKey>,
+    RB_METHOD(Shared<[]() -> NSString * { return NSKeyValueChangeKindKey; }>, "NSKeyValueChangeKindKey as string"),
+    RB_METHOD(Shared<[]() -> NSString * { return NSKeyValueChangeNewKey; }>, "NSKeyValueChangeNewKey as string"),
+    RB_METHOD(Shared<[]() -> NSString * { return NSKeyValueChangeOldKey; }>, "NSKeyValueChangeOldKey as string"),
+    RB_METHOD(Shared<[]() -> NSString * { return NSKeyValueChangeIndexesKey; }>,
+              "NSKeyValueChangeIndexesKey as string"),
+    RB_METHOD(Shared<[]() -> NSString * { return NSKeyValueChangeNotificationIsPriorKey; }>,
               "NSKeyValueChangeNotificationIsPriorKey as string"),
 };
 

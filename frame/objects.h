@@ -68,6 +68,9 @@ REALobject HiddenExceptionMember(REALobject self);
 // otherwise raises "UnsupportedOperationException" and answers false.
 bool ConstructorCheckZRV(REALobject self);
 
+// Whether the host object is of the host class of that name or a subclass.
+bool HostObjectIsA(REALobject object, const char *hostClassName);
+
 #ifdef __OBJC__
 // The wrapped platform object of a host object; nil for a nil host object.
 inline id WrappedObject(REALobject object) {

@@ -80,8 +80,7 @@ REALobject NewWrapperOfClassZRV(const char *hostClassName, id platformObject, Fo
   return wrapper;
 }
 
-// Whether the host object is of the host class of that name or a subclass.
-static bool HostObjectIsA(REALobject object, const char *hostClassName) {
+bool HostObjectIsA(REALobject object, const char *hostClassName) {
   auto objectType = HOST_ENTRY(pluginObjectType);
   auto isa = HOST_ENTRY(RuntimeObjectIsa);
   if (!objectType || !isa) return false;

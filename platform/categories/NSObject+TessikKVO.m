@@ -24,6 +24,19 @@
 // answers the other with a change that comes back, for ever and without the
 // stack growing, taking memory without bound; here such a notification is
 // passed up the path as the forwarder passes any other.
+//
+// An exception an observer raises out of a change notification leaves
+// GNUstep's record of the key path (its change and values, some 650 bytes)
+// behind for good, and later changes of that key of the object reach no
+// observer. Here each registration holds its observer's exception while a
+// change is under way, so that GNUstep finishes the change, and the change
+// raises it once GNUstep is done; observers after the one that raised hear
+// nothing of that change, as when the exception ends the change.
+//
+// GNUstep names the setter of each key it observes by a selector made from
+// ASCII only, and refuses any other key with NSCharacterConversionException;
+// a key of any other character has no setter GNUstep could name, and is
+// observed without one (its changes are announced by willChange/didChange).
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
 #import "TessikReplaceMethod.h"
@@ -87,6 +100,31 @@ static NSDictionary *ChangeFor(NSDictionary *change, NSKeyValueObservingOptions 
   return [NSDictionary dictionaryWithObjects:values forKeys:keys count:count];
 }
 
+// The changes under way on a thread: GNUstep's change methods and the
+// setters of its observed classes entered since the innermost observer was
+// called (one inside another: a setter announces its change), and the
+// exception that observer's change raises once the outermost of them is done.
+typedef struct {
+  unsigned depth;
+  id raised;  // retained
+} TessikChanges;
+
+static pthread_key_t changesKey;
+
+static void ForgetChanges(void *changes) {
+  [((TessikChanges *)changes)->raised release];
+  free(changes);
+}
+
+static TessikChanges *ChangesOfThisThread(void) {
+  TessikChanges *changes = pthread_getspecific(changesKey);
+  if (!changes) {
+    changes = calloc(1, sizeof *changes);
+    pthread_setspecific(changesKey, changes);
+  }
+  return changes;
+}
+
 @implementation TessikKVORegistration
 
 - (id)copyWithZone:(NSZone *)zone {
@@ -99,7 +137,21 @@ static NSDictionary *ChangeFor(NSDictionary *change, NSKeyValueObservingOptions 
                        context:(void *)platformContext {
   NSObject *to = observer;
   if (!to) return;
-  [to observeValueForKeyPath:path ofObject:object change:ChangeFor(change, options) context:context];
+  TessikChanges *changes = pthread_getspecific(changesKey);
+  if (!changes || !changes->depth) {
+    [to observeValueForKeyPath:path ofObject:object change:ChangeFor(change, options) context:context];
+    return;
+  }
+  if (changes->raised) return;
+  // The observer's own changes are changes of their own.
+  unsigned depth = changes->depth;
+  changes->depth = 0;
+  @try {
+    [to observeValueForKeyPath:path ofObject:object change:ChangeFor(change, options) context:context];
+  } @catch (id exception) {
+    changes->raised = [exception retain];
+  }
+  changes->depth = depth;
 }
 
 - (void)dealloc {
@@ -284,6 +336,95 @@ static BOOL ForwarderHasVariables(void) {
   return YES;
 }
 
+// GNUstep's methods that announce a change, each run as a change under way.
+typedef void (*KeyChangeIMP)(id, SEL, NSString *);
+typedef void (*IndexesChangeIMP)(id, SEL, NSKeyValueChange, NSIndexSet *, NSString *);
+typedef void (*SetChangeIMP)(id, SEL, NSString *, NSKeyValueSetMutationKind, NSSet *);
+static KeyChangeIMP platformWillChange, platformDidChange;
+static IndexesChangeIMP platformWillChangeIndexes, platformDidChangeIndexes;
+static SetChangeIMP platformWillChangeSet, platformDidChangeSet;
+
+static TessikChanges *BeginChange(void) {
+  TessikChanges *changes = ChangesOfThisThread();
+  changes->depth++;
+  return changes;
+}
+
+// What an observer raised, once the outermost change is done; nil otherwise.
+static id TakeRaised(TessikChanges *changes) {
+  if (--changes->depth || !changes->raised) return nil;
+  id raised = changes->raised;
+  changes->raised = nil;
+  return [raised autorelease];
+}
+
+// Ends the change, raising what an observer raised in it.
+static void EndChange(TessikChanges *changes) {
+  id raised = TakeRaised(changes);
+  if (raised) @throw raised;
+}
+
+// GNUstep's own exception ends the change and passes on; what an observer
+// had raised goes.
+#define TESSIK_CHANGE(call)               \
+  TessikChanges *changes = BeginChange(); \
+  @try {                                  \
+    call;                                 \
+  } @catch (id exception) {               \
+    TakeRaised(changes);                  \
+    @throw;                               \
+  }                                       \
+  EndChange(changes);
+
+static void WillChange(id self, SEL _cmd, NSString *key) {
+  TESSIK_CHANGE(platformWillChange(self, _cmd, key))
+}
+static void DidChange(id self, SEL _cmd, NSString *key) {
+  TESSIK_CHANGE(platformDidChange(self, _cmd, key))
+}
+static void WillChangeIndexes(id self, SEL _cmd, NSKeyValueChange kind, NSIndexSet *indexes, NSString *key) {
+  TESSIK_CHANGE(platformWillChangeIndexes(self, _cmd, kind, indexes, key))
+}
+static void DidChangeIndexes(id self, SEL _cmd, NSKeyValueChange kind, NSIndexSet *indexes, NSString *key) {
+  TESSIK_CHANGE(platformDidChangeIndexes(self, _cmd, kind, indexes, key))
+}
+static void WillChangeSet(id self, SEL _cmd, NSString *key, NSKeyValueSetMutationKind kind, NSSet *objects) {
+  TESSIK_CHANGE(platformWillChangeSet(self, _cmd, key, kind, objects))
+}
+static void DidChangeSet(id self, SEL _cmd, NSString *key, NSKeyValueSetMutationKind kind, NSSet *objects) {
+  TESSIK_CHANGE(platformDidChangeSet(self, _cmd, key, kind, objects))
+}
+
+// The setters GNUstep gives an observed class, by the type they set.
+#define TESSIK_SETTERS(X)                 \
+  X(setter:, Object, id)                  \
+  X(setterChar:, Char, unsigned char)     \
+  X(setterDouble:, Double, double)        \
+  X(setterFloat:, Float, float)           \
+  X(setterInt:, Int, int)                 \
+  X(setterLong:, Long, long)              \
+  X(setterLongLong:, LongLong, long long) \
+  X(setterShort:, Short, short)           \
+  X(setterRange:, Range, NSRange)         \
+  X(setterPoint:, Point, NSPoint)         \
+  X(setterSize:, Size, NSSize)            \
+  X(setterRect:, Rect, NSRect)
+#define TESSIK_SETTER(selector, name, type)                 \
+  static void (*platformSetter##name)(id, SEL, type);       \
+  static void Setter##name(id self, SEL _cmd, type value) { \
+    TESSIK_CHANGE(platformSetter##name(self, _cmd, value))  \
+  }
+TESSIK_SETTERS(TESSIK_SETTER)
+#undef TESSIK_SETTER
+#undef TESSIK_CHANGE
+
+// The setter of a key GNUstep can name; none for any other key.
+typedef void (*OverrideSetterIMP)(id, SEL, NSString *);
+static OverrideSetterIMP platformOverrideSetter;
+static void OverrideSetter(id self, SEL _cmd, NSString *key) {
+  if ([key canBeConvertedToEncoding:NSASCIIStringEncoding]) platformOverrideSetter(self, _cmd, key);
+}
+
 @implementation NSObject (TessikKVOContext)
 
 + (void)load {
@@ -295,6 +436,31 @@ static BOOL ForwarderHasVariables(void) {
       self, NO, @selector(addObserver:forKeyPath:options:context:), TESSIK_IMP(AddObserver));
   platformRemoveObserver = (RemoveObserverIMP)(void (*)(void))TessikReplaceMethod(
       self, NO, @selector(removeObserver:forKeyPath:), TESSIK_IMP(RemoveObserver));
+  pthread_key_create(&changesKey, ForgetChanges);
+  platformWillChange = (KeyChangeIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(willChangeValueForKey:), TESSIK_IMP(WillChange));
+  platformDidChange = (KeyChangeIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(didChangeValueForKey:), TESSIK_IMP(DidChange));
+  platformWillChangeIndexes = (IndexesChangeIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(willChange:valuesAtIndexes:forKey:), TESSIK_IMP(WillChangeIndexes));
+  platformDidChangeIndexes = (IndexesChangeIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(didChange:valuesAtIndexes:forKey:), TESSIK_IMP(DidChangeIndexes));
+  platformWillChangeSet = (SetChangeIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(willChangeValueForKey:withSetMutation:usingObjects:), TESSIK_IMP(WillChangeSet));
+  platformDidChangeSet = (SetChangeIMP)(void (*)(void))TessikReplaceMethod(
+      self, NO, @selector(didChangeValueForKey:withSetMutation:usingObjects:), TESSIK_IMP(DidChangeSet));
+  Class setters = objc_getClass("GSKVOSetter");
+#define TESSIK_REPLACE_SETTER(selectorName, name, type)                                \
+  platformSetter##name = (void (*)(id, SEL, type))(void (*)(void))TessikReplaceMethod( \
+      setters, NO, @selector(selectorName), TESSIK_IMP(Setter##name));
+  if (setters) {
+    TESSIK_SETTERS(TESSIK_REPLACE_SETTER)
+  }
+#undef TESSIK_REPLACE_SETTER
+  Class replacement = objc_getClass("GSKVOReplacement");
+  if (replacement)
+    platformOverrideSetter = (OverrideSetterIMP)(void (*)(void))TessikReplaceMethod(
+        replacement, NO, @selector(overrideSetterFor:), TESSIK_IMP(OverrideSetter));
 }
 
 - (void)removeObserver:(NSObject *)observer forKeyPath:(NSString *)keyPath context:(void *)context {

@@ -2,9 +2,10 @@
 // observed on a small platform object graph, the graph changed, the
 // observation removed, the graph changed again, and the observer dropped
 // while one more observation of the same path stands. Any crash, freed
-// memory touched (sanitized builds), host reference left behind, or a
-// notification that names another key path than the one observed is a
-// finding. The first byte of an input is the options; the rest the key path.
+// memory touched (sanitized builds), host reference left behind, value of
+// the graph kept once the input is done, or a notification that names
+// another key path than the one observed is a finding. The first byte of an
+// input is the options; the rest the key path.
 #include "fuzz.h"
 
 #include "xhost/host.h"
@@ -32,7 +33,13 @@
 - (void)setNext:(FuzzGauge *)value;
 @end
 
+static int gGaugesAlive = 0;
+
 @implementation FuzzGauge
+- (id)init {
+  if ((self = [super init])) gGaugesAlive++;
+  return self;
+}
 - (double)level { return level; }
 - (void)setLevel:(double)value { level = value; }
 - (NSString *)label { return label; }
@@ -48,6 +55,7 @@
 - (void)dealloc {
   [label release];
   [next release];
+  gGaugesAlive--;
   [super dealloc];
 }
 @end
@@ -108,6 +116,7 @@ void run(const std::string &input) {
   const int64_t options = input.empty() ? 0 : uint8_t(input[0]) & 0x0F;
   gObservedPath = input.size() > 1 ? input.substr(1) : std::string();
   gWrongPath.clear();
+  const int aliveBefore = gGaugesAlive;
   FuzzGauge *root = [[FuzzGauge alloc] init];
   {
     xhost::AutoreleasePool pool;
@@ -127,8 +136,14 @@ void run(const std::string &input) {
     Stir(root, 3);
   }
   Stir(root, 4);  // the observer is gone: nothing may reach it
-  [root release];
+  {
+    xhost::AutoreleasePool pool;
+    [root release];
+  }
   if (!gWrongPath.empty()) throw fuzz::Finding("observed \"" + gObservedPath + "\", heard \"" + gWrongPath + "\"");
+  if (gGaugesAlive != aliveBefore)
+    throw fuzz::Finding("observed \"" + gObservedPath + "\": " + std::to_string(gGaugesAlive - aliveBefore) +
+                        " values kept");
 }
 
 }  // namespace

@@ -825,6 +825,27 @@ TEST_F(ArchiveTest, TheDefaultArchiverIsItsOwnCopy) {
   EXPECT_TRUE(host().call<bool>(a, "allowsKeyedCoding"));
 }
 
+// The default archiver's data lives while the archiver does, also past its
+// last member call, and goes with it: afterwards only the test holds it.
+TEST_F(ArchiveTest, TheDefaultArchiverOwnsItsData) {
+  NSData *data = nil;
+  {
+    Obj a = archiver();
+    id platform = (id)(intptr_t)host().get<int64_t>(a, "Handle");
+    {
+      xhost::AutoreleasePool pool;
+      data = [[platform archiverData] retain];
+    }
+    ASSERT_NE(data, nil);
+    EXPECT_GT([data retainCount], 1u);
+    host().call(a, "encodeInt32", int32_t(7), "kept");
+    Obj u = open(finish(a));
+    EXPECT_EQ(host().call<int32_t>(u, "decodeInt32", "kept"), 7);
+  }
+  EXPECT_EQ([data retainCount], 1u);
+  [data release];
+}
+
 TEST_F(ArchiveTest, DebugLinesOfTheArchiverAndTheCoders) {
   auto &h = host();
   {

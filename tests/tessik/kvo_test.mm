@@ -80,6 +80,52 @@ static int gThermometersFreed = 0;
 }
 @end
 
+// A link of a chain that knows no key but its own, and counts the links alive.
+static int gLinksAlive = 0;
+
+@interface CountedLink : NSObject {
+  CountedLink *next;
+}
+- (CountedLink *)next;
+- (void)setNext:(CountedLink *)value;
+@end
+
+@implementation CountedLink
+- (id)init {
+  if ((self = [super init])) gLinksAlive++;
+  return self;
+}
+- (CountedLink *)next { return next; }
+- (void)setNext:(CountedLink *)value {
+  [next autorelease];
+  next = [value retain];
+}
+- (void)dealloc {
+  [next release];
+  gLinksAlive--;
+  [super dealloc];
+}
+@end
+
+// Values under keys of any text, each change announced as setValue:forKey: does.
+@interface KeyedValues : NSObject {
+  NSMutableDictionary *values;
+}
+@end
+
+@implementation KeyedValues
+- (id)init {
+  if ((self = [super init])) values = [[NSMutableDictionary alloc] init];
+  return self;
+}
+- (id)valueForUndefinedKey:(NSString *)key { return [values objectForKey:key]; }
+- (void)setValue:(id)value forUndefinedKey:(NSString *)key { [values setObject:value forKey:key]; }
+- (void)dealloc {
+  [values release];
+  [super dealloc];
+}
+@end
+
 namespace {
 
 constexpr const char *kObserve = "addObserver(keyPath as string, options as integer = 5, context as variant = nil)";
@@ -476,6 +522,93 @@ TEST_F(KVOTest, KeyPathsKeepU0000) {
   EXPECT_HOST_EXCEPTION(host().call(observer, kObserve, host().str(refused), int64_t(3), REALobject(nullptr)),
                         "NSExceptionZRV", "A Cocoa NSInvalidArgumentException was not handled: " + reason);
   EXPECT_NE(log.text().find(reason), std::string::npos) << log.text();
+}
+
+TEST_F(KVOTest, ChangeRefusedAlongTheKeyPathKeepsNothing) {
+  // A value the path reaches lacks the key: the change raises, as on macOS,
+  // and once observer and chain are gone nothing of the change is kept.
+  const struct {
+    const char *keyPath;
+    bool changeSecondLink;  // the change replaces the second link, else the first
+  } cases[] = {{"next.missing", false}, {"next.next.missing", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keyPath);
+    gLinksAlive = 0;
+    int raised = 0;
+    for (int round = 0; round < 20; round++) {
+      xhost::AutoreleasePool pool;
+      CountedLink *root = [[[CountedLink alloc] init] autorelease];
+      [root setNext:[[[CountedLink alloc] init] autorelease]];
+      [[root next] setNext:[[[CountedLink alloc] init] autorelease]];
+      Obj observer = Observer(root);
+      Observe(observer, c.keyPath, 3);
+      CountedLink *changed = c.changeSecondLink ? [root next] : root;
+      try {
+        [changed setNext:[[[CountedLink alloc] init] autorelease]];
+      } catch (...) {  // the platform's exception, as a foreign one
+        raised++;
+      }
+    }
+    EXPECT_EQ(raised, 20);
+    EXPECT_EQ(gLinksAlive, 0);
+    EXPECT_TRUE(gHeard.empty());
+  }
+}
+
+TEST_F(KVOTest, ChangeRefusedAlongTheKeyPathLeavesTheObservationsWorking) {
+  // Every change of the link raises for the path that names a missing key,
+  // not the first one only; once that path is removed, the link's own
+  // observation hears the next change.
+  CountedLink *root = [[[CountedLink alloc] init] autorelease];
+  [root setNext:[[[CountedLink alloc] init] autorelease]];
+  Obj observer = Observer(root);
+  Observe(observer, "next", 1);
+  Observe(observer, "next.missing", 1);
+  int raised = 0;
+  auto change = [&] {
+    xhost::AutoreleasePool pool;
+    try {
+      [root setNext:[[[CountedLink alloc] init] autorelease]];
+    } catch (...) {  // the platform's exception, as a foreign one
+      raised++;
+    }
+  };
+  for (int round = 0; round < 3; round++) change();
+  EXPECT_EQ(raised, 3);
+  Remove(observer, "next.missing");
+  gHeard.clear();
+  change();
+  EXPECT_EQ(raised, 3);
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].keyPath, "next");
+}
+
+TEST_F(KVOTest, KeysOfAnyTextAreObserved) {
+  // Keys beyond ASCII, alone and along a path, are observed as any other.
+  const char *const keyPaths[] = {"\xC3\xA9", "temp\xC3\xA9rature", "\xE5\x90\x8D\xE5\x89\x8D",
+                                  "\xF0\x9F\x98\x80", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87.\xC3\xA9"};
+  for (const char *keyPath : keyPaths) {
+    SCOPED_TRACE(keyPath);
+    gHeard.clear();
+    KeyedValues *values = [[[KeyedValues alloc] init] autorelease];
+    NSArray *keys = [[NSString stringWithUTF8String:keyPath] componentsSeparatedByString:@"."];
+    KeyedValues *last = values;
+    if ([keys count] > 1) {
+      last = [[[KeyedValues alloc] init] autorelease];
+      [values setValue:last forKey:[keys objectAtIndex:0]];
+    }
+    Obj observer = Observer(values);
+    Observe(observer, keyPath, 3);
+    [last setValue:@"first" forKey:[keys lastObject]];
+    [last setValue:@"second" forKey:[keys lastObject]];
+    ASSERT_EQ(gHeard.size(), 2u);
+    EXPECT_EQ(gHeard[1].keyPath, keyPath);
+    EXPECT_EQ(gHeard[1].newValue, "second");
+    EXPECT_EQ(gHeard[1].oldValue, "first");
+    Remove(observer, keyPath);
+    [last setValue:@"third" forKey:[keys lastObject]];
+    EXPECT_EQ(gHeard.size(), 2u);
+  }
 }
 
 TEST_F(KVOTest, EmptyKeyPathIsRefused) {
