@@ -1,8 +1,6 @@
 // NSHelpManagerZRV: the shared help manager: help books of bundles, help
 // anchors and searches, and the application's context help mode.
-#include "frame/adapters.h"
-#include "frame/member.h"
-#include "frame/records.h"
+#include "frame/class_file.h"
 
 #import <AppKit/AppKit.h>
 #import "TessikPlatform/NSHelpManager+Tessik.h"

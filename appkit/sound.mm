@@ -1,16 +1,8 @@
 // NSSoundZRV: sounds from the pasteboard, bytes, URLs, files or by name;
 // playback control, channel mapping, the readable sound types and the sounds
 // installed in the standard sound folders.
+#include "frame/class_file.h"
 #include "appkit/sound_delegate.h"
-
-#include "convert/arrays.h"
-#include "convert/files.h"
-#include "convert/member_values.h"
-#include "frame/entry_points.h"
-#include "frame/adapters.h"
-#include "frame/failure.h"
-#include "frame/member.h"
-#include "frame/records.h"
 
 #import <AppKit/AppKit.h>
 #import "TessikPlatform/NSSound+Tessik.h"

@@ -7,14 +7,8 @@
 // free, also when Xojo code drops the last reference inside the event (the
 // delegate and the Xojo object are held for the length of the call).
 // Callbacks on another thread are handed to the host's thread.
+#include "frame/class_file.h"
 #include "appkit/sound_delegate.h"
-
-#include "frame/adapters.h"
-#include "frame/entry_points.h"
-#include "frame/events.h"
-#include "frame/guard.h"
-#include "frame/objects.h"
-#include "frame/records.h"
 
 @interface MyNSSoundDelegateZRV : NSObject <NSCopying> {
   REALobject target;  // the Xojo object, held without a host reference

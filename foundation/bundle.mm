@@ -1,14 +1,7 @@
 // NSBundleZRV: bundles, their resources, localized strings, information
 // dictionaries and the paths of their parts.
-#include "convert/arrays.h"
-#include "convert/member_values.h"
-#include "frame/entry_points.h"
-#include "frame/failure.h"
-#include "frame/adapters.h"
-#include "frame/member.h"
-#include "frame/records.h"
+#include "frame/class_file.h"
 
-#import <Foundation/Foundation.h>
 #import <AppKit/AppKit.h>
 #import "TessikPlatform/NSBundle+Tessik.h"
 

@@ -1,14 +1,7 @@
 // NSCharacterSetZRV and NSMutableCharacterSetZRV: the platform's character
 // sets, their plane-0 members as text and as a count, and the string
 // operations that take a set.
-#include "convert/strings.h"
-#include "frame/adapters.h"
-#include "frame/copies.h"
-#include "frame/member.h"
-#include "frame/object_required.h"
-#include "frame/records.h"
-
-#import <Foundation/Foundation.h>
+#include "frame/class_file.h"
 
 #include <string.h>
 

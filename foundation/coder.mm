@@ -3,17 +3,8 @@
 // values of every kind, CoreFoundation objects and geometry; and the reader
 // of the platform's old typed-stream archives.
 #include "convert/cf_objects.h"
-#include "convert/data.h"
-#include "convert/files.h"
-#include "convert/member_values.h"
-#include "convert/text.h"
-#include "frame/entry_points.h"
-#include "frame/failure.h"
-#include "frame/adapters.h"
-#include "frame/member.h"
-#include "frame/records.h"
+#include "frame/class_file.h"
 
-#import <Foundation/Foundation.h>
 #import "TessikPlatform/NSKeyedArchiver+Tessik.h"
 
 #include <algorithm>

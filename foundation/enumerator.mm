@@ -1,11 +1,7 @@
 // NSEnumeratorZRV and NSDirectoryEnumeratorZRV: object enumeration, and the
 // walk of a folder tree with the names of the file-attribute keys.
-#include "frame/adapters.h"
-#include "frame/host_object_member.h"
-#include "frame/member.h"
-#include "frame/records.h"
+#include "frame/class_file.h"
 
-#import <Foundation/Foundation.h>
 #import "TessikPlatform/NSFileManager+Tessik.h"
 
 // Instance data of NSEnumeratorZRV, which NSDirectoryEnumeratorZRV shares.

@@ -1,17 +1,7 @@
 // NSIndexSetZRV and NSMutableIndexSetZRV: sorted sets of non-negative
 // integers, their queries, Integer arrays and text form, and the changes of
 // the mutable form.
-#include "convert/arrays.h"
-#include "convert/member_values.h"
-#include "convert/strings.h"
-#include "frame/entry_points.h"
-#include "frame/adapters.h"
-#include "frame/copies.h"
-#include "frame/failure.h"
-#include "frame/member.h"
-#include "frame/records.h"
-
-#import <Foundation/Foundation.h>
+#include "frame/class_file.h"
 
 #include <stdio.h>
 #include <unistd.h>

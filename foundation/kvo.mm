@@ -8,18 +8,9 @@
 // reference inside the event (the observer and the Xojo object are held for
 // the length of the call). Notifications that arrive on another thread are
 // handed to the host's thread through its run loop.
-#include "convert/strings.h"
-#include "convert/member_values.h"
+#include "frame/class_file.h"
 #include "frame/core_part.h"
-#include "frame/entry_points.h"
-#include "frame/events.h"
-#include "frame/failure.h"
-#include "frame/guard.h"
-#include "frame/adapters.h"
-#include "frame/member.h"
-#include "frame/records.h"
 
-#import <Foundation/Foundation.h>
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
 #include <algorithm>

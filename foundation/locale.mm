@@ -2,14 +2,8 @@
 // codes in the locale's language, their exemplar character sets, and the
 // date and number conventions of a locale as NSLocaleDateZRV and
 // NSLocaleNumberZRV objects.
-#include "frame/adapters.h"
-#include "frame/failure.h"
-#include "frame/member.h"
-#include "frame/records.h"
-#include "frame/row_steps.h"
-#include "frame/wrapper_results.h"
+#include "frame/class_file.h"
 
-#import <Foundation/Foundation.h>
 #import "TessikPlatform/NSLocale+Tessik.h"
 
 STANDARD_LIFECYCLE(NSLocale)

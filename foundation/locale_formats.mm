@@ -1,12 +1,7 @@
 // NSLocaleDateZRV and NSLocaleNumberZRV: the date and number conventions of a
 // locale, read from (and for numbers written to) a date or number formatter.
 // Neither formats values.
-#include "frame/adapters.h"
-#include "frame/failure.h"
-#include "frame/member.h"
-#include "frame/records.h"
-
-#import <Foundation/Foundation.h>
+#include "frame/class_file.h"
 
 STANDARD_LIFECYCLE(NSDateFormatter)
 STANDARD_LIFECYCLE(NSNumberFormatter)

@@ -1,14 +1,7 @@
 // NSProcessInfoZRV and NSProcessInfoActivityZRV: facts about the process, its
 // host and operating system, and activities begun and ended.
-#include "frame/entry_points.h"
-#include "frame/adapters.h"
-#include "frame/failure.h"
-#include "frame/member.h"
-#include "frame/host_object_member.h"
-#include "frame/records.h"
-#include "frame/wrapper_results.h"
+#include "frame/class_file.h"
 
-#import <Foundation/Foundation.h>
 #import "TessikPlatform/NSProcessInfo+Newer.h"
 #import "TessikPlatform/NSProcessInfo+Tessik.h"
 

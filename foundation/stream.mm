@@ -1,16 +1,7 @@
 // NSStreamZRV, NSInputStreamZRV and NSOutputStreamZRV: byte streams to and
 // from memory, files and URLs, used synchronously.
-#include "convert/data.h"
-#include "convert/files.h"
-#include "convert/member_values.h"
-#include "convert/text.h"
-#include "frame/entry_points.h"
-#include "frame/adapters.h"
-#include "frame/failure.h"
-#include "frame/member.h"
-#include "frame/records.h"
+#include "frame/class_file.h"
 
-#import <Foundation/Foundation.h>
 #import "TessikPlatform/NSStream+Tessik.h"
 
 STANDARD_LIFECYCLE(NSStream)

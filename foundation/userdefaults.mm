@@ -1,9 +1,6 @@
 // NSUserDefaultsZRV: the platform's user defaults, read and written by key.
-#include "frame/adapters.h"
-#include "frame/member.h"
-#include "frame/records.h"
+#include "frame/class_file.h"
 
-#import <Foundation/Foundation.h>
 #import "TessikPlatform/NSUserDefaults+Tessik.h"
 
 STANDARD_LIFECYCLE(NSUserDefaults)

@@ -1,13 +1,5 @@
 // NSUUIDZRV: the platform's UUIDs.
-#include "convert/data.h"
-#include "convert/text.h"
-#include "frame/adapters.h"
-#include "frame/copies.h"
-#include "frame/failure.h"
-#include "frame/member.h"
-#include "frame/records.h"
-
-#import <Foundation/Foundation.h>
+#include "frame/class_file.h"
 
 STANDARD_LIFECYCLE(NSUUID)
 
