@@ -15,7 +15,6 @@ namespace xhost {
 
 namespace {
 Host *g_host = nullptr;
-constexpr size_t kGraveyardSize = 4096;
 
 std::string text_of(const char *p) { return p ? p : ""; }
 
@@ -133,6 +132,16 @@ uint32_t Host::announced_version() const { return impl_->announced_version; }
 const ClassInfo *Host::find_class(std::string_view name) const {
   auto it = impl_->by_name.find(name);
   return it == impl_->by_name.end() ? nullptr : it->second;
+}
+
+const ClassInfo *Host::Impl::class_named(const char *name) {
+  std::atomic<const ClassInfo *> &cached = class_by_address[(uintptr_t(name) >> 3) % kClassCacheSize];
+  const ClassInfo *c = cached.load(std::memory_order_relaxed);
+  if (c && std::strcmp(c->name.c_str(), name) == 0) return c;
+  auto it = by_name.find(std::string_view(name));
+  c = it == by_name.end() ? nullptr : it->second;
+  if (c) cached.store(c, std::memory_order_relaxed);
+  return c;
 }
 
 const ClassInfo &Host::cls(std::string_view name) const {
@@ -449,8 +458,14 @@ bool Host::Impl::is_a(REALobject o, const ClassInfo *cls) const {
 
 REALobject Host::Impl::new_object(const ClassInfo *cls) {
   const ClassHooks &h = cls->state->hooks;
-  auto *o = static_cast<REALobject>(std::calloc(1, std::max(h.object_size, sizeof(ObjectHeader))));
+  // malloc and a clear rather than calloc, which takes no chunk from the
+  // thread's cache of small chunks: the headers freed from the graveyard
+  // would pile up in the fast bins instead, which every allocation and free
+  // of a large MemoryBlock then sweeps.
+  const size_t size = std::max(h.object_size, sizeof(ObjectHeader));
+  auto *o = static_cast<REALobject>(std::malloc(size));
   if (!o) return nullptr;
+  std::memset(o, 0, size);
   ObjectHeader *hd = header(o);
   hd->magic = kLiveObject;
   hd->cls = cls;
@@ -539,10 +554,10 @@ void Host::Impl::destroy(REALobject o) {
 }
 
 void Host::Impl::bury(void *handle) {
-  graveyard.push_back(handle);
-  while (graveyard.size() > kGraveyardSize) {
-    void *old = graveyard.front();
-    graveyard.pop_front();
+  void *old = graveyard[graveyard_next];
+  graveyard[graveyard_next] = handle;
+  graveyard_next = (graveyard_next + 1) % kGraveyardSize;
+  if (old) {
     if (*static_cast<uint64_t *>(old) == kDeadString) delete static_cast<StringRec *>(old);
     else std::free(old);
   }
@@ -551,7 +566,7 @@ void Host::Impl::bury(void *handle) {
 // Only a reference error asks: a scan of the graveyard is cheaper than a set
 // kept up to date at every release.
 bool Host::Impl::buried(const void *handle) const {
-  return std::find(graveyard.begin(), graveyard.end(), handle) != graveyard.end();
+  return handle && std::find(graveyard.begin(), graveyard.end(), handle) != graveyard.end();
 }
 
 Obj Host::new_object(std::string_view cls_name) {

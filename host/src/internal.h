@@ -5,6 +5,7 @@
 
 #include "handle_set.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -112,6 +113,11 @@ struct Host::Impl {
   std::deque<ClassInfo> classes;
   std::vector<ClassInfo *> order;
   std::unordered_map<std::string, ClassInfo *, NameHash, NameEqual> by_name;
+  // Plug-ins name the classes they make from the same few places: the class
+  // last found for a name at an address is tried first, kept only when the
+  // text there is its name as registered.
+  static constexpr size_t kClassCacheSize = 32;
+  std::atomic<const ClassInfo *> class_by_address[kClassCacheSize] = {};
   std::deque<ClassState> class_states;
   std::vector<std::string> record_errors;
   uint32_t announced_version = 0;
@@ -126,7 +132,9 @@ struct Host::Impl {
   // Handles alive, and those recently released: the graveyard keeps them
   // (marked dead) so that a late unlock is reported, not a crash.
   HandleSet live_objects, live_strings;
-  std::deque<void *> graveyard;
+  static constexpr size_t kGraveyardSize = 4096;
+  std::vector<void *> graveyard = std::vector<void *>(kGraveyardSize);  // a ring, oldest next
+  size_t graveyard_next = 0;
   int64_t string_count = 0;
   uint64_t next_serial = 1;
   std::vector<std::string> reference_errors;
@@ -138,6 +146,7 @@ struct Host::Impl {
   int64_t arrays_created = 0;
 
   // ---- objects (host.cpp)
+  const ClassInfo *class_named(const char *name);  // of a non-null C string
   REALobject new_object(const ClassInfo *cls);
   void construct(const ClassInfo *cls, REALobject o);
   // A record constructor or destructor of class c on o.
