@@ -248,6 +248,12 @@ void Host::Impl::register_record(REALclassDefinition *rec) {
                             " differs from the announced version " +
                             std::to_string(loading_version));
 
+  // Room for every member at once: a Member is large to move.
+  auto count_of = [](const void *table, size_t count) { return table ? count : 0; };
+  info.members.reserve(count_of(rec->properties, rec->propertyCount) + count_of(rec->methods, rec->methodCount) +
+                       count_of(rec->events, rec->eventCount) + count_of(rec->constants, rec->constantCount) +
+                       count_of(rec->sharedProperties, rec->sharedPropertyCount) +
+                       count_of(rec->sharedMethods, rec->sharedMethodCount));
   auto add = [&](MemberKind kind, const std::string &text) -> Member & {
     std::string error;
     info.members.push_back(make_member(kind, text, error));
