@@ -464,18 +464,17 @@ bool Host::Impl::is_a(REALobject o, const ClassInfo *cls) const {
 
 REALobject Host::Impl::new_object(const ClassInfo *cls) {
   const ClassHooks &h = cls->state->hooks;
-  // malloc and a clear rather than calloc, which takes no chunk from the
-  // thread's cache of small chunks: the headers freed from the graveyard
-  // would pile up in the fast bins instead, which every allocation and free
-  // of a large MemoryBlock then sweeps.
+  // malloc rather than calloc, which takes no chunk from the thread's cache
+  // of small chunks: the headers freed from the graveyard would pile up in
+  // the fast bins instead, which every allocation and free of a large
+  // MemoryBlock then sweeps. The header is written whole and the class data
+  // cleared apart, a clear the compiler does not turn back into calloc.
   const size_t size = std::max(h.object_size, sizeof(ObjectHeader));
   auto *o = static_cast<REALobject>(std::malloc(size));
   if (!o) return nullptr;
-  std::memset(o, 0, size);
   ObjectHeader *hd = header(o);
-  hd->magic = kLiveObject;
-  hd->cls = cls;
-  hd->refs = 1;
+  *hd = ObjectHeader{kLiveObject, cls, 0, 0, 1, 0, 0};
+  std::memset(hd + 1, 0, size - sizeof(ObjectHeader));
   {
     std::lock_guard<std::recursive_mutex> g(mutex);
     hd->serial = next_serial++;
@@ -566,6 +565,12 @@ void Host::Impl::bury(void *handle) {
   if (old) {
     if (*static_cast<uint64_t *>(old) == kDeadString) delete static_cast<StringRec *>(old);
     else std::free(old);
+  }
+  // The next release frees the oldest handle, long out of the caches: its
+  // memory (and the allocator's word before it) is fetched meanwhile.
+  if (const char *next = static_cast<const char *>(graveyard[graveyard_next])) {
+    __builtin_prefetch(next - sizeof(size_t), 1);
+    __builtin_prefetch(next, 1);
   }
 }
 
