@@ -2,11 +2,14 @@
 // script against a bare GNUstep program that prints one line. Both run many
 // times, interleaved so that a busy machine slows both alike; the figure is
 // the ratio of the medians, and beside it the ratio of the fastest runs,
-// which a busy machine disturbs least. The machine's load average before and
-// after the runs follows, to tell a quiet measurement from a busy one.
+// which a busy machine disturbs least, and the ratio of the median processor
+// times (user and system), which leave out the time spent waiting for a
+// processor. The machine's load average before and after the runs follows,
+// to tell a quiet measurement from a busy one.
 //   tessik_startup_bench [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +25,13 @@ extern char **environ;
 
 namespace {
 
-// Milliseconds from spawn to exit, output discarded; negative on failure.
-double run_once(const std::vector<std::string> &argv) {
+struct Times {
+  double wall, processor;  // milliseconds
+};
+
+// Milliseconds from spawn to exit, and of processor time, output discarded;
+// negative on failure.
+Times run_once(const std::vector<std::string> &argv) {
   std::vector<char *> args;
   for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
@@ -35,8 +43,12 @@ double run_once(const std::vector<std::string> &argv) {
   int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  if (failed || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {-1, -1};
+  auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+          ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 // The one-minute load average, or -1 when unknown.
@@ -57,23 +69,26 @@ int main(int argc, char **argv) {
   std::string script = "/tmp/tessik-startup-" + std::to_string(getpid()) + ".xs";
   std::ofstream(script) << "Print \"hello\"\n";
   std::vector<std::string> plughost{TESSIK_PLUGHOST, "run", script}, baseline{TESSIK_BASELINE};
-  std::vector<double> tool, bare;
+  std::vector<double> tool, bare, tool_processor, bare_processor;
   double load_before = load_average();
   for (int i = 0; i < runs + 3; ++i) {
-    double t = run_once(plughost), b = run_once(baseline);
-    if (t < 0 || b < 0) {
-      std::fprintf(stderr, "tessik_startup_bench: %s failed\n", t < 0 ? "plughost run" : "the baseline");
+    Times t = run_once(plughost), b = run_once(baseline);
+    if (t.wall < 0 || b.wall < 0) {
+      std::fprintf(stderr, "tessik_startup_bench: %s failed\n", t.wall < 0 ? "plughost run" : "the baseline");
       std::remove(script.c_str());
       return 1;
     }
-    if (i >= 3) tool.push_back(t), bare.push_back(b);  // the first runs warm the caches
+    if (i < 3) continue;  // the first runs warm the caches
+    tool.push_back(t.wall), bare.push_back(b.wall);
+    tool_processor.push_back(t.processor), bare_processor.push_back(b.processor);
   }
   std::remove(script.c_str());
   double t = median(tool), b = median(bare);
   double tf = *std::min_element(tool.begin(), tool.end()), bf = *std::min_element(bare.begin(), bare.end());
+  double tp = median(tool_processor), bp = median(bare_processor);
   std::printf("start-up, median of %d runs: plughost run of a one-line script %.1f ms, "
-              "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f); "
-              "load average %.1f before, %.1f after\n",
-              runs, t, b, t / b, tf, bf, tf / bf, load_before, load_average());
+              "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f; "
+              "processor time %.1f and %.1f ms, ratio %.2f); load average %.1f before, %.1f after\n",
+              runs, t, b, t / b, tf, bf, tf / bf, tp, bp, tp / bp, load_before, load_average());
   return 0;
 }

@@ -5,11 +5,12 @@
 #   objc_unity_sources(<out-var> <name> <source>...)
 # sets <out-var> to the sources with the Objective-C ones (.m) replaced by one
 # unit <name>_unity.m and the Objective-C++ ones (.mm) by one <name>_unity.mm,
-# each of which includes its sources in order; other sources stay as they are,
-# and so do sources with a thread-local variable: the leak checker of this
-# toolchain misreads a library's dynamic thread-local block when such
-# variables of several sources share a unit (it then stops the process).
-# Which sources those are is read when the build is configured.
+# each of which includes its sources in order; other sources stay as they are.
+# In a sanitized build (TESSIK_SANITIZE) so do sources with a thread-local
+# variable: the leak checker of this toolchain misreads a library's dynamic
+# thread-local block when such variables of several sources share a unit (it
+# then stops the process). Which sources those are is read when the build is
+# configured.
 # A unity file is rewritten only when its list of sources changes, and the
 # compiler's dependency list rebuilds it when an included source changes.
 function(objc_unity_sources out name)
@@ -19,7 +20,7 @@ function(objc_unity_sources out name)
   foreach(_source ${ARGN})
     get_filename_component(_source ${_source} ABSOLUTE)
     set(_thread_local)
-    if(_source MATCHES "\\.mm?$")
+    if(TESSIK_SANITIZE AND _source MATCHES "\\.mm?$")
       file(STRINGS ${_source} _thread_local REGEX "__thread|_Thread_local|thread_local")
     endif()
     if(_thread_local)

@@ -57,13 +57,12 @@ static NSData *OutputData(NSOutputStream *stream) {
 // ---------------------------------------------------------------- NSInputStreamZRV
 
 // A new zero-filled MemoryBlock of the size, with one reference; null when the
-// host cannot make one (its own exception is caught and dropped).
+// host cannot make one. Made without an exception handler of the host's: the
+// caller raises its own exception on null, which takes the place of any the
+// host raised.
 static HostObject<REALmemoryBlock> NewEmptyMemoryBlock(int64_t size) {
   MemoryBlockWork work = {size, nullptr};
-  if (auto callWithHandler = HOST_ENTRY(PluginCallFunctionWithExceptionHandler))
-    UnlockObjectZRV(callWithHandler(REALNewMemoryBlockWork, &work));
-  else
-    REALNewMemoryBlockWork(&work);
+  REALNewMemoryBlockWork(&work);
   return HostObject<REALmemoryBlock>::adopt(work.result);
 }
 

@@ -6,12 +6,17 @@
 namespace xhost {
 
 namespace {
+// Declarations are ASCII; the checks stay inline, off the locale's tables.
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_word(char c) { return is_digit(c) || (fold(c) >= 'a' && fold(c) <= 'z') || c == '_'; }
+
 struct Scanner {
   std::string_view text;
   size_t pos = 0;
 
   void skip() {
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    while (pos < text.size() && is_space(text[pos])) ++pos;
   }
   bool at_end() {
     skip();
@@ -33,10 +38,8 @@ struct Scanner {
   std::string identifier(const char *what) {
     skip();
     size_t b = pos;
-    while (pos < text.size() &&
-           (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '_'))
-      ++pos;
-    if (b == pos || std::isdigit(static_cast<unsigned char>(text[b]))) fail(what);
+    while (pos < text.size() && is_word(text[pos])) ++pos;
+    if (b == pos || is_digit(text[b])) fail(what);
     return std::string(text.substr(b, pos - b));
   }
   // A keyword such as "As", whole word, any case.
@@ -44,9 +47,7 @@ struct Scanner {
     skip();
     size_t n = std::char_traits<char>::length(word);
     if (pos + n > text.size() || !same_name(text.substr(pos, n), word)) return false;
-    if (pos + n < text.size() &&
-        (std::isalnum(static_cast<unsigned char>(text[pos + n])) || text[pos + n] == '_'))
-      return false;
+    if (pos + n < text.size() && is_word(text[pos + n])) return false;
     pos += n;
     return true;
   }
@@ -73,7 +74,7 @@ struct Scanner {
     }
     if (quoted) fail("a closing quote in a default value");
     size_t e = pos;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    while (e > b && is_space(text[e - 1])) --e;
     if (e == b) fail("a default value after \"=\"");
     return std::string(text.substr(b, e - b));
   }

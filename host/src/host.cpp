@@ -15,7 +15,6 @@ namespace xhost {
 
 namespace {
 Host *g_host = nullptr;
-constexpr size_t kGraveyardSize = 4096;
 
 std::string text_of(const char *p) { return p ? p : ""; }
 
@@ -135,6 +134,16 @@ const ClassInfo *Host::find_class(std::string_view name) const {
   return it == impl_->by_name.end() ? nullptr : it->second;
 }
 
+const ClassInfo *Host::Impl::class_named(const char *name) {
+  std::atomic<const ClassInfo *> &cached = class_by_address[(uintptr_t(name) >> 3) % kClassCacheSize];
+  const ClassInfo *c = cached.load(std::memory_order_relaxed);
+  if (c && std::strcmp(c->name.c_str(), name) == 0) return c;
+  auto it = by_name.find(std::string_view(name));
+  c = it == by_name.end() ? nullptr : it->second;
+  if (c) cached.store(c, std::memory_order_relaxed);
+  return c;
+}
+
 const ClassInfo &Host::cls(std::string_view name) const {
   const ClassInfo *c = find_class(name);
   if (!c) throw HostError("no class named \"" + std::string(name) + "\"");
@@ -159,7 +168,12 @@ ClassInfo &Host::Impl::add_class(ClassInfo info, ClassHooks class_hooks) {
   ClassInfo &c = classes.back();
   for (auto &m : c.members) m.owner = &c;
   if (!class_hooks.object_size) class_hooks.object_size = c.data_offset + c.data_size;
-  hooks[&c] = class_hooks;
+  ClassState &state = class_states.emplace_back();
+  state.hooks = class_hooks;
+  for (auto &m : c.members)  // the last one declared, should there be several
+    if (m.kind == MemberKind::Method && same_name(m.decl.name, "Destructor") && m.decl.params.empty())
+      state.destructor = &m;
+  c.state = &state;
   order.push_back(&c);
   by_name[c.name] = &c;
   return c;
@@ -234,6 +248,12 @@ void Host::Impl::register_record(REALclassDefinition *rec) {
                             " differs from the announced version " +
                             std::to_string(loading_version));
 
+  // Room for every member at once: a Member is large to move.
+  auto count_of = [](const void *table, size_t count) { return table ? count : 0; };
+  info.members.reserve(count_of(rec->properties, rec->propertyCount) + count_of(rec->methods, rec->methodCount) +
+                       count_of(rec->events, rec->eventCount) + count_of(rec->constants, rec->constantCount) +
+                       count_of(rec->sharedProperties, rec->sharedPropertyCount) +
+                       count_of(rec->sharedMethods, rec->sharedMethodCount));
   auto add = [&](MemberKind kind, const std::string &text) -> Member & {
     std::string error;
     info.members.push_back(make_member(kind, text, error));
@@ -426,10 +446,10 @@ void Host::Impl::reference_error(std::string text) {
 void Host::Impl::handle_error(const char *use, const void *handle, const char *what) {
   std::string kind(what);
   reference_error(use + std::string(" of ") +
-                  (dead_handles.count(handle) ? "a released " + kind : "an unknown " + kind + " handle"));
+                  (buried(handle) ? "a released " + kind : "an unknown " + kind + " handle"));
 }
 
-bool Host::Impl::valid(REALobject o) const { return o && live_objects.count(o); }
+bool Host::Impl::valid(REALobject o) const { return o && live_objects.contains(o); }
 
 const ClassInfo *Host::Impl::class_of(REALobject o) const {
   std::lock_guard<std::recursive_mutex> g(const_cast<std::recursive_mutex &>(mutex));
@@ -443,19 +463,23 @@ bool Host::Impl::is_a(REALobject o, const ClassInfo *cls) const {
 }
 
 REALobject Host::Impl::new_object(const ClassInfo *cls) {
-  const ClassHooks &h = hooks.at(cls);
-  auto *o = static_cast<REALobject>(std::calloc(1, std::max(h.object_size, sizeof(ObjectHeader))));
+  const ClassHooks &h = cls->state->hooks;
+  // malloc rather than calloc, which takes no chunk from the thread's cache
+  // of small chunks: the headers freed from the graveyard would pile up in
+  // the fast bins instead, which every allocation and free of a large
+  // MemoryBlock then sweeps. The header is written whole and the class data
+  // cleared apart, a clear the compiler does not turn back into calloc.
+  const size_t size = std::max(h.object_size, sizeof(ObjectHeader));
+  auto *o = static_cast<REALobject>(std::malloc(size));
   if (!o) return nullptr;
   ObjectHeader *hd = header(o);
-  hd->magic = kLiveObject;
-  hd->cls = cls;
-  hd->refs = 1;
+  *hd = ObjectHeader{kLiveObject, cls, 0, 0, 1, 0, 0};
+  std::memset(hd + 1, 0, size - sizeof(ObjectHeader));
   {
     std::lock_guard<std::recursive_mutex> g(mutex);
     hd->serial = next_serial++;
     live_objects.insert(o);
-    dead_handles.erase(o);
-    object_counts[cls->name]++;
+    cls->state->live++;
   }
   construct(cls, o);
   return o;
@@ -465,7 +489,7 @@ REALobject Host::Impl::new_object(const ClassInfo *cls) {
 void Host::Impl::construct(const ClassInfo *c, REALobject o) {
   if (!c) return;
   construct(c->super, o);
-  run_hook(c, hooks.at(c).constructor, o);
+  run_hook(c, c->state->hooks.constructor, o);
 }
 
 void Host::Impl::run_hook(const ClassInfo *c, void (*hook)(REALobject), REALobject o) {
@@ -497,7 +521,7 @@ void Host::Impl::unlock(REALobject o) {
     ObjectHeader *h = header(o);
     if (--h->refs > 0 || h->destroying) {
       if (h->refs < 0) reference_error("unlock of " + h->cls->name + " during its destruction");
-      if (!h->destroying) released = hooks.at(h->cls).released;
+      if (!h->destroying) released = h->cls->state->hooks.released;
       if (!released) return;
     } else {
       h->destroying = 1;
@@ -512,11 +536,8 @@ void Host::Impl::destroy(REALobject o) {
   // Exceptions raised by destructors reach nobody; the caller's own stays.
   REALobject outer = take_pending();
   for (const ClassInfo *c = cls; c; c = c->super) {
-    const Member *dtor = nullptr;
-    for (auto &m : c->members)
-      if (m.kind == MemberKind::Method && same_name(m.decl.name, "Destructor") && m.decl.params.empty())
-        dtor = &m;
-    auto record_dtor = hooks.at(c).destructor;
+    const Member *dtor = c->state->destructor;
+    auto record_dtor = c->state->hooks.destructor;
     try {
       if (dtor && dtor->function)
         run_plugin([&] { reinterpret_cast<void (*)(REALobject)>(dtor->function)(o); });
@@ -533,20 +554,30 @@ void Host::Impl::destroy(REALobject o) {
   std::lock_guard<std::recursive_mutex> g(mutex);
   header(o)->magic = kDeadObject;
   live_objects.erase(o);
-  dead_handles.insert(o);
-  if (--object_counts[cls->name] == 0) object_counts.erase(cls->name);
+  cls->state->live--;
   bury(o);
 }
 
 void Host::Impl::bury(void *handle) {
-  graveyard.push_back(handle);
-  while (graveyard.size() > kGraveyardSize) {
-    void *old = graveyard.front();
-    graveyard.pop_front();
-    dead_handles.erase(old);
+  void *old = graveyard[graveyard_next];
+  graveyard[graveyard_next] = handle;
+  graveyard_next = (graveyard_next + 1) % kGraveyardSize;
+  if (old) {
     if (*static_cast<uint64_t *>(old) == kDeadString) delete static_cast<StringRec *>(old);
     else std::free(old);
   }
+  // The next release frees the oldest handle, long out of the caches: its
+  // memory (and the allocator's word before it) is fetched meanwhile.
+  if (const char *next = static_cast<const char *>(graveyard[graveyard_next])) {
+    __builtin_prefetch(next - sizeof(size_t), 1);
+    __builtin_prefetch(next, 1);
+  }
+}
+
+// Only a reference error asks: a scan of the graveyard is cheaper than a set
+// kept up to date at every release.
+bool Host::Impl::buried(const void *handle) const {
+  return handle && std::find(graveyard.begin(), graveyard.end(), handle) != graveyard.end();
 }
 
 Obj Host::new_object(std::string_view cls_name) {
@@ -643,7 +674,10 @@ Obj Host::take_pending_exception() { return Obj::adopt(impl_->take_pending()); }
 
 std::map<std::string, int64_t> Host::live_objects() const {
   std::lock_guard<std::recursive_mutex> g(impl_->mutex);
-  return impl_->object_counts;
+  std::map<std::string, int64_t> counts;
+  for (const ClassInfo *c : impl_->order)
+    if (c->state->live) counts[c->name] = c->state->live;
+  return counts;
 }
 
 int64_t Host::live_strings() const {
@@ -674,10 +708,10 @@ std::string Host::leak_report() const {
   for (auto &[name, count] : objects) out << " " << name << "=" << count;
   out << "; live strings: " << live_strings();
   std::lock_guard<std::recursive_mutex> g(impl_->mutex);
-  for (const void *s : impl_->live_strings) {
+  impl_->live_strings.for_each([&](const void *s) {
     const StringRec *r = static_cast<const StringRec *>(s);
     out << "\n  string \"" << r->bytes.substr(0, 60) << "\" refs=" << r->refs;
-  }
+  });
   for (auto &e : impl_->reference_errors) out << "\nreference error: " << e;
   return out.str();
 }

@@ -3,6 +3,9 @@
 
 #include "xhost/host.h"
 
+#include "handle_set.h"
+
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -79,6 +82,14 @@ struct ClassHooks {
   void (*released)(REALobject) = nullptr;
 };
 
+// What the host keeps of each class for its objects' lives, found from the
+// class in one step.
+struct ClassState {
+  ClassHooks hooks;
+  const Member *destructor = nullptr;  // its own "Destructor" method, if declared
+  int64_t live = 0;                    // objects of exactly this class alive
+};
+
 // Where a class's own instance data starts: after the header, or after its
 // superclass's data rounded up to 8 bytes.
 size_t data_offset_after(const ClassInfo *super);
@@ -102,7 +113,12 @@ struct Host::Impl {
   std::deque<ClassInfo> classes;
   std::vector<ClassInfo *> order;
   std::unordered_map<std::string, ClassInfo *, NameHash, NameEqual> by_name;
-  std::unordered_map<const ClassInfo *, ClassHooks> hooks;
+  // Plug-ins name the classes they make from the same few places: the class
+  // last found for a name at an address is tried first, kept only when the
+  // text there is its name as registered.
+  static constexpr size_t kClassCacheSize = 32;
+  std::atomic<const ClassInfo *> class_by_address[kClassCacheSize] = {};
+  std::deque<ClassState> class_states;
   std::vector<std::string> record_errors;
   uint32_t announced_version = 0;
   uint32_t loading_version = 0;    // announced by the plug-in being loaded
@@ -113,12 +129,12 @@ struct Host::Impl {
 
   std::map<std::string, const Member *> member_cache;
 
-  // Handles alive and those recently released (kept so that a late unlock
-  // is reported, not a crash).
-  std::unordered_set<const void *> live_objects, live_strings;
-  std::unordered_set<const void *> dead_handles;
-  std::deque<void *> graveyard;
-  std::map<std::string, int64_t> object_counts;
+  // Handles alive, and those recently released: the graveyard keeps them
+  // (marked dead) so that a late unlock is reported, not a crash.
+  HandleSet live_objects, live_strings;
+  static constexpr size_t kGraveyardSize = 4096;
+  std::vector<void *> graveyard = std::vector<void *>(kGraveyardSize);  // a ring, oldest next
+  size_t graveyard_next = 0;
   int64_t string_count = 0;
   uint64_t next_serial = 1;
   std::vector<std::string> reference_errors;
@@ -130,6 +146,7 @@ struct Host::Impl {
   int64_t arrays_created = 0;
 
   // ---- objects (host.cpp)
+  const ClassInfo *class_named(const char *name);  // of a non-null C string
   REALobject new_object(const ClassInfo *cls);
   void construct(const ClassInfo *cls, REALobject o);
   // A record constructor or destructor of class c on o.
@@ -142,6 +159,7 @@ struct Host::Impl {
   bool is_a(REALobject o, const ClassInfo *cls) const;
   void destroy(REALobject o);
   void bury(void *handle);  // keeps a released handle for a while, then frees it
+  bool buried(const void *handle) const;
   void reference_error(std::string text);
   // "<use> of a released <what>" or "<use> of an unknown <what> handle".
   void handle_error(const char *use, const void *handle, const char *what);

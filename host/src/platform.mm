@@ -8,7 +8,12 @@
 
 namespace xhost {
 
-void *platform_pool_push() { return [[NSAutoreleasePool alloc] init]; }
+// The class is looked up once: each message to a class by name asks the
+// runtime for it by name again.
+void *platform_pool_push() {
+  static Class poolClass = [NSAutoreleasePool class];
+  return [[poolClass alloc] init];
+}
 
 void platform_pool_pop(void *pool) { [static_cast<NSAutoreleasePool *>(pool) release]; }
 

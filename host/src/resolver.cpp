@@ -24,7 +24,7 @@ void RegisterPluginVersion(uint32_t version) {
 void PluginRegisterClass(REALclassDefinition *rec) { impl().register_record(rec); }
 
 REALobject PluginNewInstance(const char *name) {
-  const ClassInfo *c = name ? Host::get().find_class(name) : nullptr;
+  const ClassInfo *c = name ? impl().class_named(name) : nullptr;
   return c ? impl().new_object(c) : nullptr;
 }
 
@@ -34,7 +34,7 @@ void REALLockString(REALstring s) { impl().lock(s); }
 void REALUnlockString(REALstring s) { impl().unlock(s); }
 
 REALclassRef pluginObjectType(const char *name) {
-  return name ? const_cast<ClassInfo *>(Host::get().find_class(name)) : nullptr;
+  return name ? const_cast<ClassInfo *>(impl().class_named(name)) : nullptr;
 }
 
 int RuntimeObjectIsa(REALobject o, REALclassRef ref) {

@@ -141,12 +141,11 @@ REALstring Host::Impl::new_string(const void *bytes, size_t length, uint32_t enc
   auto s = reinterpret_cast<REALstring>(r);
   std::lock_guard<std::recursive_mutex> g(mutex);
   live_strings.insert(r);
-  dead_handles.erase(r);
   string_count++;
   return s;
 }
 
-bool Host::Impl::valid(REALstring s) const { return s && live_strings.count(s); }
+bool Host::Impl::valid(REALstring s) const { return s && live_strings.contains(s); }
 
 const StringRec *Host::Impl::live_record(REALstring s, const char *use) const {
   auto &self = const_cast<Impl &>(*this);  // reporting is the only change
@@ -173,7 +172,6 @@ void Host::Impl::unlock(REALstring s) {
   r->bytes.clear();
   r->bytes.shrink_to_fit();
   live_strings.erase(r);
-  dead_handles.insert(r);
   string_count--;
   bury(r);
 }

@@ -2,6 +2,7 @@
 // reference counting and its errors.
 #include "plugin_test.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -61,6 +62,37 @@ TEST_F(Objects, ExtraUnlockIsAReferenceErrorNotACrash) {
   EXPECT_EQ(host().reference_errors().back(), "read of a released string");
   EXPECT_NE(xhost_test::leaks_since(host(), {}, 0, 0), "");
   const_cast<std::vector<std::string> &>(host().reference_errors()).clear();
+}
+
+// Names are looked up anew whenever the text at an address changes: one
+// buffer names each class in turn, in any case, and then no class at all.
+TEST_F(Objects, NewInstanceByNameFollowsTheTextNotItsAddress) {
+  auto new_instance = reinterpret_cast<REALobject (*)(const char *)>(host().resolver()("PluginNewInstance"));
+  auto object_type = reinterpret_cast<REALclassRef (*)(const char *)>(host().resolver()("pluginObjectType"));
+  auto unlock = reinterpret_cast<void (*)(REALobject)>(host().resolver()("REALUnlockObject"));
+  log();
+  struct Case {
+    const char *name;
+    const char *made;  // its class, or null for no object
+  } cases[] = {
+      {"TPBase", "TPBase"},       {"TPDerived", "TPDerived"}, {"TPBase", "TPBase"}, {"tpderived", "TPDerived"},
+      {"MemoryBlock", "MemoryBlock"}, {"TPNothing", nullptr},    {"", nullptr},      {"TPDerived", "TPDerived"},
+  };
+  char name[32];
+  for (const Case &c : cases) {
+    std::snprintf(name, sizeof name, "%s", c.name);
+    REALobject o = new_instance(name);
+    if (!c.made) {
+      EXPECT_EQ(o, nullptr) << c.name;
+      EXPECT_EQ(object_type(name), nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(o, nullptr) << c.name;
+    EXPECT_EQ(host().class_of(o), c.made) << c.name;
+    EXPECT_EQ(object_type(name), object_type(c.made)) << c.name;
+    unlock(o);
+  }
+  log();
 }
 
 TEST_F(Objects, LeakReportNamesWhatIsAlive) {

@@ -130,6 +130,8 @@ struct Member {
   const struct ClassInfo *owner = nullptr;  // the class that declares it
 };
 
+struct ClassState;  // the host's own bookkeeping of a class
+
 struct ClassInfo {
   std::string name;
   const ClassInfo *super = nullptr;
@@ -143,6 +145,7 @@ struct ClassInfo {
   std::string plugin;                    // path of the plug-in that registered it
   // Script or test subclasses: event name -> handler.
   std::map<std::string, void *> handlers;
+  ClassState *state = nullptr;           // set when the host adds the class
 };
 
 // ------------------------------------------------------------ owned handles
