@@ -45,23 +45,20 @@ static void EndActivity(ActivityData *data) {
 // leaking it.
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
   HostObject<> activity;
-  ScopedNS<id> token;
   bool returned = guardedVoid([&] {
     NSProcessInfo *info = [NSProcessInfo processInfo];
     if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return;
     activity = HostObject<>::adopt(NewInstanceZRV("NSProcessInfoActivityZRV"));
     if (!activity) return;
     BuildFields<ActivityData>(activity.get());
+    ActivityData *data = FieldsOf<ActivityData>(activity.get());
     NSString *text = PlatformText(reason);
-    token = ScopedNS<id>::retain([info beginActivityWithOptions:(NSActivityOptions)options reason:text]);
+    data->token = ScopedNS<id>::retain([info beginActivityWithOptions:(NSActivityOptions)options reason:text]);
+    data->active = 1;
+    data->options = options;
+    data->reason = HostString::retain(reason);
   });
-  if (!returned || !activity) return nullptr;
-  ActivityData *data = FieldsOf<ActivityData>(activity.get());
-  data->token = std::move(token);
-  data->active = 1;
-  data->options = options;
-  data->reason = HostString::retain(reason);
-  return activity.release();
+  return returned ? activity.release() : nullptr;
 }
 
 // The activity's own fields, not a wrapped object; nil raises.
