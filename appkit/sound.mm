@@ -13,18 +13,10 @@
   RB_ASSIGNABLE_FLAGS(getter, setter, declaration, kRBFlagsSince2020)
 
 // The names of the sound files in the standard sound folders, computed once
-// per process.
-@interface NSSound (SoundList)
-+ (NSArray *)availableSounds;
-@end
-
-// Kept until the process ends.
-static ScopedNS<NSArray *> SLSoundList;
-
-@implementation NSSound (SoundList)
-
-+ (NSArray *)availableSounds {
-  if (SLSoundList) return SLSoundList.get();
+// per process and kept until it ends.
+static NSArray *AvailableSounds() {
+  static ScopedNS<NSArray *> list;
+  if (list) return list.get();
   NSMutableArray *names = [NSMutableArray array];
   NSArray *types = [NSSound soundUnfilteredFileTypes];
   NSFileManager *files = [NSFileManager defaultManager];
@@ -43,11 +35,9 @@ static ScopedNS<NSArray *> SLSoundList;
         [names addObject:[entry stringByDeletingPathExtension]];
     }
   }
-  SLSoundList = ScopedNS<NSArray *>::retain([names sortedArrayUsingSelector:@selector(compare:)]);
-  return SLSoundList.get();
+  list = ScopedNS<NSArray *>::retain([names sortedArrayUsingSelector:@selector(compare:)]);
+  return list.get();
 }
-
-@end
 
 STANDARD_LIFECYCLE(NSSound)
 
@@ -125,7 +115,7 @@ static REALmethodDefinition NSSoundSharedMethods[] = {
     SOUND_LIST(soundUnfilteredTypes),
     SOUND_LIST(soundUnfilteredFileTypes),
     SOUND_LIST(soundUnfilteredPasteboardTypes),
-    SOUND_LIST(availableSounds),
+    SOUND_METHOD(Shared<[] { return StringList{AvailableSounds()}; }>, "availableSounds as string()"),
     SOUND_METHOD(Shared<[]() -> bool { return [NSSound canInitWithPasteboard:[NSPasteboard generalPasteboard]]; }>,
                  "canInitWithPasteboard as boolean"),
     // The platform keeps sounds found by name; the wrapper holds its own retain.

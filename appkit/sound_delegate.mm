@@ -13,7 +13,6 @@
 @interface MyNSSoundDelegateZRV : NSObject <NSCopying> {
   REALobject target;  // the Xojo object, held without a host reference
 }
-- (REALobject)targetObject;
 - (void)setTargetObject:(REALobject)xojoObject;
 - (void)sound:(NSSound *)sound didFinishPlaying:(BOOL)finished;
 @end
@@ -47,17 +46,8 @@ static void RaiseSoundFinished(REALobject xojo, NSSound *sound, BOOL finished) {
   return [self retain];
 }
 
-- (REALobject)targetObject {
-  return target;
-}
-
 - (void)setTargetObject:(REALobject)xojoObject {
   target = xojoObject;
-}
-
-- (void)dealloc {
-  target = nullptr;
-  [super dealloc];
 }
 
 - (void)sound:(NSSound *)sound didFinishPlaying:(BOOL)finished {

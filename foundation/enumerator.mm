@@ -46,16 +46,14 @@ static FolderPath nextFile(REALobject self) {
 
 // The file-attribute keys, in record order. Each shared method answers the
 // platform constant of its name.
-#define FILE_ATTRIBUTE_KEYS(X)                                                           \
-  X(NSFileType) X(NSFileTypeDirectory) X(NSFileTypeRegular) X(NSFileTypeSymbolicLink)    \
-  X(NSFileTypeSocket) X(NSFileTypeCharacterSpecial) X(NSFileTypeBlockSpecial)            \
-  X(NSFileTypeUnknown) X(NSFileSize) X(NSFileModificationDate) X(NSFileReferenceCount)   \
-  X(NSFileDeviceIdentifier) X(NSFileOwnerAccountName) X(NSFileGroupOwnerAccountName)     \
-  X(NSFilePosixPermissions) X(NSFileSystemNumber) X(NSFileSystemFileNumber)              \
-  X(NSFileExtensionHidden) X(NSFileHFSCreatorCode) X(NSFileHFSTypeCode) X(NSFileImmutable) \
-  X(NSFileAppendOnly) X(NSFileCreationDate) X(NSFileOwnerAccountID)                      \
-  X(NSFileGroupOwnerAccountID) X(NSFileBusy) X(NSFileSystemSize) X(NSFileSystemFreeSize) \
-  X(NSFileSystemNodes) X(NSFileSystemFreeNodes)
+#define FILE_ATTRIBUTE_KEYS(X)                                                                                 \
+  X(NSFileType), X(NSFileTypeDirectory), X(NSFileTypeRegular), X(NSFileTypeSymbolicLink), X(NSFileTypeSocket), \
+  X(NSFileTypeCharacterSpecial), X(NSFileTypeBlockSpecial), X(NSFileTypeUnknown), X(NSFileSize),               \
+  X(NSFileModificationDate), X(NSFileReferenceCount), X(NSFileDeviceIdentifier), X(NSFileOwnerAccountName),    \
+  X(NSFileGroupOwnerAccountName), X(NSFilePosixPermissions), X(NSFileSystemNumber), X(NSFileSystemFileNumber), \
+  X(NSFileExtensionHidden), X(NSFileHFSCreatorCode), X(NSFileHFSTypeCode), X(NSFileImmutable),                 \
+  X(NSFileAppendOnly), X(NSFileCreationDate), X(NSFileOwnerAccountID), X(NSFileGroupOwnerAccountID),           \
+  X(NSFileBusy), X(NSFileSystemSize), X(NSFileSystemFreeSize), X(NSFileSystemNodes), X(NSFileSystemFreeNodes)
 
 // Path, Destructor, the constructors and nextFile work on the base path beside
 // the wrapped walk; the base path goes in Destructor, before the record's
@@ -77,11 +75,9 @@ static REALmethodDefinition NSDirectoryEnumeratorMethods[] = {
               "directoryAttributes as dictionary"),
 };
 
-#define FILE_ATTRIBUTE_KEY_METHOD(name) RB_METHOD(Shared<[] { return name; }>, #name " as string"),
 static REALmethodDefinition NSDirectoryEnumeratorSharedMethods[] = {
-    FILE_ATTRIBUTE_KEYS(FILE_ATTRIBUTE_KEY_METHOD)
+    FILE_ATTRIBUTE_KEYS(CONSTANT_METHOD),
 };
-#undef FILE_ATTRIBUTE_KEY_METHOD
 
 // The instance data is NSEnumeratorZRV's (EnumeratorFields).
 REALclassDefinition NSDirectoryEnumeratorZRVClass =

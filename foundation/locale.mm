@@ -8,8 +8,6 @@
 
 STANDARD_LIFECYCLE(NSLocale)
 
-static NSLocale *LocaleOf(REALobject self) { return (NSLocale *)WrappedObject(self); }
-
 // ------------------------------------------------------------- properties
 
 // The five lines that show which locale a new formatter took.
@@ -34,7 +32,7 @@ static REALobject GetDateFormatter(REALobject self, intptr_t) {
     auto owner = ScopedNS<NSDateFormatter *>::adopt([[NSDateFormatter alloc] init]);
     NSDateFormatter *formatter = owner.get();
     if (!formatter) return nullptr;
-    NSLocale *locale = LocaleOf(self);
+    NSLocale *locale = WrappedAs<NSLocale>(self);
     [formatter setFormatterBehavior:NSDateFormatterBehavior10_4];
     [formatter setLocale:locale];
     [formatter setDateStyle:style];
@@ -53,7 +51,7 @@ static REALobject GetNumberFormatter(REALobject self, intptr_t) {
     auto owner = ScopedNS<NSNumberFormatter *>::adopt([[NSNumberFormatter alloc] init]);
     NSNumberFormatter *formatter = owner.get();
     if (!formatter) return nullptr;
-    NSLocale *locale = LocaleOf(self);
+    NSLocale *locale = WrappedAs<NSLocale>(self);
     [formatter setFormatterBehavior:NSNumberFormatterBehavior10_4];
     [formatter setLocale:locale];
     [formatter setNumberStyle:style];
@@ -67,7 +65,7 @@ static REALobject GetNumberFormatter(REALobject self, intptr_t) {
 
 // The constructor check, after a line naming the locale already held.
 static bool LocaleConstructorCheck(REALobject self) {
-  if (DebuggingEnabled && LocaleOf(self)) NSLog(@"ref: %@\n", LocaleOf(self));
+  if (DebuggingEnabled && WrappedObject(self)) NSLog(@"ref: %@\n", WrappedObject(self));
   return ConstructorCheckZRV(self);
 }
 
@@ -80,31 +78,27 @@ static NSString *GetString(NSLocale *locale, NSString *key) {
 
 // ------------------------------------------------------------------- tables
 
-// Each sends the selector of its name.
-#define LOCALE_STRING_PROPERTY(name) \
-  RB_PROPERTY(#name, "String", Getter<[](NSLocale *locale) { return [locale name]; }>, nullptr)
-
 static REALproperty NSLocaleProperties[] = {
-    LOCALE_STRING_PROPERTY(localeIdentifier),
-    LOCALE_STRING_PROPERTY(regionCode),
-    LOCALE_STRING_PROPERTY(languageCode),
-    LOCALE_STRING_PROPERTY(languageIdentifier),
-    LOCALE_STRING_PROPERTY(scriptCode),
-    LOCALE_STRING_PROPERTY(variantCode),
-    LOCALE_STRING_PROPERTY(calendarIdentifier),
-    LOCALE_STRING_PROPERTY(collationIdentifier),
+    SELECTOR_PROPERTY(NSLocale, localeIdentifier, "String"),
+    SELECTOR_PROPERTY(NSLocale, regionCode, "String"),
+    SELECTOR_PROPERTY(NSLocale, languageCode, "String"),
+    SELECTOR_PROPERTY(NSLocale, languageIdentifier, "String"),
+    SELECTOR_PROPERTY(NSLocale, scriptCode, "String"),
+    SELECTOR_PROPERTY(NSLocale, variantCode, "String"),
+    SELECTOR_PROPERTY(NSLocale, calendarIdentifier, "String"),
+    SELECTOR_PROPERTY(NSLocale, collationIdentifier, "String"),
     RB_PROPERTY("usesMetricSystem", "Boolean",
                 Getter<[](NSLocale *locale) -> bool { return [locale usesMetricSystem]; }>, nullptr),
-    LOCALE_STRING_PROPERTY(decimalSeparator),
-    LOCALE_STRING_PROPERTY(groupingSeparator),
-    LOCALE_STRING_PROPERTY(currencySymbol),
-    LOCALE_STRING_PROPERTY(currencyCode),
-    LOCALE_STRING_PROPERTY(countryCode),
-    LOCALE_STRING_PROPERTY(collatorIdentifier),
-    LOCALE_STRING_PROPERTY(quotationBeginDelimiter),
-    LOCALE_STRING_PROPERTY(quotationEndDelimiter),
-    LOCALE_STRING_PROPERTY(alternateQuotationBeginDelimiter),
-    LOCALE_STRING_PROPERTY(alternateQuotationEndDelimiter),
+    SELECTOR_PROPERTY(NSLocale, decimalSeparator, "String"),
+    SELECTOR_PROPERTY(NSLocale, groupingSeparator, "String"),
+    SELECTOR_PROPERTY(NSLocale, currencySymbol, "String"),
+    SELECTOR_PROPERTY(NSLocale, currencyCode, "String"),
+    SELECTOR_PROPERTY(NSLocale, countryCode, "String"),
+    SELECTOR_PROPERTY(NSLocale, collatorIdentifier, "String"),
+    SELECTOR_PROPERTY(NSLocale, quotationBeginDelimiter, "String"),
+    SELECTOR_PROPERTY(NSLocale, quotationEndDelimiter, "String"),
+    SELECTOR_PROPERTY(NSLocale, alternateQuotationBeginDelimiter, "String"),
+    SELECTOR_PROPERTY(NSLocale, alternateQuotationEndDelimiter, "String"),
     RB_PROPERTY_FLAGS("DateShort", "NSLocaleDateZRV", GetDateFormatter<NSDateFormatterShortStyle>, nullptr,
                       kRBFlagsPropertySince2020),
     RB_PROPERTY_FLAGS("DateMedium", "NSLocaleDateZRV", GetDateFormatter<NSDateFormatterMediumStyle>, nullptr,
@@ -127,8 +121,6 @@ static REALproperty NSLocaleProperties[] = {
                 Getter<[](NSLocale *locale) -> NSString * { return [locale objectForKey:NSLocaleIdentifier]; }>,
                 nullptr),
 };
-
-#undef LOCALE_STRING_PROPERTY
 
 // Each sends the selector of its name with the one argument.
 #define LOCALIZED_STRING(selector, declaration) \
@@ -185,8 +177,6 @@ static REALconstant NSLocaleConstants[] = {
 
 // A class-level list as a host String array.
 #define LOCALE_LIST(name) RB_METHOD(Shared<[] { return StringList{[NSLocale name]}; }>, #name " as string()")
-// The value of a Foundation constant, read at the time of the call.
-#define LOCALE_CONSTANT(name) RB_METHOD(Shared<[] { return name; }>, #name " as string")
 
 static REALmethodDefinition NSLocaleSharedMethods[] = {
     LOCALE_LIST(availableLocaleIdentifiers),
@@ -195,36 +185,36 @@ static REALmethodDefinition NSLocaleSharedMethods[] = {
     LOCALE_LIST(ISOCurrencyCodes),
     LOCALE_LIST(commonISOCurrencyCodes),
     LOCALE_LIST(preferredLanguages),
-    LOCALE_CONSTANT(NSLocaleIdentifier),
-    LOCALE_CONSTANT(NSLocaleLanguageCode),
-    LOCALE_CONSTANT(NSLocaleCountryCode),
-    LOCALE_CONSTANT(NSLocaleScriptCode),
-    LOCALE_CONSTANT(NSLocaleVariantCode),
-    LOCALE_CONSTANT(NSLocaleExemplarCharacterSet),
-    LOCALE_CONSTANT(NSLocaleCalendar),
-    LOCALE_CONSTANT(NSLocaleCollationIdentifier),
-    LOCALE_CONSTANT(NSLocaleUsesMetricSystem),
-    LOCALE_CONSTANT(NSLocaleMeasurementSystem),
-    LOCALE_CONSTANT(NSLocaleDecimalSeparator),
-    LOCALE_CONSTANT(NSLocaleGroupingSeparator),
-    LOCALE_CONSTANT(NSLocaleCurrencySymbol),
-    LOCALE_CONSTANT(NSLocaleCurrencyCode),
-    LOCALE_CONSTANT(NSLocaleCollatorIdentifier),
-    LOCALE_CONSTANT(NSLocaleQuotationBeginDelimiterKey),
-    LOCALE_CONSTANT(NSLocaleQuotationEndDelimiterKey),
-    LOCALE_CONSTANT(NSLocaleAlternateQuotationBeginDelimiterKey),
-    LOCALE_CONSTANT(NSLocaleAlternateQuotationEndDelimiterKey),
-    LOCALE_CONSTANT(NSGregorianCalendar),
-    LOCALE_CONSTANT(NSBuddhistCalendar),
-    LOCALE_CONSTANT(NSChineseCalendar),
-    LOCALE_CONSTANT(NSHebrewCalendar),
-    LOCALE_CONSTANT(NSIslamicCalendar),
-    LOCALE_CONSTANT(NSIslamicCivilCalendar),
-    LOCALE_CONSTANT(NSJapaneseCalendar),
-    LOCALE_CONSTANT(NSRepublicOfChinaCalendar),
-    LOCALE_CONSTANT(NSPersianCalendar),
-    LOCALE_CONSTANT(NSIndianCalendar),
-    LOCALE_CONSTANT(NSISO8601Calendar),
+    CONSTANT_METHOD(NSLocaleIdentifier),
+    CONSTANT_METHOD(NSLocaleLanguageCode),
+    CONSTANT_METHOD(NSLocaleCountryCode),
+    CONSTANT_METHOD(NSLocaleScriptCode),
+    CONSTANT_METHOD(NSLocaleVariantCode),
+    CONSTANT_METHOD(NSLocaleExemplarCharacterSet),
+    CONSTANT_METHOD(NSLocaleCalendar),
+    CONSTANT_METHOD(NSLocaleCollationIdentifier),
+    CONSTANT_METHOD(NSLocaleUsesMetricSystem),
+    CONSTANT_METHOD(NSLocaleMeasurementSystem),
+    CONSTANT_METHOD(NSLocaleDecimalSeparator),
+    CONSTANT_METHOD(NSLocaleGroupingSeparator),
+    CONSTANT_METHOD(NSLocaleCurrencySymbol),
+    CONSTANT_METHOD(NSLocaleCurrencyCode),
+    CONSTANT_METHOD(NSLocaleCollatorIdentifier),
+    CONSTANT_METHOD(NSLocaleQuotationBeginDelimiterKey),
+    CONSTANT_METHOD(NSLocaleQuotationEndDelimiterKey),
+    CONSTANT_METHOD(NSLocaleAlternateQuotationBeginDelimiterKey),
+    CONSTANT_METHOD(NSLocaleAlternateQuotationEndDelimiterKey),
+    CONSTANT_METHOD(NSGregorianCalendar),
+    CONSTANT_METHOD(NSBuddhistCalendar),
+    CONSTANT_METHOD(NSChineseCalendar),
+    CONSTANT_METHOD(NSHebrewCalendar),
+    CONSTANT_METHOD(NSIslamicCalendar),
+    CONSTANT_METHOD(NSIslamicCivilCalendar),
+    CONSTANT_METHOD(NSJapaneseCalendar),
+    CONSTANT_METHOD(NSRepublicOfChinaCalendar),
+    CONSTANT_METHOD(NSPersianCalendar),
+    CONSTANT_METHOD(NSIndianCalendar),
+    CONSTANT_METHOD(NSISO8601Calendar),
     RB_METHOD(Shared<[](NSString *language) -> int64_t { return [NSLocale characterDirectionForLanguage:language]; }>,
               "characterDirectionForLanguage(isoLangCode as string) as integer"),
     RB_METHOD(Shared<[](NSString *language) -> int64_t { return [NSLocale lineDirectionForLanguage:language]; }>,
@@ -250,7 +240,6 @@ static REALmethodDefinition NSLocaleSharedMethods[] = {
 };
 
 #undef LOCALE_LIST
-#undef LOCALE_CONSTANT
 
 REALclassDefinition NSLocaleZRVClass =
     RB_CLASS_RECORD("NSLocaleZRV", STANDARD_WRAPPER_RECORD(NSLocale), RB_PROPERTIES(NSLocaleProperties),

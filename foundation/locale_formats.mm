@@ -20,13 +20,11 @@ static Formatter *NewFormatterOfLocale(NSLocale *locale) {
 // The formatter's list as a host String array; empty without a formatter.
 #define SYMBOL_LIST(name) \
   RB_METHOD(Member<[](NSDateFormatter *formatter) { return StringList{[formatter name]}; }>, #name " as string()")
-#define DATE_STRING_PROPERTY(name) \
-  RB_PROPERTY(#name, "String", Getter<[](NSDateFormatter *formatter) { return [formatter name]; }>, nullptr)
 
 static REALproperty NSLocaleDateProperties[] = {
-    DATE_STRING_PROPERTY(dateFormat),
-    DATE_STRING_PROPERTY(AMSymbol),
-    DATE_STRING_PROPERTY(PMSymbol),
+    SELECTOR_PROPERTY(NSDateFormatter, dateFormat, "String"),
+    SELECTOR_PROPERTY(NSDateFormatter, AMSymbol, "String"),
+    SELECTOR_PROPERTY(NSDateFormatter, PMSymbol, "String"),
 };
 
 static REALmethodDefinition NSLocaleDateMethods[] = {
@@ -53,7 +51,6 @@ static REALmethodDefinition NSLocaleDateMethods[] = {
 };
 
 #undef SYMBOL_LIST
-#undef DATE_STRING_PROPERTY
 
 REALclassDefinition NSLocaleDateZRVClass =
     RB_CLASS_RECORD("NSLocaleDateZRV", STANDARD_WRAPPER_RECORD(NSDateFormatter),
@@ -67,8 +64,6 @@ REALclassDefinition NSLocaleDateZRVClass =
 #define NUMBER_STRING(getter, setter)                                                                 \
   RB_PROPERTY(#getter, "String", Getter<[](NSNumberFormatter *formatter) { return [formatter getter]; }>, \
               Setter<[](NSNumberFormatter *formatter, NSString *value) { [formatter setter:value]; }>)
-#define NUMBER_READ_ONLY(getter) \
-  RB_PROPERTY(#getter, "String", Getter<[](NSNumberFormatter *formatter) { return [formatter getter]; }>, nullptr)
 #define NUMBER_FLAG(name, getter, setter)                                                                \
   RB_PROPERTY(name, "Boolean", Getter<[](NSNumberFormatter *formatter) -> bool { return [formatter getter]; }>, \
               Setter<[](NSNumberFormatter *formatter, bool value) { [formatter setter:value ? YES : NO]; }>)
@@ -81,10 +76,10 @@ static REALproperty NSLocaleNumberProperties[] = {
     NUMBER_STRING(currencyDecimalSeparator, setCurrencyDecimalSeparator),
     NUMBER_STRING(groupingSeparator, setGroupingSeparator),
     NUMBER_STRING(zeroSymbol, setZeroSymbol),
-    NUMBER_READ_ONLY(nilSymbol),
-    NUMBER_READ_ONLY(notANumberSymbol),
-    NUMBER_READ_ONLY(positiveInfinitySymbol),
-    NUMBER_READ_ONLY(negativeInfinitySymbol),
+    SELECTOR_PROPERTY(NSNumberFormatter, nilSymbol, "String"),
+    SELECTOR_PROPERTY(NSNumberFormatter, notANumberSymbol, "String"),
+    SELECTOR_PROPERTY(NSNumberFormatter, positiveInfinitySymbol, "String"),
+    SELECTOR_PROPERTY(NSNumberFormatter, negativeInfinitySymbol, "String"),
     NUMBER_STRING(positivePrefix, setPositivePrefix),
     NUMBER_STRING(positiveSuffix, setPositiveSuffix),
     NUMBER_STRING(negativePrefix, setNegativePrefix),
@@ -110,7 +105,6 @@ static REALproperty NSLocaleNumberProperties[] = {
 };
 
 #undef NUMBER_STRING
-#undef NUMBER_READ_ONLY
 #undef NUMBER_FLAG
 
 static REALmethodDefinition NSLocaleNumberMethods[] = {

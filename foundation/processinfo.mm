@@ -7,10 +7,6 @@
 
 STANDARD_LIFECYCLE(NSProcessInfo)
 
-static NSProcessInfo *ProcessInfoOf(REALobject object) {
-  return (NSProcessInfo *)WrappedObject(object);
-}
-
 // ---------------------------------------------------------------- properties
 
 // -1 when not answered, also for an object that holds no process object.
@@ -49,23 +45,20 @@ static void EndActivity(ActivityData *data) {
 // leaking it.
 static REALobject beginActivityWithOptions(REALobject, int64_t options, REALstring reason) {
   HostObject<> activity;
-  ScopedNS<id> token;
   bool returned = guardedVoid([&] {
     NSProcessInfo *info = [NSProcessInfo processInfo];
     if (![info respondsToSelector:@selector(beginActivityWithOptions:reason:)]) return;
     activity = HostObject<>::adopt(NewInstanceZRV("NSProcessInfoActivityZRV"));
     if (!activity) return;
     BuildFields<ActivityData>(activity.get());
+    ActivityData *data = FieldsOf<ActivityData>(activity.get());
     NSString *text = PlatformText(reason);
-    token = ScopedNS<id>::retain([info beginActivityWithOptions:(NSActivityOptions)options reason:text]);
+    data->token = ScopedNS<id>::retain([info beginActivityWithOptions:(NSActivityOptions)options reason:text]);
+    data->active = 1;
+    data->options = options;
+    data->reason = HostString::retain(reason);
   });
-  if (!returned || !activity) return nullptr;
-  ActivityData *data = FieldsOf<ActivityData>(activity.get());
-  data->token = std::move(token);
-  data->active = 1;
-  data->options = options;
-  data->reason = HostString::retain(reason);
-  return activity.release();
+  return returned ? activity.release() : nullptr;
 }
 
 // The activity's own fields, not a wrapped object; nil raises.
@@ -94,7 +87,7 @@ static void ActivityDestructor(REALobject self) {
 static void operationSystemVersion(REALobject self, int64_t *major, int64_t *minor, int64_t *patch) {
   *major = *minor = *patch = -1;
   guardedVoid([&] {
-    NSOperatingSystemVersion version = VersionOf(ProcessInfoOf(self));
+    NSOperatingSystemVersion version = VersionOf(WrappedAs<NSProcessInfo>(self));
     *major = version.majorVersion;
     *minor = version.minorVersion;
     *patch = version.patchVersion;
@@ -110,9 +103,6 @@ static NSString *PowerStateDidChangeNotification(void) {
 
 // ---------------------------------------------------------------- tables
 
-// Each sends the selector of its name.
-#define INFO_PROPERTY(name, type) \
-  RB_PROPERTY(#name, type, Getter<[](NSProcessInfo *info) { return [info name]; }>, nullptr)
 // One of the three numbers, -1 when not answered.
 #define VERSION_NUMBER_PROPERTY(name, number)                                                                \
   RB_PROPERTY(name, "Integer", Getter<[](NSProcessInfo *info) -> Neutral<-1> { return VersionOf(info).number; }>, \
@@ -127,20 +117,20 @@ static NSString *PowerStateDidChangeNotification(void) {
 static REALproperty NSProcessInfoProperties[] = {
     HANDLE_PROPERTY(kRBFlagsProperty),
     RB_PROPERTY("thermalState", "Integer", Getter<thermalState>, nullptr),
-    INFO_PROPERTY(operatingSystemVersionString, "String"),
-    INFO_PROPERTY(globallyUniqueString, "String"),
-    INFO_PROPERTY(hostName, "String"),
+    SELECTOR_PROPERTY(NSProcessInfo, operatingSystemVersionString, "String"),
+    SELECTOR_PROPERTY(NSProcessInfo, globallyUniqueString, "String"),
+    SELECTOR_PROPERTY(NSProcessInfo, hostName, "String"),
     RB_PROPERTY("processName", "String", Getter<[](NSProcessInfo *info) { return [info processName]; }>,
                 Setter<[](NSProcessInfo *info, REALstring value) { [info setProcessName:PlatformText(value)]; }>),
-    INFO_PROPERTY(operatingSystemName, "String"),
-    INFO_PROPERTY(environment, "Dictionary"),
-    INFO_PROPERTY(processIdentifier, "Integer"),
-    INFO_PROPERTY(operatingSystem, "Integer"),
-    INFO_PROPERTY(activeProcessorCount, "Integer"),
-    INFO_PROPERTY(processorCount, "Integer"),
+    SELECTOR_PROPERTY(NSProcessInfo, operatingSystemName, "String"),
+    SELECTOR_PROPERTY(NSProcessInfo, environment, "Dictionary"),
+    SELECTOR_PROPERTY(NSProcessInfo, processIdentifier, "Integer"),
+    SELECTOR_PROPERTY(NSProcessInfo, operatingSystem, "Integer"),
+    SELECTOR_PROPERTY(NSProcessInfo, activeProcessorCount, "Integer"),
+    SELECTOR_PROPERTY(NSProcessInfo, processorCount, "Integer"),
     RB_PROPERTY("argumentsCount", "Integer", Getter<[](NSProcessInfo *info) { return [[info arguments] count]; }>,
                 nullptr),
-    INFO_PROPERTY(physicalMemory, "UInt64"),
+    SELECTOR_PROPERTY(NSProcessInfo, physicalMemory, "UInt64"),
     // A Double on the host, as on platforms that answer it as a time interval.
     RB_PROPERTY("systemUptime", "Double",
                 Getter<[](NSProcessInfo *info) -> NSTimeInterval { return [info systemUptime]; }>, nullptr),
@@ -158,7 +148,6 @@ static REALproperty NSProcessInfoProperties[] = {
     NEWER_FACT_PROPERTY(isiOSAppOnVision),
 };
 
-#undef INFO_PROPERTY
 #undef VERSION_NUMBER_PROPERTY
 #undef NEWER_FACT_PROPERTY
 

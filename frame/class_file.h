@@ -18,6 +18,7 @@
 #include "frame/guard.h"
 #include "frame/host_object_member.h"
 #include "frame/member.h"
+#include "frame/named_rows.h"
 #include "frame/object_required.h"
 #include "frame/objects.h"
 #include "frame/records.h"
