@@ -36,12 +36,13 @@ foreach(_source ${_tessik_foundation} ${_tessik_appkit})
   list(APPEND _tessik_class_sources ${CMAKE_SOURCE_DIR}/${_source})
 endforeach()
 
-# The frame and the conversions are built as one Objective-C and one
-# Objective-C++ unit (UnityBuild.cmake): fewer units start faster. The class
-# files, each with its own Constructor and tables, stay units of their own.
+# The frame, the conversions and the class files are built as one
+# Objective-C and one Objective-C++ unit (UnityBuild.cmake): fewer units start
+# faster. So the names a class file defines for itself (static functions,
+# file-local macros) are unique across the class files.
 include(UnityBuild)
-objc_unity_sources(_tessik_frame_units tessik_frame ${_tessik_frame_sources})
-add_library(tessik_objects OBJECT ${_tessik_frame_units} ${_tessik_class_sources})
+objc_unity_sources(_tessik_units tessik ${_tessik_frame_sources} ${_tessik_class_sources})
+add_library(tessik_objects OBJECT ${_tessik_units})
 # The family's contract (quorvel_core.h) is read for its declarations only.
 target_include_directories(tessik_objects PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/family/include)
 target_link_libraries(tessik_objects PUBLIC rb_sdk platform_appkit)
