@@ -8,12 +8,19 @@
 // reference inside the event (the observer and the Xojo object are held for
 // the length of the call). Notifications that arrive on another thread are
 // handed to the host's thread through its run loop.
+//
+// A context is held while an observation made with it lives, and while a
+// notification that names it waits for the host's thread; it goes with the
+// last of these, so Xojo code that adds and removes observations in a loop
+// keeps no contexts it no longer uses.
 #include "frame/class_file.h"
 #include "frame/core_part.h"
 
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 static const REALevent &ObservedValueEvent();
@@ -27,20 +34,98 @@ static const REALevent &ObservedValueEvent();
 typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALvariant target,
                                      REALobject change, REALobject context, int64_t changeRef);
 
-// The platform observer knows only its Xojo object; what the observations
-// hold lives in the Xojo object's fields, and goes with it.
+class ContextTable;
+
+// One hold on a context of the table (none for a nil context); the context
+// goes with its last hold. Made and let go on the host's thread only.
+class ContextHold {
+ public:
+  ContextHold() = default;
+  ContextHold(ContextTable *table, void *context) : table_(table), context_(context) {}
+  ContextHold(ContextHold &&other) noexcept : table_(other.table_), context_(other.context_) {
+    other.context_ = nullptr;
+  }
+  ContextHold &operator=(ContextHold &&other) noexcept {
+    std::swap(table_, other.table_);
+    std::swap(context_, other.context_);
+    return *this;
+  }
+  ~ContextHold();
+  void *get() const { return context_; }
+
+ private:
+  ContextTable *table_ = nullptr;
+  void *context_ = nullptr;
+};
+
+// The contexts the observations were given, each with its host reference
+// and its number of holds. A notification on another thread takes its hold
+// there, so the counts are kept under a lock; the host references are made
+// and given back on the host's thread only.
+class ContextTable {
+ public:
+  // The context held once more, on the host's thread.
+  ContextHold Take(REALobject context) {
+    if (!context) return ContextHold();
+    std::lock_guard<std::mutex> locked(lock_);
+    Entry &entry = entries_[context];
+    if (!entry.holds++) entry.object = HostObject<>::retain(context);
+    return ContextHold(this, context);
+  }
+  // On any thread: one more hold on a context still held, for a
+  // notification, which the host's thread adopts (true for a nil context).
+  bool TakeIfHeld(void *context) {
+    if (!context) return true;
+    std::lock_guard<std::mutex> locked(lock_);
+    auto entry = entries_.find(context);
+    if (entry == entries_.end()) return false;
+    entry->second.holds++;
+    return true;
+  }
+  ContextHold Adopt(void *context) { return ContextHold(this, context); }
+
+ private:
+  friend class ContextHold;
+  struct Entry {
+    HostObject<> object;
+    size_t holds = 0;
+  };
+  void Give(void *context) {
+    HostObject<> last;  // given back to the host outside the lock
+    std::lock_guard<std::mutex> locked(lock_);
+    auto entry = entries_.find(context);
+    if (--entry->second.holds) return;
+    last = std::move(entry->second.object);
+    entries_.erase(entry);
+  }
+  std::mutex lock_;
+  std::unordered_map<void *, Entry> entries_;
+};
+
+ContextHold::~ContextHold() {
+  if (context_) table_->Give(context_);
+}
+
+// The platform observer knows its Xojo object and the contexts its
+// notifications may name; what the observations hold lives in the Xojo
+// object's fields, and goes with it.
 @interface MyNSKeyValueObserverZRV : NSObject <NSCopying> {
  @public
   REALobject target;  // the Xojo object, held without a host reference; null once it goes
+  ContextTable contexts;
 }
 - (id)initWithTarget:(REALobject)xojoObject;
+- (void)raiseForKeyPath:(NSString *)keyPath
+               ofObject:(id)object
+                 change:(NSDictionary *)change
+            heldContext:(void *)context;
 @end
 
-// One observation made: key path and context, so that they can all be
-// removed when the Xojo object goes.
+// One observation made: key path and a hold on its context, so that they
+// can all be removed when the Xojo object goes.
 struct Observation {
   ScopedNS<NSString *> keyPath;
-  void *context;
+  ContextHold context;
 };
 
 // Instance data: the observer (also Handle), let go by Destructor, which
@@ -49,7 +134,6 @@ struct Observation {
 struct ObserverFields {
   MyNSKeyValueObserverZRV *object;
   ScopedNS<id> observed;
-  std::vector<HostObject<>> contexts;  // the contexts handed to addObserver, kept alive
   std::vector<Observation> observations;
   // The observed object as a Variant, made for the first event and kept for
   // the next: every notification names the same object.
@@ -119,17 +203,16 @@ static void RaiseObservedValueEvent(REALobject xojo, NSString *keyPath, id objec
                       ofObject:(id)object
                         change:(NSDictionary *)change
                        context:(void *)context {
-  REALobject xojo = target;
-  if (!xojo) return;
-  if (![NSThread isMainThread]) {
-    NSArray *notification = [NSArray arrayWithObjects:keyPath ? (id)keyPath : (id)[NSNull null],
-                                     object ? object : [NSNull null], change ? (id)change : (id)[NSNull null],
-                                     [NSValue valueWithPointer:context], nil];
-    [self performSelectorOnMainThread:@selector(deliverOnHostThread:) withObject:notification waitUntilDone:NO];
+  // A context whose observations were all removed is gone: so is its notification.
+  if (!target || !contexts.TakeIfHeld(context)) return;
+  if ([NSThread isMainThread]) {
+    [self raiseForKeyPath:keyPath ofObject:object change:change heldContext:context];
     return;
   }
-  ScopedNS<id> keepSelf = ScopedNS<id>::retain(self);
-  callbackGuarded([&] { RaiseObservedValueEvent(xojo, keyPath, object, change, context); });
+  NSArray *notification = [NSArray arrayWithObjects:keyPath ? (id)keyPath : (id)[NSNull null],
+                                   object ? object : [NSNull null], change ? (id)change : (id)[NSNull null],
+                                   [NSValue valueWithPointer:context], nil];
+  [self performSelectorOnMainThread:@selector(deliverOnHostThread:) withObject:notification waitUntilDone:NO];
 }
 
 // A notification from another thread, now on the host's thread.
@@ -137,10 +220,24 @@ static void RaiseObservedValueEvent(REALobject xojo, NSString *keyPath, id objec
   NSNull *none = [NSNull null];
   id keyPath = [notification objectAtIndex:0], object = [notification objectAtIndex:1],
      change = [notification objectAtIndex:2];
-  [self observeValueForKeyPath:keyPath == none ? nil : keyPath
-                      ofObject:object == none ? nil : object
-                        change:change == none ? nil : change
-                       context:[[notification objectAtIndex:3] pointerValue]];
+  [self raiseForKeyPath:keyPath == none ? nil : keyPath
+               ofObject:object == none ? nil : object
+                 change:change == none ? nil : change
+            heldContext:[[notification objectAtIndex:3] pointerValue]];
+}
+
+// The event, with the context held for it until the handler is done (the
+// handler may remove its observation); then the hold goes, even when the
+// Xojo object went while the notification waited.
+- (void)raiseForKeyPath:(NSString *)keyPath
+               ofObject:(id)object
+                 change:(NSDictionary *)change
+            heldContext:(void *)context {
+  ScopedNS<id> keepSelf = ScopedNS<id>::retain(self);  // the table outlives the hold
+  ContextHold hold = contexts.Adopt(context);
+  REALobject xojo = target;
+  if (!xojo) return;
+  callbackGuarded([&] { RaiseObservedValueEvent(xojo, keyPath, object, change, context); });
 }
 
 - (id)initWithTarget:(REALobject)xojoObject {
@@ -161,7 +258,7 @@ static bool RemoveObservations(ObserverFields *fields, MyNSKeyValueObserverZRV *
     try {
       [fields->observed.get() removeObserver:observer
                                   forKeyPath:observation.keyPath.get()
-                                     context:observation.context];
+                                     context:observation.context.get()];
     } catch (...) {  // a platform exception, as a foreign one
       allRemoved = false;
     }
@@ -226,12 +323,13 @@ static void ChangeObservation(REALobject self, REALstring keyPath, Change change
 
 static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
-    if (context) fields->contexts.push_back(HostObject<>::retain(context));
+    // Held first: an initial notification arrives before addObserver returns.
+    ContextHold hold = fields->object->contexts.Take(context);
     [fields->observed.get() addObserver:fields->object
                              forKeyPath:path
                                 options:(NSKeyValueObservingOptions)options
                                 context:context];
-    fields->observations.push_back({ScopedNS<NSString *>::retain(path), context});
+    fields->observations.push_back({ScopedNS<NSString *>::retain(path), std::move(hold)});
   });
 }
 
@@ -245,7 +343,7 @@ static void removeObserver(REALobject self, REALstring keyPath, REALobject conte
       [observed removeObserver:fields->object forKeyPath:path];
     auto &made = fields->observations;
     auto latest = std::find_if(made.rbegin(), made.rend(), [&](const Observation &observation) {
-      return observation.context == context && [observation.keyPath.get() isEqualToString:path];
+      return observation.context.get() == context && [observation.keyPath.get() isEqualToString:path];
     });
     if (latest != made.rend()) made.erase(std::next(latest).base());
   });
