@@ -15,12 +15,11 @@
 // keeps no contexts it no longer uses.
 #include "frame/class_file.h"
 #include "frame/core_part.h"
+#include "frame/held_host_objects.h"
 
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 static const REALevent &ObservedValueEvent();
@@ -34,85 +33,13 @@ static const REALevent &ObservedValueEvent();
 typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALvariant target,
                                      REALobject change, REALobject context, int64_t changeRef);
 
-class ContextTable;
-
-// One hold on a context of the table (none for a nil context); the context
-// goes with its last hold. Made and let go on the host's thread only.
-class ContextHold {
- public:
-  ContextHold() = default;
-  ContextHold(ContextTable *table, void *context) : table_(table), context_(context) {}
-  ContextHold(ContextHold &&other) noexcept : table_(other.table_), context_(other.context_) {
-    other.context_ = nullptr;
-  }
-  ContextHold &operator=(ContextHold &&other) noexcept {
-    std::swap(table_, other.table_);
-    std::swap(context_, other.context_);
-    return *this;
-  }
-  ~ContextHold();
-  void *get() const { return context_; }
-
- private:
-  ContextTable *table_ = nullptr;
-  void *context_ = nullptr;
-};
-
-// The contexts the observations were given, each with its host reference
-// and its number of holds. A notification on another thread takes its hold
-// there, so the counts are kept under a lock; the host references are made
-// and given back on the host's thread only.
-class ContextTable {
- public:
-  // The context held once more, on the host's thread.
-  ContextHold Take(REALobject context) {
-    if (!context) return ContextHold();
-    std::lock_guard<std::mutex> locked(lock_);
-    Entry &entry = entries_[context];
-    if (!entry.holds++) entry.object = HostObject<>::retain(context);
-    return ContextHold(this, context);
-  }
-  // On any thread: one more hold on a context still held, for a
-  // notification, which the host's thread adopts (true for a nil context).
-  bool TakeIfHeld(void *context) {
-    if (!context) return true;
-    std::lock_guard<std::mutex> locked(lock_);
-    auto entry = entries_.find(context);
-    if (entry == entries_.end()) return false;
-    entry->second.holds++;
-    return true;
-  }
-  ContextHold Adopt(void *context) { return ContextHold(this, context); }
-
- private:
-  friend class ContextHold;
-  struct Entry {
-    HostObject<> object;
-    size_t holds = 0;
-  };
-  void Give(void *context) {
-    HostObject<> last;  // given back to the host outside the lock
-    std::lock_guard<std::mutex> locked(lock_);
-    auto entry = entries_.find(context);
-    if (--entry->second.holds) return;
-    last = std::move(entry->second.object);
-    entries_.erase(entry);
-  }
-  std::mutex lock_;
-  std::unordered_map<void *, Entry> entries_;
-};
-
-ContextHold::~ContextHold() {
-  if (context_) table_->Give(context_);
-}
-
 // The platform observer knows its Xojo object and the contexts its
 // notifications may name; what the observations hold lives in the Xojo
 // object's fields, and goes with it.
 @interface MyNSKeyValueObserverZRV : NSObject <NSCopying> {
  @public
   REALobject target;  // the Xojo object, held without a host reference; null once it goes
-  ContextTable contexts;
+  HeldHostObjects contexts;
 }
 - (id)initWithTarget:(REALobject)xojoObject;
 - (void)raiseForKeyPath:(NSString *)keyPath
@@ -125,7 +52,7 @@ ContextHold::~ContextHold() {
 // can all be removed when the Xojo object goes.
 struct Observation {
   ScopedNS<NSString *> keyPath;
-  ContextHold context;
+  HostObjectHold context;
 };
 
 // Instance data: the observer (also Handle), let go by Destructor, which
@@ -234,7 +161,7 @@ static void RaiseObservedValueEvent(REALobject xojo, NSString *keyPath, id objec
                  change:(NSDictionary *)change
             heldContext:(void *)context {
   ScopedNS<id> keepSelf = ScopedNS<id>::retain(self);  // the table outlives the hold
-  ContextHold hold = contexts.Adopt(context);
+  HostObjectHold hold = contexts.Adopt(context);
   REALobject xojo = target;
   if (!xojo) return;
   callbackGuarded([&] { RaiseObservedValueEvent(xojo, keyPath, object, change, context); });
@@ -324,7 +251,7 @@ static void ChangeObservation(REALobject self, REALstring keyPath, Change change
 static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
     // Held first: an initial notification arrives before addObserver returns.
-    ContextHold hold = fields->object->contexts.Take(context);
+    HostObjectHold hold = fields->object->contexts.Take(context);
     [fields->observed.get() addObserver:fields->object
                              forKeyPath:path
                                 options:(NSKeyValueObservingOptions)options
