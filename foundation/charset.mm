@@ -57,11 +57,10 @@ static PlaneZeroBitmap PlaneZeroOf(NSCharacterSet *set) {
 static REALstring StringValue(NSCharacterSet *set) {
   const PlaneZeroBitmap plane = PlaneZeroOf(set);
   if (!plane.present) return nullptr;
-  const uint8_t *bytes = plane.bytes;
   std::unique_ptr<char[]> text(new char[kPlaneZeroUTF8Bytes]);
   size_t length = 0;
   for (NSUInteger i = 0; i < plane.byteCount; i++)
-    for (unsigned bits = bytes[i]; bits; bits &= bits - 1)
+    for (unsigned bits = plane.bytes[i]; bits; bits &= bits - 1)
       length += AppendUTF8(text.get() + length, unsigned(i * 8 + unsigned(__builtin_ctz(bits))));
   return REALBuildUnicodeString(text.get(), int64_t(length), kREALEncodingUTF8);
 }
@@ -69,16 +68,14 @@ static REALstring StringValue(NSCharacterSet *set) {
 // The number of plane-0 members.
 static int64_t getCharacterCount(NSCharacterSet *set) {
   const PlaneZeroBitmap plane = PlaneZeroOf(set);
-  const uint8_t *bytes = plane.bytes;
-  const NSUInteger byteCount = plane.byteCount;
   int64_t count = 0;
   NSUInteger i = 0;
-  for (; i + sizeof(uint64_t) <= byteCount; i += sizeof(uint64_t)) {
+  for (; i + sizeof(uint64_t) <= plane.byteCount; i += sizeof(uint64_t)) {
     uint64_t word;
-    memcpy(&word, bytes + i, sizeof word);
+    memcpy(&word, plane.bytes + i, sizeof word);
     count += __builtin_popcountll(word);
   }
-  for (; i < byteCount; i++) count += __builtin_popcount(bytes[i]);
+  for (; i < plane.byteCount; i++) count += __builtin_popcount(plane.bytes[i]);
   return count;
 }
 

@@ -59,7 +59,7 @@ static bool IndexesFitInMemory(NSUInteger count) {
 // Hand-written: the indexes go straight into the host array's memory where
 // its layout allows, and a count too large for memory raises.
 static REALarrayInteger GetValues(REALobject self) {
-  NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
+  NSIndexSet *set = WrappedAs<NSIndexSet>(self);
   const NSUInteger count = guarded<NSUInteger>(0, [&] { return [set count]; });
   const bool fits = IndexesFitInMemory(count);
   if (count > 0 && fits)

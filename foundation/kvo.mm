@@ -197,9 +197,8 @@ static bool RemoveObservations(ObserverFields *fields, MyNSKeyValueObserverZRV *
 // refused before it gets there (the platform recurses without end on it).
 static NSString *KeyPathOrRaise(REALstring keyPath) {
   NSString *path = HostValue<KeyText>::FromHost(keyPath).text;
-  if ([path length]) return path;
-  RaiseException("NilObjectException", "keyPath is empty");
-  return nil;
+  if (![path length]) return RaisedNil("NilObjectException", "keyPath is empty");
+  return path;
 }
 
 // Hand-written: the observer holds its host object as its target, and the

@@ -76,6 +76,11 @@ bool HostObjectIsA(REALobject object, const char *hostClassName);
 inline id WrappedObject(REALobject object) {
   return object ? (id)*FirstFieldOf(object) : nil;
 }
+// The same, as the platform class the host class wraps: WrappedAs<NSUUID>(self).
+template <class T>
+T *WrappedAs(REALobject object) {
+  return (T *)WrappedObject(object);
+}
 
 // Records the pair platformObject -> hostObject in the instance dictionary.
 void RegisterInstance(REALobject hostObject, id platformObject);
