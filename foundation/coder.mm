@@ -32,11 +32,10 @@
   [super dealloc];
 }
 
+// The data written so far, as it is: not finished, not copied.
 - (NSData *)archiverData {
   DEBUG_LINE("", "-[MyNSKeyedArchiverZRV archiverData]");
-  if (data) return data.get();
-  if ([self respondsToSelector:@selector(encodedData)]) return [self encodedData];
-  return nil;
+  return data.get();
 }
 
 - (id)init {
@@ -142,11 +141,11 @@ static NSKeyedArchiver *NewArchiverRequiringSecureCoding(bool requiringSecureCod
   return archiver;
 }
 
+// What was encoded, the archive finished first; nil for an object that is
+// no archiver.
 static NSData *archiverData(id archiver) {
   DEBUG_LINE("", "archiverData");
-  if ([archiver respondsToSelector:@selector(encodedData)]) return [archiver encodedData];
-  if ([archiver respondsToSelector:@selector(archiverData)]) return [archiver archiverData];
-  return nil;
+  return [archiver respondsToSelector:@selector(encodedData)] ? [archiver encodedData] : nil;
 }
 
 // ---------------------------------------------------------------- NSKeyedUnarchiverZRV

@@ -193,14 +193,6 @@ static bool RemoveObservations(ObserverFields *fields, MyNSKeyValueObserverZRV *
   return allRemoved;
 }
 
-// A key path for the platform, kept as the text it is; an empty one is
-// refused before it gets there (the platform recurses without end on it).
-static NSString *KeyPathOrRaise(REALstring keyPath) {
-  NSString *path = HostValue<KeyText>::FromHost(keyPath).text;
-  if (![path length]) return RaisedNil("NilObjectException", "keyPath is empty");
-  return path;
-}
-
 // Hand-written: the observer holds its host object as its target, and the
 // observed object goes into a field of its own.
 static void ObserverConstructor(REALobject self, int64_t targetHandle) {
@@ -242,8 +234,13 @@ static void ChangeObservation(REALobject self, REALstring keyPath, Change change
   ObserverFields *fields = FieldsOf<ObserverFields>(self);
   if (!fields->object) return;
   guardedVoid([&] {
-    NSString *path = KeyPathOrRaise(keyPath);
-    if (path) change(fields, path);
+    // The key path is kept as the text it is; an empty one is refused before
+    // the platform gets it (the platform recurses without end on it).
+    NSString *path = HostValue<KeyText>::FromHost(keyPath).text;
+    if ([path length])
+      change(fields, path);
+    else
+      RaiseException("NilObjectException", "keyPath is empty");
   });
 }
 
