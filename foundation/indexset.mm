@@ -13,12 +13,7 @@ constexpr NSUInteger kListedIndexes = 20;
 
 // The range as the host gives it; the platform decides what it accepts
 // (NSMakeRange may raise for one that wraps).
-static NSRange RangeOf(NSUInteger start, NSUInteger length) {
-  NSRange range;
-  range.location = start;
-  range.length = length;
-  return range;
-}
+static NSRange RangeOf(NSUInteger start, NSUInteger length) { return NSRange{start, length}; }
 
 static NSRange FirstToLast(NSIndexSet *set) {
   return NSMakeRange([set firstIndex], [set lastIndex] - [set firstIndex] + 1);
