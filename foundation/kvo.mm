@@ -259,11 +259,7 @@ static void addObserver(REALobject self, REALstring keyPath, int64_t options, RE
 // Forgets the latest observation of the key path with that context.
 static void removeObserver(REALobject self, REALstring keyPath, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
-    id observed = fields->observed.get();
-    if ([observed respondsToSelector:@selector(removeObserver:forKeyPath:context:)])
-      [observed removeObserver:fields->object forKeyPath:path context:context];
-    else
-      [observed removeObserver:fields->object forKeyPath:path];
+    [fields->observed.get() removeObserver:fields->object forKeyPath:path context:context];
     auto &made = fields->observations;
     auto latest = std::find_if(made.rbegin(), made.rend(), [&](const Observation &observation) {
       return observation.context.get() == context && [observation.keyPath.get() isEqualToString:path];
