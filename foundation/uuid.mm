@@ -13,13 +13,12 @@ static REALmemoryBlock data(REALobject self, intptr_t) {
 }
 
 // A never-constructed object compares as the empty text (two of them are
-// equal), so this one is not the adapter's, which would answer -1 unsent.
-static int64_t Operator_Compare(REALobject self, REALobject other) {
-  return guarded<int64_t>(-1, [&] {
-    NSString *mine = [WrappedAs<NSUUID>(self) UUIDString];
-    NSString *theirs = [WrappedAs<NSUUID>(other) UUIDString];
-    return (int64_t)[(mine ? mine : @"") compare:(theirs ? theirs : @"")];
-  });
+// equal), so this member works on the host object: Member would answer -1
+// unsent.
+static Neutral<-1> Operator_Compare(REALobject self, NSUUID *other) {
+  NSString *mine = [WrappedAs<NSUUID>(self) UUIDString];
+  NSString *theirs = [other UUIDString];
+  return [(mine ? mine : @"") compare:(theirs ? theirs : @"")];
 }
 
 // Exactly 16 bytes, read in place; any other length raises and keeps the field.
@@ -35,7 +34,7 @@ static REALproperty NSUUIDProperties[] = {
 };
 
 static REALmethodDefinition NSUUIDMethods[] = {
-    RB_METHOD(Operator_Compare, "Operator_Compare(other as NSUUIDZRV) as Integer"),
+    RB_METHOD(HostObjectMember<Operator_Compare>, "Operator_Compare(other as NSUUIDZRV) as Integer"),
     RB_METHOD(Member<[](NSUUID *uuid, NSUUID *other) -> bool { return [uuid isEqual:other]; }>,
               "isEqual(other as NSUUIDZRV) as boolean"),
     RB_METHOD(Member<CopyOf<NSUUID>>, "copy as NSUUIDZRV"),
