@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <string>
@@ -145,6 +146,8 @@ struct Heard {
 std::vector<Heard> gHeard;
 // Dropped by the handler when set: the last reference to the observer.
 Obj *gDropInHandler = nullptr;
+// Run by the handler, once, before it reads the context.
+std::function<void()> gBeforeReadingTheContext;
 
 std::string Describe(id value) { return value ? [[value description] UTF8String] : ""; }
 
@@ -162,6 +165,7 @@ bool Handler(REALobject, REALstring keyPath, REALvariant target, REALobject chan
   h.hasTarget = target != nullptr;
   h.hasChange = change != nullptr;
   h.context = context;
+  if (gBeforeReadingTheContext) std::exchange(gBeforeReadingTheContext, nullptr)();
   if (context) {
     auto text = reinterpret_cast<REAL_ENTRY_TYPE(XHVariantString)>(xhost::Host::get().resolver()("XHVariantString"));
     h.contextText = xhost::Host::get().utf8(Str::adopt(text(context)));
@@ -199,6 +203,7 @@ class KVOTest : public xhost_test::PluginTest {
     PluginTest::SetUp();
     gHeard.clear();
     gDropInHandler = nullptr;
+    gBeforeReadingTheContext = nullptr;
     gThermometersFreed = 0;
     host().define_subclass("TestObserver", "NSKeyValueObserverZRV",
                            {{"observedValueForKeyPathChanged", reinterpret_cast<void *>(&Handler)}});
@@ -758,6 +763,21 @@ TEST_F(KVOTest, ContextGoesWithItsLastObservation) {
     }
     EXPECT_EQ(host().leaks_since(afterTheFirst), "");
   }
+}
+
+TEST_F(KVOTest, HandlerRemovingItsObservationKeepsTheContextForTheEvent) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Obj context = host().variant_string("removed inside");
+  REALobject held = context.get();
+  Observe(observer, "degrees", 1, held);
+  context = Obj();  // the observation's context alone
+  gBeforeReadingTheContext = [&] { Remove(observer, "degrees", held); };
+  [thermometer setDegrees:3];
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].contextText, "removed inside");
+  [thermometer setDegrees:4];
+  EXPECT_EQ(gHeard.size(), 1u);
 }
 
 // A change on another thread is queued for the host's thread; the observation
