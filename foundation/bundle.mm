@@ -14,22 +14,13 @@ constexpr NSUInteger kMaximumPathLength = 4096;
 
 // The bundle at the path (nil when the path names none), never registered.
 static NSBundle *BundleAtPath(NSString *path) {
-  if (!path) {
-    RaiseException("NilObjectException", "path string is empty");
-    return nil;
-  }
-  if ([path length] > kMaximumPathLength) {
-    RaiseException("UnsupportedOperationException", "Invalid path!");
-    return nil;
-  }
+  if (!path) return RaisedNil("NilObjectException", "path string is empty");
+  if ([path length] > kMaximumPathLength) return RaisedNil("UnsupportedOperationException", "Invalid path!");
   return [[NSBundle alloc] initWithPath:path];
 }
 
 static NSBundle *BundleAtFolder(REALfolderItem folder) {
-  if (!folder) {
-    RaiseException("NilObjectException", "folderitem is nil");
-    return nil;
-  }
+  if (!folder) return RaisedNil("NilObjectException", "folderitem is nil");
   return [[NSBundle alloc] initWithPath:PathOfFolderItem(folder)];
 }
 

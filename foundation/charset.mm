@@ -2,6 +2,7 @@
 // sets, their plane-0 members as text and as a count, and the string
 // operations that take a set.
 #include "frame/class_file.h"
+#include "convert/utf8.h"
 
 #include <string.h>
 
@@ -19,26 +20,8 @@ constexpr NSUInteger kPlaneZeroCodePoints = 65536;
 // The text of the set's plane-0 members in ascending order, one code unit
 // each, written straight as UTF-8 into one buffer that holds the whole plane
 // and built once: the host keeps strings as UTF-8, so there is no second
-// conversion. A surrogate code unit alone has no UTF-8 form; it is written
-// as U+FFFD, as the host's own conversion of UTF-16 writes it.
+// conversion (a surrogate code unit alone is written as U+FFFD).
 constexpr size_t kPlaneZeroUTF8Bytes = kPlaneZeroCodePoints * 3;
-
-static size_t AppendUTF8(char *out, unsigned unit) {
-  if (unit < 0x80) {
-    out[0] = char(unit);
-    return 1;
-  }
-  if (unit < 0x800) {
-    out[0] = char(0xC0 | (unit >> 6));
-    out[1] = char(0x80 | (unit & 0x3F));
-    return 2;
-  }
-  if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
-  out[0] = char(0xE0 | (unit >> 12));
-  out[1] = char(0x80 | ((unit >> 6) & 0x3F));
-  out[2] = char(0x80 | (unit & 0x3F));
-  return 3;
-}
 
 // The plane-0 part of the set's bitmap; present is false for a set that
 // answers no bitmap.
@@ -57,11 +40,10 @@ static PlaneZeroBitmap PlaneZeroOf(NSCharacterSet *set) {
 static REALstring StringValue(NSCharacterSet *set) {
   const PlaneZeroBitmap plane = PlaneZeroOf(set);
   if (!plane.present) return nullptr;
-  const uint8_t *bytes = plane.bytes;
   std::unique_ptr<char[]> text(new char[kPlaneZeroUTF8Bytes]);
   size_t length = 0;
   for (NSUInteger i = 0; i < plane.byteCount; i++)
-    for (unsigned bits = bytes[i]; bits; bits &= bits - 1)
+    for (unsigned bits = plane.bytes[i]; bits; bits &= bits - 1)
       length += AppendUTF8(text.get() + length, unsigned(i * 8 + unsigned(__builtin_ctz(bits))));
   return REALBuildUnicodeString(text.get(), int64_t(length), kREALEncodingUTF8);
 }
@@ -69,16 +51,14 @@ static REALstring StringValue(NSCharacterSet *set) {
 // The number of plane-0 members.
 static int64_t getCharacterCount(NSCharacterSet *set) {
   const PlaneZeroBitmap plane = PlaneZeroOf(set);
-  const uint8_t *bytes = plane.bytes;
-  const NSUInteger byteCount = plane.byteCount;
   int64_t count = 0;
   NSUInteger i = 0;
-  for (; i + sizeof(uint64_t) <= byteCount; i += sizeof(uint64_t)) {
+  for (; i + sizeof(uint64_t) <= plane.byteCount; i += sizeof(uint64_t)) {
     uint64_t word;
-    memcpy(&word, bytes + i, sizeof word);
+    memcpy(&word, plane.bytes + i, sizeof word);
     count += __builtin_popcountll(word);
   }
-  for (; i < byteCount; i++) count += __builtin_popcount(bytes[i]);
+  for (; i < plane.byteCount; i++) count += __builtin_popcount(plane.bytes[i]);
   return count;
 }
 

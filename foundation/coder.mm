@@ -7,8 +7,6 @@
 
 #import "TessikPlatform/NSKeyedArchiver+Tessik.h"
 
-#include <algorithm>
-
 // ---------------------------------------------------------------- MyNSKeyedArchiverZRV
 
 // The default archiver: owns the data it writes into.
@@ -34,11 +32,10 @@
   [super dealloc];
 }
 
+// The data written so far, as it is: not finished, not copied.
 - (NSData *)archiverData {
   DEBUG_LINE("", "-[MyNSKeyedArchiverZRV archiverData]");
-  if (data) return data.get();
-  if ([self respondsToSelector:@selector(encodedData)]) return [self encodedData];
-  return nil;
+  return data.get();
 }
 
 - (id)init {
@@ -58,13 +55,6 @@
 
 STANDARD_LIFECYCLE(NSCoder)
 
-// A member's name as a template argument, for the debug lines of its row.
-template <size_t N>
-struct MemberName {
-  char text[N];
-  constexpr MemberName(const char (&name)[N]) { std::copy_n(name, N, text); }
-};
-
 // The object coders' debug lines: the member's name, then key and value.
 // A decoder writes them after decoding, an encoder before encoding.
 static void LogCoding(const char *name, NSString *key, id value) {
@@ -81,9 +71,9 @@ static T *DecodedOfClass(NSCoder *coder, NSString *key) {
   return [object isKindOfClass:[T class]] ? (T *)object : nil;
 }
 
-// The object coders that write debug lines: a decoded object of the class T
-// as the member's Result, and an object encoded.
-template <MemberName name, class T, class Result = T *>
+// The object coders that write debug lines, each with its member's name: a
+// decoded object of the class T as the member's Result, and an object encoded.
+template <DebugLabel name, class T, class Result = T *>
 static Result DecodedLogged(NSCoder *coder, KeyText key) {
   T *value = DecodedOfClass<T>(coder, key.text);
   LogCoding(name.text, key.text, value);
@@ -91,7 +81,7 @@ static Result DecodedLogged(NSCoder *coder, KeyText key) {
 }
 static id ObjectOf(id object) { return object; }
 static id ObjectOf(URLText value) { return value.url; }
-template <MemberName name, class Value>
+template <DebugLabel name, class Value>
 static void EncodeLogged(NSCoder *coder, Value value, KeyText key) {
   LogCoding(name.text, key.text, ObjectOf(value));
   [coder encodeObject:ObjectOf(value) forKey:key.text];
@@ -140,30 +130,27 @@ static ScopedNS<id> decodeTypedStream(NSData *data) {
 // ---------------------------------------------------------------- NSKeyedArchiverZRV
 
 static MyNSKeyedArchiverZRV *NewArchiver(void) {
-  DEBUG_LINE("", "Constructor");
   MyNSKeyedArchiverZRV *archiver = [[MyNSKeyedArchiverZRV alloc] init];
   DEBUG_LINE(" %p", "ref", (void *)archiver);
   return archiver;
 }
 
 static NSKeyedArchiver *NewArchiverRequiringSecureCoding(bool requiringSecureCoding) {
-  DEBUG_LINE("", "Constructor2");
   NSKeyedArchiver *archiver = [[NSKeyedArchiver alloc] initRequiringSecureCoding:requiringSecureCoding ? YES : NO];
   DEBUG_LINE(" %p", "ref", (void *)archiver);
   return archiver;
 }
 
+// What was encoded, the archive finished first; nil for an object that is
+// no archiver.
 static NSData *archiverData(id archiver) {
   DEBUG_LINE("", "archiverData");
-  if ([archiver respondsToSelector:@selector(encodedData)]) return [archiver encodedData];
-  if ([archiver respondsToSelector:@selector(archiverData)]) return [archiver archiverData];
-  return nil;
+  return [archiver respondsToSelector:@selector(encodedData)] ? [archiver encodedData] : nil;
 }
 
 // ---------------------------------------------------------------- NSKeyedUnarchiverZRV
 
 static NSKeyedUnarchiver *OpenUnarchiver(REALmemoryBlock block) {
-  DEBUG_LINE("", "Constructor");
   DEBUG_LINE(" %p", "data", (void *)block);
   NSData *data = DataOfMemoryBlock(block);
   DEBUG_LINE(" %p", "ndata", (void *)data);
@@ -265,8 +252,9 @@ REALclassDefinition NSCoderZRVClass =
 
 static REALmethodDefinition NSKeyedArchiverMethods[] = {
     RB_METHOD(Member<[](NSKeyedArchiver *archiver) { [archiver finishEncoding]; }>, "finishEncoding"),
-    RB_METHOD((Constructor<NewArchiver, Construction::ReplaceUnregistered>), "Constructor"),
-    RB_METHOD((Constructor<NewArchiverRequiringSecureCoding, Construction::ReplaceUnregistered>),
+    RB_METHOD((Logged<"Constructor", Constructor<NewArchiver, Construction::ReplaceUnregistered>>), "Constructor"),
+    RB_METHOD((Logged<"Constructor2",
+                      Constructor<NewArchiverRequiringSecureCoding, Construction::ReplaceUnregistered>>),
               "Constructor(RequiringSecureCoding as Boolean)"),
     RB_METHOD(Member<archiverData>, "archiverData as memoryblock"),
     RB_ASSIGNABLE(Member<[](NSKeyedArchiver *archiver) { return [archiver outputFormat]; }>,
@@ -294,7 +282,8 @@ REALclassDefinition NSKeyedArchiverZRVClass =
                     RB_SHARED_PROPERTIES(NSKeyedArchiverSharedProperties));
 
 static REALmethodDefinition NSKeyedUnarchiverMethods[] = {
-    RB_METHOD((Constructor<OpenUnarchiver, Construction::ReplaceUnregistered>), "Constructor(data as memoryblock)"),
+    RB_METHOD((Logged<"Constructor", Constructor<OpenUnarchiver, Construction::ReplaceUnregistered>>),
+              "Constructor(data as memoryblock)"),
     RB_METHOD(Member<[](NSKeyedUnarchiver *unarchiver) { [unarchiver finishDecoding]; }>, "finishDecoding"),
 };
 

@@ -13,12 +13,7 @@ constexpr NSUInteger kListedIndexes = 20;
 
 // The range as the host gives it; the platform decides what it accepts
 // (NSMakeRange may raise for one that wraps).
-static NSRange RangeOf(NSUInteger start, NSUInteger length) {
-  NSRange range;
-  range.location = start;
-  range.length = length;
-  return range;
-}
+static NSRange RangeOf(NSUInteger start, NSUInteger length) { return NSRange{start, length}; }
 
 static NSRange FirstToLast(NSIndexSet *set) {
   return NSMakeRange([set firstIndex], [set lastIndex] - [set firstIndex] + 1);
@@ -59,7 +54,7 @@ static bool IndexesFitInMemory(NSUInteger count) {
 // Hand-written: the indexes go straight into the host array's memory where
 // its layout allows, and a count too large for memory raises.
 static REALarrayInteger GetValues(REALobject self) {
-  NSIndexSet *set = self ? (NSIndexSet *)WrappedObject(self) : nil;
+  NSIndexSet *set = WrappedAs<NSIndexSet>(self);
   const NSUInteger count = guarded<NSUInteger>(0, [&] { return [set count]; });
   const bool fits = IndexesFitInMemory(count);
   if (count > 0 && fits)

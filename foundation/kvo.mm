@@ -8,8 +8,14 @@
 // reference inside the event (the observer and the Xojo object are held for
 // the length of the call). Notifications that arrive on another thread are
 // handed to the host's thread through its run loop.
+//
+// A context is held while an observation made with it lives, and while a
+// notification that names it waits for the host's thread; it goes with the
+// last of these, so Xojo code that adds and removes observations in a loop
+// keeps no contexts it no longer uses.
 #include "frame/class_file.h"
 #include "frame/core_part.h"
+#include "frame/held_host_objects.h"
 
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
@@ -27,20 +33,26 @@ static const REALevent &ObservedValueEvent();
 typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALvariant target,
                                      REALobject change, REALobject context, int64_t changeRef);
 
-// The platform observer knows only its Xojo object; what the observations
-// hold lives in the Xojo object's fields, and goes with it.
+// The platform observer knows its Xojo object and the contexts its
+// notifications may name; what the observations hold lives in the Xojo
+// object's fields, and goes with it.
 @interface MyNSKeyValueObserverZRV : NSObject <NSCopying> {
  @public
   REALobject target;  // the Xojo object, held without a host reference; null once it goes
+  HeldHostObjects contexts;
 }
 - (id)initWithTarget:(REALobject)xojoObject;
+- (void)raiseForKeyPath:(NSString *)keyPath
+               ofObject:(id)object
+                 change:(NSDictionary *)change
+            heldContext:(void *)context;
 @end
 
-// One observation made: key path and context, so that they can all be
-// removed when the Xojo object goes.
+// One observation made: key path and a hold on its context, so that they
+// can all be removed when the Xojo object goes.
 struct Observation {
   ScopedNS<NSString *> keyPath;
-  void *context;
+  HostObjectHold context;
 };
 
 // Instance data: the observer (also Handle), let go by Destructor, which
@@ -49,7 +61,6 @@ struct Observation {
 struct ObserverFields {
   MyNSKeyValueObserverZRV *object;
   ScopedNS<id> observed;
-  std::vector<HostObject<>> contexts;  // the contexts handed to addObserver, kept alive
   std::vector<Observation> observations;
   // The observed object as a Variant, made for the first event and kept for
   // the next: every notification names the same object.
@@ -119,17 +130,16 @@ static void RaiseObservedValueEvent(REALobject xojo, NSString *keyPath, id objec
                       ofObject:(id)object
                         change:(NSDictionary *)change
                        context:(void *)context {
-  REALobject xojo = target;
-  if (!xojo) return;
-  if (![NSThread isMainThread]) {
-    NSArray *notification = [NSArray arrayWithObjects:keyPath ? (id)keyPath : (id)[NSNull null],
-                                     object ? object : [NSNull null], change ? (id)change : (id)[NSNull null],
-                                     [NSValue valueWithPointer:context], nil];
-    [self performSelectorOnMainThread:@selector(deliverOnHostThread:) withObject:notification waitUntilDone:NO];
+  // A context whose observations were all removed is gone: so is its notification.
+  if (!target || !contexts.TakeIfHeld(context)) return;
+  if ([NSThread isMainThread]) {
+    [self raiseForKeyPath:keyPath ofObject:object change:change heldContext:context];
     return;
   }
-  ScopedNS<id> keepSelf = ScopedNS<id>::retain(self);
-  callbackGuarded([&] { RaiseObservedValueEvent(xojo, keyPath, object, change, context); });
+  NSArray *notification = [NSArray arrayWithObjects:keyPath ? (id)keyPath : (id)[NSNull null],
+                                   object ? object : [NSNull null], change ? (id)change : (id)[NSNull null],
+                                   [NSValue valueWithPointer:context], nil];
+  [self performSelectorOnMainThread:@selector(deliverOnHostThread:) withObject:notification waitUntilDone:NO];
 }
 
 // A notification from another thread, now on the host's thread.
@@ -137,10 +147,24 @@ static void RaiseObservedValueEvent(REALobject xojo, NSString *keyPath, id objec
   NSNull *none = [NSNull null];
   id keyPath = [notification objectAtIndex:0], object = [notification objectAtIndex:1],
      change = [notification objectAtIndex:2];
-  [self observeValueForKeyPath:keyPath == none ? nil : keyPath
-                      ofObject:object == none ? nil : object
-                        change:change == none ? nil : change
-                       context:[[notification objectAtIndex:3] pointerValue]];
+  [self raiseForKeyPath:keyPath == none ? nil : keyPath
+               ofObject:object == none ? nil : object
+                 change:change == none ? nil : change
+            heldContext:[[notification objectAtIndex:3] pointerValue]];
+}
+
+// The event, with the context held for it until the handler is done (the
+// handler may remove its observation); then the hold goes, even when the
+// Xojo object went while the notification waited.
+- (void)raiseForKeyPath:(NSString *)keyPath
+               ofObject:(id)object
+                 change:(NSDictionary *)change
+            heldContext:(void *)context {
+  ScopedNS<id> keepSelf = ScopedNS<id>::retain(self);  // the table outlives the hold
+  HostObjectHold hold = contexts.Adopt(context);
+  REALobject xojo = target;
+  if (!xojo) return;
+  callbackGuarded([&] { RaiseObservedValueEvent(xojo, keyPath, object, change, context); });
 }
 
 - (id)initWithTarget:(REALobject)xojoObject {
@@ -161,21 +185,12 @@ static bool RemoveObservations(ObserverFields *fields, MyNSKeyValueObserverZRV *
     try {
       [fields->observed.get() removeObserver:observer
                                   forKeyPath:observation.keyPath.get()
-                                     context:observation.context];
+                                     context:observation.context.get()];
     } catch (...) {  // a platform exception, as a foreign one
       allRemoved = false;
     }
   }
   return allRemoved;
-}
-
-// A key path for the platform, kept as the text it is; an empty one is
-// refused before it gets there (the platform recurses without end on it).
-static NSString *KeyPathOrRaise(REALstring keyPath) {
-  NSString *path = HostValue<KeyText>::FromHost(keyPath).text;
-  if ([path length]) return path;
-  RaiseException("NilObjectException", "keyPath is empty");
-  return nil;
 }
 
 // Hand-written: the observer holds its host object as its target, and the
@@ -219,33 +234,35 @@ static void ChangeObservation(REALobject self, REALstring keyPath, Change change
   ObserverFields *fields = FieldsOf<ObserverFields>(self);
   if (!fields->object) return;
   guardedVoid([&] {
-    NSString *path = KeyPathOrRaise(keyPath);
-    if (path) change(fields, path);
+    // The key path is kept as the text it is; an empty one is refused before
+    // the platform gets it (the platform recurses without end on it).
+    NSString *path = HostValue<KeyText>::FromHost(keyPath).text;
+    if ([path length])
+      change(fields, path);
+    else
+      RaiseException("NilObjectException", "keyPath is empty");
   });
 }
 
 static void addObserver(REALobject self, REALstring keyPath, int64_t options, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
-    if (context) fields->contexts.push_back(HostObject<>::retain(context));
+    // Held first: an initial notification arrives before addObserver returns.
+    HostObjectHold hold = fields->object->contexts.Take(context);
     [fields->observed.get() addObserver:fields->object
                              forKeyPath:path
                                 options:(NSKeyValueObservingOptions)options
                                 context:context];
-    fields->observations.push_back({ScopedNS<NSString *>::retain(path), context});
+    fields->observations.push_back({ScopedNS<NSString *>::retain(path), std::move(hold)});
   });
 }
 
 // Forgets the latest observation of the key path with that context.
 static void removeObserver(REALobject self, REALstring keyPath, REALobject context) {
   ChangeObservation(self, keyPath, [&](ObserverFields *fields, NSString *path) {
-    id observed = fields->observed.get();
-    if ([observed respondsToSelector:@selector(removeObserver:forKeyPath:context:)])
-      [observed removeObserver:fields->object forKeyPath:path context:context];
-    else
-      [observed removeObserver:fields->object forKeyPath:path];
+    [fields->observed.get() removeObserver:fields->object forKeyPath:path context:context];
     auto &made = fields->observations;
     auto latest = std::find_if(made.rbegin(), made.rend(), [&](const Observation &observation) {
-      return observation.context == context && [observation.keyPath.get() isEqualToString:path];
+      return observation.context.get() == context && [observation.keyPath.get() isEqualToString:path];
     });
     if (latest != made.rend()) made.erase(std::next(latest).base());
   });

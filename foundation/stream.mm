@@ -31,18 +31,13 @@ static NSStream *MadeOrRaise(NSStream *stream) {
   return stream;
 }
 
-static bool PathGiven(NSString *path) {
-  if (!path) RaiseException("NilObjectException", "Path is empty.");
-  return path != nil;
-}
-
 static NSStream *NewOutputStreamToFile(NSString *path, bool append) {
-  if (!PathGiven(path)) return nil;
+  if (!path) return RaisedNil("NilObjectException", "Path is empty.");
   return MadeOrRaise([[NSOutputStream alloc] initToFileAtPath:path append:append ? YES : NO]);
 }
 
 static NSStream *NewInputStreamOfFile(NSString *path) {
-  if (!PathGiven(path)) return nil;
+  if (!path) return RaisedNil("NilObjectException", "Path is empty.");
   return MadeOrRaise([[NSInputStream alloc] initWithFileAtPath:path]);
 }
 

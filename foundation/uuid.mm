@@ -3,33 +3,27 @@
 
 STANDARD_LIFECYCLE(NSUUID)
 
-static NSUUID *UUIDOf(REALobject object) { return (NSUUID *)WrappedObject(object); }
-
 // A never-constructed object answers 16 zero bytes, not the adapter's nil.
 static REALmemoryBlock data(REALobject self, intptr_t) {
   return guarded<REALmemoryBlock>(nullptr, [&] {
     unsigned char bytes[16] = {0};
-    [UUIDOf(self) getUUIDBytes:bytes];
+    [WrappedAs<NSUUID>(self) getUUIDBytes:bytes];
     return REALBuildMemoryblock(bytes, sizeof bytes);
   });
 }
 
 // A never-constructed object compares as the empty text (two of them are
-// equal), so this one is not the adapter's, which would answer -1 unsent.
-static int64_t Operator_Compare(REALobject self, REALobject other) {
-  return guarded<int64_t>(-1, [&] {
-    NSString *mine = [UUIDOf(self) UUIDString];
-    NSString *theirs = [UUIDOf(other) UUIDString];
-    return (int64_t)[(mine ? mine : @"") compare:(theirs ? theirs : @"")];
-  });
+// equal), so this member works on the host object: Member would answer -1
+// unsent.
+static Neutral<-1> Operator_Compare(REALobject self, NSUUID *other) {
+  NSString *mine = [WrappedAs<NSUUID>(self) UUIDString];
+  NSString *theirs = [other UUIDString];
+  return [(mine ? mine : @"") compare:(theirs ? theirs : @"")];
 }
 
 // Exactly 16 bytes, read in place; any other length raises and keeps the field.
 static NSUUID *NewUUIDOfBytes(const MemoryBytes &bytes) {
-  if (bytes.length != 16) {
-    RaiseException("OutOfBoundsException", "Length of memoryblock is wrong.");
-    return nil;
-  }
+  if (bytes.length != 16) return RaisedNil("OutOfBoundsException", "Length of memoryblock is wrong.");
   return [[NSUUID alloc] initWithUUIDBytes:(unsigned char *)bytes.data];
 }
 
@@ -40,7 +34,7 @@ static REALproperty NSUUIDProperties[] = {
 };
 
 static REALmethodDefinition NSUUIDMethods[] = {
-    RB_METHOD(Operator_Compare, "Operator_Compare(other as NSUUIDZRV) as Integer"),
+    RB_METHOD(HostObjectMember<Operator_Compare>, "Operator_Compare(other as NSUUIDZRV) as Integer"),
     RB_METHOD(Member<[](NSUUID *uuid, NSUUID *other) -> bool { return [uuid isEqual:other]; }>,
               "isEqual(other as NSUUIDZRV) as boolean"),
     RB_METHOD(Member<CopyOf<NSUUID>>, "copy as NSUUIDZRV"),

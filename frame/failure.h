@@ -3,6 +3,7 @@
 // callers clean up and return their neutral value after raising.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <exception>
@@ -39,6 +40,12 @@ void RaiseNSExceptionZRV(NSException *exception);
 // with the message (may be null) and ErrorNumber.
 void RaiseException(const char *className, const char *message,
                     uint32_t encoding = 0x08000100, int64_t errorNumber = 0);
+// Raises as RaiseException does, and answers nil for the caller to return:
+//   if (!path) return RaisedNil("NilObjectException", "path string is empty");
+inline std::nullptr_t RaisedNil(const char *className, const char *message) {
+  RaiseException(className, message);
+  return nullptr;
+}
 // "OutOfBoundsException" for a value outside 0 ... count - 1.
 void RaiseOutOfBoundsException(int64_t value, int64_t count);
 // Host exception for a caught standard-library exception, chosen by its type.

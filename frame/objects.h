@@ -76,7 +76,7 @@ bool HostObjectIsA(REALobject object, const char *hostClassName);
 inline id WrappedObject(REALobject object) {
   return object ? (id)*FirstFieldOf(object) : nil;
 }
-// The same as the platform class the host object's class wraps.
+// The same, as the platform class the host class wraps: WrappedAs<NSUUID>(self).
 template <class T>
 T *WrappedAs(REALobject object) {
   return (T *)WrappedObject(object);

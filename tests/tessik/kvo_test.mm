@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <string>
@@ -139,11 +140,14 @@ struct Heard {
   bool hasNew = false, hasOld = false, isPrior = false;  // keys of the platform change
   bool hasTarget = false, hasChange = false;
   REALobject context = nullptr;
+  std::string contextText;  // the text of a String Variant context, read inside the event
   bool onMainThread = false;
 };
 std::vector<Heard> gHeard;
 // Dropped by the handler when set: the last reference to the observer.
 Obj *gDropInHandler = nullptr;
+// Run by the handler, once, before it reads the context.
+std::function<void()> gBeforeReadingTheContext;
 
 std::string Describe(id value) { return value ? [[value description] UTF8String] : ""; }
 
@@ -161,6 +165,11 @@ bool Handler(REALobject, REALstring keyPath, REALvariant target, REALobject chan
   h.hasTarget = target != nullptr;
   h.hasChange = change != nullptr;
   h.context = context;
+  if (gBeforeReadingTheContext) std::exchange(gBeforeReadingTheContext, nullptr)();
+  if (context) {
+    auto text = reinterpret_cast<REAL_ENTRY_TYPE(XHVariantString)>(xhost::Host::get().resolver()("XHVariantString"));
+    h.contextText = xhost::Host::get().utf8(Str::adopt(text(context)));
+  }
   h.onMainThread = [NSThread isMainThread];
   gHeard.push_back(h);
   if (gDropInHandler) {
@@ -194,6 +203,7 @@ class KVOTest : public xhost_test::PluginTest {
     PluginTest::SetUp();
     gHeard.clear();
     gDropInHandler = nullptr;
+    gBeforeReadingTheContext = nullptr;
     gThermometersFreed = 0;
     host().define_subclass("TestObserver", "NSKeyValueObserverZRV",
                            {{"observedValueForKeyPathChanged", reinterpret_cast<void *>(&Handler)}});
@@ -723,6 +733,80 @@ TEST_F(KVOTest, ChangeOnAnotherThreadArrivesOnTheHostsThread) {
   ASSERT_EQ(gHeard.size(), 1u);
   EXPECT_TRUE(gHeard[0].onMainThread);
   EXPECT_EQ(gHeard[0].newValue, "13");
+}
+
+// Each cycle's context is the test's only while it adds the observation.
+TEST_F(KVOTest, ContextGoesWithItsLastObservation) {
+  const struct {
+    const char *name;
+    std::vector<const char *> keyPaths;  // observed with one context, then removed in this order
+  } cases[] = {{"one observation", {"degrees"}}, {"two key paths", {"degrees", "unit"}}};
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Obj observer = Observer(thermometer);
+    xhost::Host::LiveCounts afterTheFirst;  // the observer keeps what its first events made
+    for (int cycle = 0; cycle < 2000; cycle++) {
+      Obj context = host().variant_string("cycle");
+      REALobject held = context.get();
+      for (const char *keyPath : c.keyPaths) Observe(observer, keyPath, 1, held);
+      context = Obj();  // the observations hold it now
+      for (const char *keyPath : c.keyPaths) {
+        gHeard.clear();
+        [thermometer setDegrees:cycle];
+        [thermometer setUnit:@"K"];
+        ASSERT_FALSE(gHeard.empty()) << "cycle " << cycle << ", before removing " << keyPath;
+        for (const Heard &h : gHeard) EXPECT_EQ(h.contextText, "cycle") << h.keyPath;
+        Remove(observer, keyPath, held);
+      }
+      if (cycle == 0) afterTheFirst = host().live_counts();
+    }
+    EXPECT_EQ(host().leaks_since(afterTheFirst), "");
+  }
+}
+
+TEST_F(KVOTest, HandlerRemovingItsObservationKeepsTheContextForTheEvent) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  Obj context = host().variant_string("removed inside");
+  REALobject held = context.get();
+  Observe(observer, "degrees", 1, held);
+  context = Obj();  // the observation's context alone
+  gBeforeReadingTheContext = [&] { Remove(observer, "degrees", held); };
+  [thermometer setDegrees:3];
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].contextText, "removed inside");
+  [thermometer setDegrees:4];
+  EXPECT_EQ(gHeard.size(), 1u);
+}
+
+// A change on another thread is queued for the host's thread; the observation
+// is removed, and the context let go by the test, before it arrives.
+TEST_F(KVOTest, NotificationQueuedBeforeTheRemovalKeepsItsContext) {
+  Thermometer *thermometer = [[[Thermometer alloc] init] autorelease];
+  [NSThread class];  // the platform's threads are set up before one starts
+  [[[NSThread alloc] init] autorelease];
+  Obj observer = Observer(thermometer);
+  xhost::Host::LiveCounts afterTheFirst;  // the observer keeps what its first event made
+  for (bool removedFirst : {false, true}) {
+    SCOPED_TRACE(removedFirst ? "removed before it arrives" : "removed after it arrived");
+    gHeard.clear();
+    Obj context = host().variant_string("queued");
+    REALobject held = context.get();
+    Observe(observer, "degrees", 1, held);
+    context = Obj();
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, nullptr, ChangeOnAnotherThread, thermometer), 0);
+    pthread_join(thread, nullptr);
+    if (removedFirst) Remove(observer, "degrees", held);
+    for (int i = 0; i < 50 && gHeard.empty(); i++) host().run_loop(0.02);
+    ASSERT_EQ(gHeard.size(), 1u);
+    EXPECT_EQ(gHeard[0].context, held);
+    EXPECT_EQ(gHeard[0].contextText, "queued");
+    if (!removedFirst) Remove(observer, "degrees", held);
+    if (!removedFirst) afterTheFirst = host().live_counts();
+  }
+  EXPECT_EQ(host().leaks_since(afterTheFirst), "");  // the context went with the notification
 }
 
 TEST_F(KVOTest, UserDefaultsSetThroughTheDefaultsObjectNotify) {
