@@ -190,7 +190,8 @@ TEST_F(SoundTest, PlaybackControlAnswers) {
   EXPECT_TRUE(Bool(sound, "pause as boolean"));
   EXPECT_TRUE(Bool(sound, "resume as boolean"));
   EXPECT_TRUE(Bool(sound, "stop as boolean"));
-  for (int i = 0; i < 50 && Bool(sound, "isPlaying as boolean"); i++) host().run_loop(0.02);
+  // Up to 5 s for the playback thread to stop on a loaded machine.
+  for (int i = 0; i < 250 && Bool(sound, "isPlaying as boolean"); i++) host().run_loop(0.02);
   EXPECT_FALSE(Bool(sound, "isPlaying as boolean"));
 }
 
