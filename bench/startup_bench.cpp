@@ -5,7 +5,8 @@
 // which a busy machine disturbs least, and the ratio of the median processor
 // times (user and system), which leave out the time spent waiting for a
 // processor. The machine's load average before and after the runs follows,
-// to tell a quiet measurement from a busy one.
+// to tell a quiet measurement from a busy one. A second line gives the
+// median of each pair's ratio, which drift between pairs leaves alone.
 //   tessik_startup_bench [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
@@ -69,7 +70,7 @@ int main(int argc, char **argv) {
   std::string script = "/tmp/tessik-startup-" + std::to_string(getpid()) + ".xs";
   std::ofstream(script) << "Print \"hello\"\n";
   std::vector<std::string> plughost{TESSIK_PLUGHOST, "run", script}, baseline{TESSIK_BASELINE};
-  std::vector<double> tool, bare, tool_processor, bare_processor;
+  std::vector<double> tool, bare, tool_processor, bare_processor, pair_ratios;
   double load_before = load_average();
   for (int i = 0; i < runs + 3; ++i) {
     Times t = run_once(plughost), b = run_once(baseline);
@@ -79,7 +80,7 @@ int main(int argc, char **argv) {
       return 1;
     }
     if (i < 3) continue;  // the first runs warm the caches
-    tool.push_back(t.wall), bare.push_back(b.wall);
+    tool.push_back(t.wall), bare.push_back(b.wall), pair_ratios.push_back(t.wall / b.wall);
     tool_processor.push_back(t.processor), bare_processor.push_back(b.processor);
   }
   std::remove(script.c_str());
@@ -90,5 +91,8 @@ int main(int argc, char **argv) {
               "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f; "
               "processor time %.1f and %.1f ms, ratio %.2f); load average %.1f before, %.1f after\n",
               runs, t, b, t / b, tf, bf, tf / bf, tp, bp, tp / bp, load_before, load_average());
+  // Each pair ran back to back, so its ratio holds when the machine's speed
+  // drifts between pairs.
+  std::printf("start-up, median of the %d pairs' ratios (<= 1.15): %.2f\n", runs, median(pair_ratios));
   return 0;
 }
