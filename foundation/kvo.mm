@@ -20,6 +20,7 @@
 #import "TessikPlatform/NSObject+TessikKVO.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 static const REALevent &ObservedValueEvent();
@@ -38,7 +39,10 @@ typedef bool (*ObservedValueHandler)(REALobject self, REALstring keyPath, REALva
 // object's fields, and goes with it.
 @interface MyNSKeyValueObserverZRV : NSObject <NSCopying> {
  @public
-  REALobject target;  // the Xojo object, held without a host reference; null once it goes
+  // The Xojo object, held without a host reference; null once it goes.
+  // Atomic: notifications on other threads read it while the host's thread
+  // may clear it.
+  std::atomic<REALobject> target;
   HeldHostObjects contexts;
 }
 - (id)initWithTarget:(REALobject)xojoObject;
