@@ -47,6 +47,31 @@ enum { kQuorvelStackUnits = 128, kQuorvelUTF8BytesPerUnit = 3 };
 static inline int QuorvelIsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 static inline int QuorvelIsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+/* Writes one code point (not a surrogate) as UTF-8 at out, 1 to 4 bytes, and
+   answers the byte count. */
+static inline size_t QuorvelAppendUTF8(unsigned char *out, uint32_t c) {
+  if (c < 0x80) {
+    out[0] = (unsigned char)c;
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = (unsigned char)(0xC0 | (c >> 6));
+    out[1] = (unsigned char)(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = (unsigned char)(0xE0 | (c >> 12));
+    out[1] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+    out[2] = (unsigned char)(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = (unsigned char)(0xF0 | (c >> 18));
+  out[1] = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
+  out[2] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+  out[3] = (unsigned char)(0x80 | (c & 0x3F));
+  return 4;
+}
+
 /* Writes the units as UTF-8 into out (room for count * 3 bytes) and answers
    the byte count, or -1 for a surrogate without its partner, which has no
    UTF-8 form. Every other unit, U+0000 and U+FEFF among them, is written as
@@ -55,24 +80,11 @@ static inline int64_t QuorvelEncodeUTF8(const unichar *units, NSUInteger count, 
   unsigned char *p = (unsigned char *)out;
   for (NSUInteger i = 0; i < count; i++) {
     uint32_t c = units[i];
-    if (c < 0x80) {
-      *p++ = (unsigned char)c;
-    } else if (c < 0x800) {
-      *p++ = (unsigned char)(0xC0 | (c >> 6));
-      *p++ = (unsigned char)(0x80 | (c & 0x3F));
-    } else if (QuorvelIsHighSurrogate(c) && i + 1 < count && QuorvelIsLowSurrogate(units[i + 1])) {
+    if (QuorvelIsHighSurrogate(c) && i + 1 < count && QuorvelIsLowSurrogate(units[i + 1]))
       c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-      *p++ = (unsigned char)(0xF0 | (c >> 18));
-      *p++ = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
-      *p++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
-      *p++ = (unsigned char)(0x80 | (c & 0x3F));
-    } else if (QuorvelIsHighSurrogate(c) || QuorvelIsLowSurrogate(c)) {
+    else if (QuorvelIsHighSurrogate(c) || QuorvelIsLowSurrogate(c))
       return -1;
-    } else {
-      *p++ = (unsigned char)(0xE0 | (c >> 12));
-      *p++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
-      *p++ = (unsigned char)(0x80 | (c & 0x3F));
-    }
+    p += QuorvelAppendUTF8(p, c);
   }
   return (int64_t)(p - (unsigned char *)out);
 }
