@@ -1,6 +1,8 @@
 // Speed of the data-moving members, each against the platform used directly:
 //   reading files of 1 MB, 64 MB and 512 MB through NSInputStreamZRV.Read in
-//   64 KB MemoryBlocks against NSInputStream reading into one reused buffer;
+//   64 KB MemoryBlocks against NSInputStream reading into one reused buffer,
+//   and against the same reads into a new zero-filled 64 KB block each (the
+//   floor: a new MemoryBlock is zero-filled, so no Read can cost less);
 //   archiving and unarchiving a dictionary's worth of 10,000 string keys and
 //   values through the coder members against NSKeyedArchiver/Unarchiver;
 //   Values of an index set of 100,000 indexes against
@@ -110,6 +112,30 @@ void ReadFileDirect(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * (megabytes << 20));
 }
 
+// The floor of the member path: each read into a new zero-filled block, as
+// each MemoryBlock the host makes is, freed after it.
+void ReadFileZeroFilled(benchmark::State &state) {
+  const int64_t megabytes = state.range(0);
+  NSString *path = [NSString stringWithUTF8String:bigFile(megabytes).c_str()];
+  for (auto _ : state) {
+    NSAutoreleasePool *pool = [NSAutoreleasePool new];
+    NSInputStream *stream = [NSInputStream inputStreamWithFileAtPath:path];
+    [stream open];
+    int64_t total = 0;
+    for (;;) {
+      auto *block = static_cast<uint8_t *>(calloc(1, kChunk));
+      const NSInteger n = [stream read:block maxLength:kChunk];
+      free(block);
+      if (n <= 0) break;
+      total += n;
+    }
+    benchmark::DoNotOptimize(total);
+    [stream close];
+    [pool release];
+  }
+  state.SetBytesProcessed(state.iterations() * (megabytes << 20));
+}
+
 // ---- an archive of 10,000 string keys and values
 
 struct Texts {
@@ -204,6 +230,9 @@ int main(int argc, char **argv) {
   for (int64_t megabytes : kFileMegabytes) {
     benchmark::RegisterBenchmark("ReadFile/member", ReadFileMember)->Arg(megabytes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ReadFile/direct", ReadFileDirect)->Arg(megabytes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadFile/zero-filled", ReadFileZeroFilled)
+        ->Arg(megabytes)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("Archive10000/member", ArchiveMember)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Archive10000/direct", ArchiveDirect)->Unit(benchmark::kMillisecond);
@@ -218,6 +247,14 @@ int main(int argc, char **argv) {
     const std::string size = std::to_string(megabytes);
     const std::string label = size + " MB file: Read in 64 KB MemoryBlocks / one reused buffer (<= 1.2)";
     printRatio(reporter, label.c_str(), "ReadFile/member/" + size, "ReadFile/direct/" + size);
+  }
+  // What no Read can beat, and the member's own cost above it.
+  for (int64_t megabytes : kFileMegabytes) {
+    const std::string size = std::to_string(megabytes);
+    const std::string floor = size + " MB file: the floor, new zero-filled 64 KB blocks / one reused buffer";
+    printRatio(reporter, floor.c_str(), "ReadFile/zero-filled/" + size, "ReadFile/direct/" + size);
+    const std::string above = size + " MB file: Read in 64 KB MemoryBlocks / the floor";
+    printRatio(reporter, above.c_str(), "ReadFile/member/" + size, "ReadFile/zero-filled/" + size);
   }
   printRatio(reporter, "10,000 string keys: archive+unarchive members / direct (<= 1.3)", "Archive10000/member",
              "Archive10000/direct");

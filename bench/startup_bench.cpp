@@ -6,9 +6,13 @@
 // times (user and system), which leave out the time spent waiting for a
 // processor. The machine's load average before and after the runs follows,
 // to tell a quiet measurement from a busy one. A second line gives the
-// median of each pair's ratio, which drift between pairs leaves alone.
+// median of each pair's ratio, which drift between pairs leaves alone. All
+// runs are held on the processor the benchmark starts on: on a machine of
+// many virtual processors, ones that run at different speeds would otherwise
+// decide the figure.
 //   tessik_startup_bench [RUNS]
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,9 +67,21 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Holds this process, and so every process it spawns, on the processor it
+// runs on now; false when it cannot.
+bool stay_on_this_processor() {
+  const int processor = sched_getcpu();
+  if (processor < 0) return false;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(processor, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  const bool pinned = stay_on_this_processor();
   int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 100;
   std::string script = "/tmp/tessik-startup-" + std::to_string(getpid()) + ".xs";
   std::ofstream(script) << "Print \"hello\"\n";
@@ -89,8 +105,9 @@ int main(int argc, char **argv) {
   double tp = median(tool_processor), bp = median(bare_processor);
   std::printf("start-up, median of %d runs: plughost run of a one-line script %.1f ms, "
               "bare GNUstep program %.1f ms, ratio %.2f (fastest runs %.1f and %.1f ms, ratio %.2f; "
-              "processor time %.1f and %.1f ms, ratio %.2f); load average %.1f before, %.1f after\n",
-              runs, t, b, t / b, tf, bf, tf / bf, tp, bp, tp / bp, load_before, load_average());
+              "processor time %.1f and %.1f ms, ratio %.2f); load average %.1f before, %.1f after; %s\n",
+              runs, t, b, t / b, tf, bf, tf / bf, tp, bp, tp / bp, load_before, load_average(),
+              pinned ? "all on one processor" : "processors as the system chose");
   // Each pair ran back to back, so its ratio holds when the machine's speed
   // drifts between pairs.
   std::printf("start-up, median of the %d pairs' ratios (<= 1.15): %.2f\n", runs, median(pair_ratios));
