@@ -329,9 +329,15 @@ static NSUInteger TextNesting(NSData *data) {
   return IsXML(bytes, end) ? XMLDepth(bytes, end) : TextDepth(bytes, end);
 }
 
-// The \UXXXX escapes of a high and a low surrogate, as the platform's
-// writer left them, replaced by the character in UTF-8; nil when there are
-// none.
+// The platform's XML parser reads every backslash, U and four hex digits in
+// text as an escape, where XML has none: "C:\U0041BC" came back "C:ABC". Its
+// own writer escaped only what XML cannot hold (the C0 controls other than
+// tab, line feed and return, U+FFFE and U+FFFF) and characters above U+FFFF
+// (as a high and a low surrogate, of which its parser kept only the second).
+// So here, before the parser runs, a surrogate pair becomes the character in
+// UTF-8, the writer's other escapes stay, and every other backslash before U
+// and four hex digits becomes the escape of a backslash (\U005C), which the
+// parser reads as a backslash without reading on. Nil when nothing changes.
 static int HexValue(const uint8_t *at) {
   int value = 0;
   for (int i = 0; i < 4; i++) {
@@ -344,23 +350,46 @@ static int HexValue(const uint8_t *at) {
   return value;
 }
 
-static NSData *SurrogateEscapesAsUTF8(NSData *data) {
+// The \UXXXX at the bytes: its value, or -1 when there is none.
+static int EscapeAt(const uint8_t *bytes, NSUInteger at, NSUInteger length) {
+  if (at + 6 > length || bytes[at] != '\\' || bytes[at + 1] != 'U') return -1;
+  return HexValue(bytes + at + 2);
+}
+
+static BOOL IsWritersEscape(int value) {
+  return (value >= 0x01 && value <= 0x1F && value != '\t' && value != '\n' && value != '\r') || value == 0xFFFE ||
+         value == 0xFFFF;
+}
+
+static NSData *XMLEscapesMended(NSData *data) {
   const uint8_t *bytes = [data bytes];
   const NSUInteger length = [data length];
   NSMutableData *out = nil;
   NSUInteger copied = 0;
-  for (NSUInteger i = 0; i + 12 <= length; i++) {
-    if (bytes[i] != '\\' || bytes[i + 1] != 'U' || bytes[i + 6] != '\\' || bytes[i + 7] != 'U') continue;
-    const int high = HexValue(bytes + i + 2), low = HexValue(bytes + i + 8);
-    if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) continue;
-    const uint32_t c = 0x10000 + ((uint32_t)(high - 0xD800) << 10) + (uint32_t)(low - 0xDC00);
-    const uint8_t utf8[4] = {(uint8_t)(0xF0 | (c >> 18)), (uint8_t)(0x80 | ((c >> 12) & 0x3F)),
-                             (uint8_t)(0x80 | ((c >> 6) & 0x3F)), (uint8_t)(0x80 | (c & 0x3F))};
-    if (!out) out = [NSMutableData dataWithCapacity:length];
+  for (NSUInteger i = 0; i + 6 <= length; i++) {
+    const int value = EscapeAt(bytes, i, length);
+    if (value < 0) continue;
+    const int low = value >= 0xD800 && value <= 0xDBFF ? EscapeAt(bytes, i + 6, length) : -1;
+    const BOOL pair = low >= 0xDC00 && low <= 0xDFFF;
+    if (!pair && IsWritersEscape(value)) {
+      i += 5;
+      continue;
+    }
+    if (!out) out = [NSMutableData dataWithCapacity:length + 16];
     [out appendBytes:bytes + copied length:i - copied];
-    [out appendBytes:utf8 length:4];
-    copied = i + 12;
-    i += 11;
+    if (pair) {
+      const uint32_t c = 0x10000 + ((uint32_t)(value - 0xD800) << 10) + (uint32_t)(low - 0xDC00);
+      const uint8_t utf8[4] = {(uint8_t)(0xF0 | (c >> 18)), (uint8_t)(0x80 | ((c >> 12) & 0x3F)),
+                               (uint8_t)(0x80 | ((c >> 6) & 0x3F)), (uint8_t)(0x80 | (c & 0x3F))};
+      [out appendBytes:utf8 length:4];
+      copied = i + 12;
+      i += 11;
+    } else {
+      // The U and its digits follow as they are.
+      [out appendBytes:"\\U005C" length:6];
+      copied = i + 1;
+      i += 5;
+    }
   }
   if (!out) return nil;
   [out appendBytes:bytes + copied length:length - copied];
@@ -385,7 +414,7 @@ static id BoundedPropertyListWithData(id self, SEL _cmd, NSData *data, NSPropert
   } else if (TextNesting(data) > TessikPropertyListDepthLimit) {
     failure = @"the property list nests too deep";
   } else {
-    NSData *unescaped = IsXML(bytes, bytes + length) ? SurrogateEscapesAsUTF8(data) : nil;
+    NSData *unescaped = IsXML(bytes, bytes + length) ? XMLEscapesMended(data) : nil;
     return ((id(*)(id, SEL, NSData *, NSPropertyListReadOptions, NSPropertyListFormat *, NSError **))
                 GNUstepPropertyListWithData)(self, _cmd, unescaped ? unescaped : data, options, format, error);
   }

@@ -192,6 +192,44 @@ TEST_F(PropertyLists, XMLKeepsCharactersAboveUFFFF) {
   EXPECT_TRUE([Read(escaped) isEqual:@"hi \U0001F600 there"]);
 }
 
+// XML has no backslash escapes: a backslash, U and four hex digits are read
+// as they stand, but for the escapes the platform's own writer left for what
+// XML cannot hold.
+TEST_F(PropertyLists, XMLReadsBackslashesAsText) {
+  const struct {
+    const char *inFile;
+    NSString *read;
+  } cases[] = {
+      {"C:\\U0041BC", @"C:\\U0041BC"},
+      {"\\U00e9 \\u0041", @"\\U00e9 \\u0041"},
+      {"\\\\U0041", @"\\\\U0041"},
+      {"\\U005C", @"\\U005C"},
+      {"lone \\UD83D, \\UDE00 first", @"lone \\UD83D, \\UDE00 first"},
+      {"short \\U41 \\U", @"short \\U41 \\U"},
+      // The platform writer's escapes.
+      {"\\UD83D\\UDE00", @"\U0001F600"},
+      {"a\\U0001b \\U001F", @"a\001b \037"},
+      {"\\UFFFF", [NSString stringWithFormat:@"%C", (unichar)0xFFFF]},
+      // Tab, line feed and return it wrote as they are.
+      {"\\U0009", @"\\U0009"},
+  };
+  for (const auto &c : cases) {
+    const std::string xml = std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>") + c.inFile +
+                            "</key><string>" + c.inFile + "</string></dict></plist>";
+    NSDictionary *read = Read(xml);
+    EXPECT_TRUE([read isEqual:[NSDictionary dictionaryWithObject:c.read forKey:c.read]])
+        << c.inFile << " read as " << [[read description] UTF8String];
+  }
+  // What this system writes reads back as it was (but for text that is
+  // itself one of the writer's escapes).
+  NSString *text = @"C:\\U0041BC \\UD83D \\U00e9 \\U005C";
+  NSData *xml = [NSPropertyListSerialization dataWithPropertyList:text
+                                                           format:NSPropertyListXMLFormat_v1_0
+                                                          options:0
+                                                            error:NULL];
+  EXPECT_TRUE([Read(std::string((const char *)[xml bytes], [xml length])) isEqual:text]);
+}
+
 
 // Archived objects inside each other decode up to the limit on a small
 // stack; deeper ones are refused.

@@ -234,7 +234,9 @@ TEST_F(ArchiveTest, EveryValueKindRoundTripsInBothFormats) {
                         {"Grüße", kREALEncodingMacRoman},
                         {"Grüße", kREALEncodingISOLatin1},
                         {"Grüße", kREALEncodingUTF16},
-                        {"<&>", kREALEncodingASCII}};
+                        {"<&>", kREALEncodingASCII},
+                        // Backslashes before U and hex digits are text, not escapes.
+                        {"C:\\U0041BC \\UD83D \\U005C \\U00e9", kREALEncodingUTF8}};
 
   for (int64_t format : {kXML, kBinary}) {
     SCOPED_TRACE(format);
