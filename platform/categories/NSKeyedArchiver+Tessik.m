@@ -381,6 +381,80 @@ static NSData *BinaryPropertyList(id root) {
 
 @end
 
+// ---------------------------------------------------------------- a key encoded again
+
+// GNUstep raises "duplicate key" when one object's key is encoded again;
+// macOS writes a warning and keeps the later value. Each keyed encoding
+// method here forgets the earlier value first, then encodes as GNUstep does.
+static void ForgetEarlierValue(NSKeyedArchiver *archiver, NSString *key) {
+  if (![key isKindOfClass:[NSString class]]) return;  // GNUstep refuses such keys itself
+  NSMutableDictionary *encoded = IvarOf(archiver, "_enc");
+  // Keys beginning with "$" are kept with one more in front, apart from the
+  // archive's own.
+  NSString *kept = [key hasPrefix:@"$"] ? [@"$" stringByAppendingString:key] : key;
+  if (![encoded objectForKey:kept]) return;
+  NSLog(@"*** NSKeyedArchiver warning: replacing existing value for key '%@'; probable duplication of encoding keys "
+        @"in class %@",
+        key, NSStringFromClass([archiver class]));
+  [encoded removeObjectForKey:kept];
+}
+
+#define TESSIK_ENCODING_AGAIN(name, selector, type)                                             \
+  static IMP GNUstep##name;                                                                    \
+  static void name(NSKeyedArchiver *self, SEL _cmd, type value, NSString *key) {               \
+    ForgetEarlierValue(self, key);                                                             \
+    ((void (*)(id, SEL, type, NSString *))(void (*)(void))GNUstep##name)(self, _cmd, value, key);               \
+  }
+TESSIK_ENCODING_AGAIN(EncodeObjectAgain, encodeObject:forKey:, id)
+TESSIK_ENCODING_AGAIN(EncodeConditionalObjectAgain, encodeConditionalObject:forKey:, id)
+TESSIK_ENCODING_AGAIN(EncodeBoolAgain, encodeBool:forKey:, BOOL)
+TESSIK_ENCODING_AGAIN(EncodeDoubleAgain, encodeDouble:forKey:, double)
+TESSIK_ENCODING_AGAIN(EncodeFloatAgain, encodeFloat:forKey:, float)
+TESSIK_ENCODING_AGAIN(EncodeIntAgain, encodeInt:forKey:, int)
+TESSIK_ENCODING_AGAIN(EncodeInt32Again, encodeInt32:forKey:, int32_t)
+TESSIK_ENCODING_AGAIN(EncodeInt64Again, encodeInt64:forKey:, int64_t)
+TESSIK_ENCODING_AGAIN(EncodeIntegerAgain, encodeInteger:forKey:, NSInteger)
+#undef TESSIK_ENCODING_AGAIN
+
+static IMP GNUstepEncodeBytesAgain;
+static void EncodeBytesAgain(NSKeyedArchiver *self, SEL _cmd, const uint8_t *bytes, NSUInteger length, NSString *key) {
+  ForgetEarlierValue(self, key);
+  ((void (*)(id, SEL, const uint8_t *, NSUInteger, NSString *))(void (*)(void))GNUstepEncodeBytesAgain)(self, _cmd, bytes, length, key);
+}
+
+@interface NSKeyedArchiver (TessikEncodingAgain)
+@end
+
+@implementation NSKeyedArchiver (TessikEncodingAgain)
+
++ (void)load {
+  if (!class_getInstanceVariable(self, "_enc")) return;
+  const struct {
+    IMP *kept;
+    SEL selector;
+    IMP replacement;
+  } methods[] = {
+      {&GNUstepEncodeObjectAgain, @selector(encodeObject:forKey:), TESSIK_IMP(EncodeObjectAgain)},
+      {&GNUstepEncodeConditionalObjectAgain, @selector(encodeConditionalObject:forKey:),
+       TESSIK_IMP(EncodeConditionalObjectAgain)},
+      {&GNUstepEncodeBoolAgain, @selector(encodeBool:forKey:), TESSIK_IMP(EncodeBoolAgain)},
+      {&GNUstepEncodeDoubleAgain, @selector(encodeDouble:forKey:), TESSIK_IMP(EncodeDoubleAgain)},
+      {&GNUstepEncodeFloatAgain, @selector(encodeFloat:forKey:), TESSIK_IMP(EncodeFloatAgain)},
+      {&GNUstepEncodeIntAgain, @selector(encodeInt:forKey:), TESSIK_IMP(EncodeIntAgain)},
+      {&GNUstepEncodeInt32Again, @selector(encodeInt32:forKey:), TESSIK_IMP(EncodeInt32Again)},
+      {&GNUstepEncodeInt64Again, @selector(encodeInt64:forKey:), TESSIK_IMP(EncodeInt64Again)},
+      {&GNUstepEncodeIntegerAgain, @selector(encodeInteger:forKey:), TESSIK_IMP(EncodeIntegerAgain)},
+      {&GNUstepEncodeBytesAgain, @selector(encodeBytes:length:forKey:), TESSIK_IMP(EncodeBytesAgain)},
+  };
+  // All or none: a method GNUstep lacks leaves its duplicates to GNUstep.
+  for (size_t i = 0; i < sizeof methods / sizeof methods[0]; i++)
+    if (!class_getInstanceMethod(self, methods[i].selector)) return;
+  for (size_t i = 0; i < sizeof methods / sizeof methods[0]; i++)
+    *methods[i].kept = TessikReplaceMethod(self, NO, methods[i].selector, methods[i].replacement);
+}
+
+@end
+
 @interface NSKeyedArchiver (TessikPortableLayout)
 - (void)tessik_finishEncoding;
 @end

@@ -1039,6 +1039,32 @@ TEST_F(ArchiveTest, TheEmptyKeyIsArchivedAndReadBack) {
   }
 }
 
+// A key encoded again keeps the later value, of whatever kind, with a
+// warning in the log; keys beginning with "$" too.
+TEST_F(ArchiveTest, AKeyEncodedAgainKeepsTheLaterValue) {
+  auto &h = host();
+  for (const char *key : {"word", "$word"}) {
+    SCOPED_TRACE(key);
+    Obj a = archiver();
+    xhost::LogCapture log;
+    h.call(a, "encodeString", "first", key);
+    h.call(a, "encodeBool", true, key);
+    h.call(a, "encodeBytes", block("ab"), key);
+    h.call(a, "encodeDouble", 1.5, key);
+    h.call(a, "encodeFloat", 2.5f, key);
+    h.call(a, "encodeInt32", int32_t(3), key);
+    h.call(a, "encodePoint", geometry("NSPointZRV", {1, 2}), key);
+    h.call(a, "encodeInt64", int64_t(7), key);
+    h.call(a, "encodeString", "other", "another");
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 7u) << log.text();
+    EXPECT_EQ(lines[0], std::string("*** NSKeyedArchiver warning: replacing existing value for key '") + key +
+                            "'; probable duplication of encoding keys in class MyNSKeyedArchiverZRV");
+    Obj u = open(finish(a));
+    EXPECT_EQ(h.call<int64_t>(u, "decodeInt64", key), 7);
+    EXPECT_EQ(h.call<std::string>(u, "decodeString", "another"), "other");
+  }
+}
 
 // Damaged typed streams are refused, whatever the platform's reader would
 // do with them, and leave no memory behind.
