@@ -9,16 +9,21 @@
 // cannot decode and hand back without dying is refused with
 // NSInvalidUnarchiveOperationException; one the reader refuses with an
 // exception of its own is refused with that exception, raised here. The
-// stream's objects after the first are not read.
+// stream's objects after the first are not read. A forked child has only the
+// thread that forked: a lock another thread held at that moment stays taken
+// in the child, which then waits for it without end. Such a child uses no
+// processor time; it is killed and the stream decoded in a new child.
 #import <Foundation/Foundation.h>
 
 #import "TessikReplaceMethod.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,15 +31,66 @@ static IMP GNUstepInitForReadingWithData;
 
 enum { DecodedInChild = 0, RefusedInChild = 2 };
 
-// Everything the child writes to the channel, until it closes it.
-static NSData *ReadAll(int channel) {
-  NSMutableData *bytes = [NSMutableData data];
+// Whether the process sleeps, and the processor time it has used in clock
+// ticks; NO when that cannot be read.
+static BOOL ReadActivity(pid_t process, BOOL *sleeping, unsigned long long *ticks) {
+  char path[64], stat[1024];
+  snprintf(path, sizeof path, "/proc/%d/stat", (int)process);
+  FILE *file = fopen(path, "r");
+  if (!file) return NO;
+  const size_t length = fread(stat, 1, sizeof stat - 1, file);
+  fclose(file);
+  stat[length] = 0;
+  // The fields after the name, which is in parentheses and may hold any
+  // character: the state, ten more, then user and system time.
+  const char *at = strrchr(stat, ')');
+  char state = 0;
+  unsigned long long user = 0, system = 0;
+  if (!at || sscanf(at + 1, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu", &state, &user, &system) != 3)
+    return NO;
+  *sleeping = state == 'S';
+  *ticks = user + system;
+  return YES;
+}
+
+static double SecondsNow(void) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+// A child that has slept without using processor time for this long waits
+// for a lock. One that waits for a processor is not asleep.
+static const double StuckAfterSeconds = 0.5;
+
+// Everything the child writes to the channel, until it closes it; NO when
+// the child got stuck first, and was killed.
+static BOOL ReadAllFromChild(int channel, pid_t child, NSMutableData *bytes) {
   char buffer[4096];
-  for (ssize_t n; (n = read(channel, buffer, sizeof buffer)) != 0;) {
-    if (n > 0) [bytes appendBytes:buffer length:(NSUInteger)n];
-    else if (errno != EINTR) break;
+  unsigned long long ticks = 0;
+  double progressed = SecondsNow();
+  for (;;) {
+    struct pollfd ready = {channel, POLLIN, 0};
+    const int polled = poll(&ready, 1, 100);
+    if (polled < 0 && errno != EINTR) return YES;
+    if (polled > 0) {
+      const ssize_t n = read(channel, buffer, sizeof buffer);
+      if (n == 0) return YES;
+      if (n > 0) [bytes appendBytes:buffer length:(NSUInteger)n];
+      else if (errno != EINTR) return YES;
+      progressed = SecondsNow();
+      continue;
+    }
+    BOOL sleeping = NO;
+    unsigned long long now = 0;
+    if (!ReadActivity(child, &sleeping, &now) || !sleeping || now != ticks) {
+      ticks = now;
+      progressed = SecondsNow();
+    } else if (SecondsNow() - progressed >= StuckAfterSeconds) {
+      kill(child, SIGKILL);
+      return NO;
+    }
   }
-  return bytes;
 }
 
 static BOOL WriteAll(int channel, NSData *bytes) {
@@ -77,7 +133,8 @@ static void LimitAddressSpace(void) {
 // The first object of the stream, decoded in a child and handed back as a
 // keyed archive; nil with *refusal the reader's exception when it refused
 // the stream, nil alone when the child died or could not hand it back.
-static id FirstObjectDecodedApart(NSData *data, NSException **refusal) {
+// *stuck says the child waited for a lock and was killed.
+static id FirstObjectDecodedInChild(NSData *data, NSException **refusal, BOOL *stuck) {
   int channel[2];
   if (pipe(channel) != 0) return nil;
   fflush(NULL);
@@ -111,12 +168,13 @@ static id FirstObjectDecodedApart(NSData *data, NSException **refusal) {
     _exit(status);
   }
   close(channel[1]);
-  NSData *handedBack = ReadAll(channel[0]);
+  NSMutableData *handedBack = [NSMutableData data];
+  *stuck = !ReadAllFromChild(channel[0], child, handedBack);
   close(channel[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return nil;
-  if (!WIFEXITED(status)) return nil;
+  if (*stuck || !WIFEXITED(status)) return nil;
   if (WEXITSTATUS(status) == RefusedInChild) {
     *refusal = ExceptionOfText(handedBack);
     return nil;
@@ -127,6 +185,17 @@ static id FirstObjectDecodedApart(NSData *data, NSException **refusal) {
   } @catch (NSException *exception) {
     return nil;
   }
+}
+
+// A few children in turn while they get stuck: the lock that held one is
+// free again soon after.
+static id FirstObjectDecodedApart(NSData *data, NSException **refusal) {
+  BOOL stuck = NO;
+  for (int attempt = 0; attempt < 4; attempt++) {
+    id object = FirstObjectDecodedInChild(data, refusal, &stuck);
+    if (!stuck) return object;
+  }
+  return nil;
 }
 
 // As the platform's initialiser does when it refuses the data, the object
