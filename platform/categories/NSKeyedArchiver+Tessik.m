@@ -386,9 +386,11 @@ static NSData *BinaryPropertyList(id root) {
 // GNUstep raises "duplicate key" when one object's key is encoded again;
 // macOS writes a warning and keeps the later value. Each keyed encoding
 // method here forgets the earlier value first, then encodes as GNUstep does.
+static Ivar encodedValues;  // the values of the object being encoded, by key
+
 static void ForgetEarlierValue(NSKeyedArchiver *archiver, NSString *key) {
   if (![key isKindOfClass:[NSString class]]) return;  // GNUstep refuses such keys itself
-  NSMutableDictionary *encoded = IvarOf(archiver, "_enc");
+  NSMutableDictionary *encoded = object_getIvar(archiver, encodedValues);
   // Keys beginning with "$" are kept with one more in front, apart from the
   // archive's own.
   NSString *kept = [key hasPrefix:@"$"] ? [@"$" stringByAppendingString:key] : key;
@@ -428,7 +430,8 @@ static void EncodeBytesAgain(NSKeyedArchiver *self, SEL _cmd, const uint8_t *byt
 @implementation NSKeyedArchiver (TessikEncodingAgain)
 
 + (void)load {
-  if (!class_getInstanceVariable(self, "_enc")) return;
+  encodedValues = class_getInstanceVariable(self, "_enc");
+  if (!encodedValues) return;
   const struct {
     IMP *kept;
     SEL selector;
