@@ -368,7 +368,9 @@ xhost::Obj host_variant(Interpreter &in, const Value &v) {
   xhost::Host &h = in.host;
   switch (v.kind) {
     case Value::Nil: return xhost::Obj();
-    case Value::Integer: return h.variant_integer(v.i);
+    case Value::Integer:
+      if (v.is_unsigned) return xhost::Obj::adopt(host_entry<REALobject (*)(uint64_t)>(in, "XHNewVariantUInt64")(uint64_t(v.i)));
+      return h.variant_integer(v.i);
     case Value::Double: return h.variant_double(v.d);
     case Value::Boolean: return h.variant_boolean(v.b);
     case Value::String:
@@ -400,7 +402,10 @@ Value variant_value(Interpreter &in, REALobject var) {
   switch (type) {
     case kREALVariantNil: break;
     case kREALVariantInt32:
-    case kREALVariantInt64: v = Value::integer(host_entry<int64_t (*)(REALobject)>(in, "XHVariantInteger")(var)); break;
+    case kREALVariantInt64:
+      v = Value::integer(host_entry<int64_t (*)(REALobject)>(in, "XHVariantInteger")(var));
+      v.is_unsigned = host_entry<int (*)(REALobject)>(in, "XHVariantIsUnsigned")(var) != 0;
+      break;
     case kREALVariantDouble: v = Value::real(host_entry<double (*)(REALobject)>(in, "XHVariantDouble")(var)); break;
     case kREALVariantDate:  // a date (file attributes, say) reads as a DateTime
       v = date_time(host_entry<double (*)(REALobject)>(in, "XHVariantDouble")(var));

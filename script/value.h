@@ -66,7 +66,7 @@ struct Value {
   }
   template <class T> T *as() const { return kind == Native ? dynamic_cast<T *>(n.get()) : nullptr; }
   bool is_number() const { return kind == Integer || kind == Double; }
-  double number() const { return kind == Integer ? double(i) : d; }
+  double number() const { return kind == Integer ? (is_unsigned ? double(uint64_t(i)) : double(i)) : d; }
 };
 
 struct ArrayData {

@@ -81,12 +81,14 @@ typedef void (*ObjectArrayInsertFn)(REALarrayObject array, int64_t index, REALob
   X(XHDictionarySetValue, void, (REALobject dictionary, REALvariant key, REALvariant value)) \
   X(XHNewVariantString, REALvariant, (REALstring value))                                   \
   X(XHNewVariantInteger, REALvariant, (int64_t value))                                     \
+  X(XHNewVariantUInt64, REALvariant, (uint64_t value))                                     \
   X(XHNewVariantDouble, REALvariant, (double value))                                       \
   X(XHNewVariantBoolean, REALvariant, (int value))                                         \
   X(XHNewVariantDate, REALvariant, (double secondsSince1970))                              \
   X(XHNewVariantObject, REALvariant, (REALobject value))                                   \
   X(XHVariantType, int32_t, (REALvariant variant))                                         \
   X(XHVariantInteger, int64_t, (REALvariant variant))                                      \
+  X(XHVariantIsUnsigned, int, (REALvariant variant))                                       \
   X(XHVariantDouble, double, (REALvariant variant))                                        \
   X(XHVariantBoolean, int, (REALvariant variant))                                          \
   X(XHVariantString, REALstring, (REALvariant variant))                                    \

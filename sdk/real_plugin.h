@@ -166,12 +166,14 @@ enum {
  *   "XHDictionarySetValue"   void (REALobject dict, REALvariant key, REALvariant value)
  *   "XHNewVariantString"     REALvariant (REALstring)
  *   "XHNewVariantInteger"    REALvariant (int64_t)
+ *   "XHNewVariantUInt64"     REALvariant (uint64_t)     of type Int64, as a UInt64 is; it reads and prints unsigned
  *   "XHNewVariantDouble"     REALvariant (double)
  *   "XHNewVariantBoolean"    REALvariant (int)
  *   "XHNewVariantDate"       REALvariant (double secondsSince1970)
  *   "XHNewVariantObject"     REALvariant (REALobject)   an object, array, MemoryBlock or Dictionary; null gives Nil
  *   "XHVariantType"          int32_t (REALvariant)      kREALVariant...; a null handle is Nil
  *   "XHVariantInteger"       int64_t (REALvariant)
+ *   "XHVariantIsUnsigned"    int (REALvariant)          1 for a Variant made from a UInt64
  *   "XHVariantDouble"        double (REALvariant)       also the seconds of a Date
  *   "XHVariantBoolean"       int (REALvariant)
  *   "XHVariantString"        REALstring (REALvariant)

@@ -239,6 +239,8 @@ int64_t lenb(REALstring s) {
 struct VariantData {
   int32_t type = kREALVariantNil;
   Value value;
+  // Made from a UInt64: the same type as an Int64, the bits read unsigned.
+  bool is_unsigned = false;
 };
 
 void variant_constructor(REALobject self) { data<VariantData *>(self) = new VariantData; }
@@ -271,6 +273,10 @@ const Value *variant_value(REALobject v) {
   return &data<VariantData *>(v)->value;
 }
 
+int XHVariantIsUnsigned(REALobject v) {
+  return v && impl().is_a(v, builtin().variant) && data<VariantData *>(v)->is_unsigned ? 1 : 0;
+}
+
 REALobject new_variant(int32_t type, Value value) {
   REALobject v = impl().new_object(builtin().variant);
   VariantData *d = data<VariantData *>(v);
@@ -294,7 +300,7 @@ int64_t XHVariantInteger(REALobject v) {
 double XHVariantDouble(REALobject v) {
   const Value &x = *variant_value(v);
   switch (x.kind) {
-    case Value::Integer: return static_cast<double>(x.i);
+    case Value::Integer: return XHVariantIsUnsigned(v) ? static_cast<double>(uint64_t(x.i)) : static_cast<double>(x.i);
     case Value::Double: return x.d;
     case Value::Boolean: return x.b ? 1 : 0;
     case Value::String: return std::strtod(Host::get().utf8(x.s).c_str(), nullptr);
@@ -321,7 +327,8 @@ REALstring XHVariantString(REALobject v) {
     case Value::String:
       impl().lock(x.s.get());
       return x.s.get();
-    case Value::Integer: return utf8_string(std::to_string(x.i));
+    case Value::Integer:
+      return utf8_string(XHVariantIsUnsigned(v) ? std::to_string(uint64_t(x.i)) : std::to_string(x.i));
     case Value::Double:
       std::snprintf(buffer, sizeof buffer, "%.15g", x.d);
       return utf8_string(buffer);
@@ -473,6 +480,11 @@ REALobject XHNewVariantString(REALstring s) {
   return new_variant(kREALVariantString, tagged(Value::String, 0, 0, false, Str::retain(s)));
 }
 REALobject XHNewVariantInteger(int64_t i) { return new_variant(kREALVariantInt64, tagged(Value::Integer, i)); }
+REALobject XHNewVariantUInt64(uint64_t u) {
+  REALobject v = new_variant(kREALVariantInt64, tagged(Value::Integer, int64_t(u)));
+  data<VariantData *>(v)->is_unsigned = true;
+  return v;
+}
 REALobject XHNewVariantDouble(double d) { return new_variant(kREALVariantDouble, tagged(Value::Double, 0, d)); }
 REALobject XHNewVariantBoolean(int b) { return new_variant(kREALVariantBoolean, tagged(Value::Boolean, 0, 0, b != 0)); }
 // A Date keeps its seconds since 1970 as a double.

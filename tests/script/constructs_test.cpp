@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "For Each e As DictionaryEntry In d\n  Print e.Key.StringValue + \"=\" + e.Value.StringValue\nNext\n"
                    "d.Remove(\"a\")\nPrint Str(d.KeyCount) + \" \" + d.Lookup(\"a\", \"none\").StringValue\nd.RemoveAll\nPrint Str(d.KeyCount)\n",
                    "3True\na=1\nb=two\n3=4.5\n2 none\n0\n"},
+        // A UInt64 above the Integer maximum stays unsigned in a Dictionary and a Variant array.
+        OutputCase{"DictionaryKeepsUInt64",
+                   "Var big As UInt64 = &hFFFFFFFFFFFFFFFF\nVar d As New Dictionary\nd.Value(\"u\") = big\n"
+                   "Print d.Value(\"u\").StringValue + \" \" + Str(d.Value(\"u\").Type) + \" \" + Str(d.Value(\"u\").DoubleValue > 1e19)\n"
+                   "Var back As UInt64 = d.Value(\"u\")\nPrint Str(back)\nVar i As Int64 = d.Value(\"u\")\nPrint Str(i)\n"
+                   "Var all() As Variant = d.Values\nPrint all(0).StringValue\n",
+                   "18446744073709551615 3 True\n18446744073709551615\n-1\n18446744073709551615\n"},
         OutputCase{"DateTime",
                    "Var t As New DateTime(2024, 2, 29, 13, 5, 7)\nPrint t.SQLDateTime + \" \" + t.SQLDate + \" \" + Str(t.DayOfWeek) + \" \" + Str(t.DayOfYear)\n"
                    "Var again As New DateTime(t.SecondsFrom1970)\nPrint Str(again.Year) + Str(again.Month) + Str(again.Day) + Str(again.Hour) + Str(again.Minute) + Str(again.Second)\n"
