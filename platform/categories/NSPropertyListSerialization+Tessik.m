@@ -337,7 +337,9 @@ static NSUInteger TextNesting(NSData *data) {
 // So here, before the parser runs, a surrogate pair becomes the character in
 // UTF-8, the writer's other escapes stay, and every other backslash before U
 // and four hex digits becomes the escape of a backslash (\U005C), which the
-// parser reads as a backslash without reading on. Nil when nothing changes.
+// parser reads as a backslash without reading on. The parser also reads a
+// CDATA section as nothing; its text is written out as escaped text here.
+// Nil when nothing changes.
 static int HexValue(const uint8_t *at) {
   int value = 0;
   for (int i = 0; i < 4; i++) {
@@ -361,12 +363,49 @@ static BOOL IsWritersEscape(int value) {
          value == 0xFFFF;
 }
 
+// The text of a CDATA section as the parser reads text: markup characters as
+// references, every backslash before U and four hex digits as \U005C.
+static void AppendCDATAText(NSMutableData *out, const uint8_t *text, NSUInteger length) {
+  NSUInteger copied = 0;
+  for (NSUInteger i = 0; i < length; i++) {
+    const char *reference = text[i] == '&' ? "&amp;" : text[i] == '<' ? "&lt;" : text[i] == '>' ? "&gt;" : NULL;
+    if (!reference && EscapeAt(text, i, length) < 0) continue;
+    [out appendBytes:text + copied length:i - copied];
+    if (reference) {
+      [out appendBytes:reference length:strlen(reference)];
+    } else {
+      [out appendBytes:"\\U005C" length:6];
+    }
+    copied = i + 1;
+  }
+  [out appendBytes:text + copied length:length - copied];
+}
+
+// Where the CDATA section that begins at the bytes ends (after its "]]>"),
+// 0 when none begins there or it does not end.
+static NSUInteger CDATAEndAt(const uint8_t *bytes, NSUInteger at, NSUInteger length) {
+  static const char open[] = "<![CDATA[";
+  if (!BytesBeginWith(bytes + at, bytes + length, open)) return 0;
+  for (NSUInteger i = at + sizeof open - 1; i + 3 <= length; i++)
+    if (bytes[i] == ']' && bytes[i + 1] == ']' && bytes[i + 2] == '>') return i + 3;
+  return 0;
+}
+
 static NSData *XMLEscapesMended(NSData *data) {
   const uint8_t *bytes = [data bytes];
   const NSUInteger length = [data length];
   NSMutableData *out = nil;
   NSUInteger copied = 0;
   for (NSUInteger i = 0; i + 6 <= length; i++) {
+    const NSUInteger sectionEnd = bytes[i] == '<' ? CDATAEndAt(bytes, i, length) : 0;
+    if (sectionEnd) {
+      if (!out) out = [NSMutableData dataWithCapacity:length + 16];
+      [out appendBytes:bytes + copied length:i - copied];
+      AppendCDATAText(out, bytes + i + 9, sectionEnd - 3 - (i + 9));
+      copied = sectionEnd;
+      i = sectionEnd - 1;
+      continue;
+    }
     const int value = EscapeAt(bytes, i, length);
     if (value < 0) continue;
     const int low = value >= 0xD800 && value <= 0xDBFF ? EscapeAt(bytes, i + 6, length) : -1;

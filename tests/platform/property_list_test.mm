@@ -194,7 +194,7 @@ TEST_F(PropertyLists, XMLKeepsCharactersAboveUFFFF) {
 
 // XML has no backslash escapes: a backslash, U and four hex digits are read
 // as they stand, but for the escapes the platform's own writer left for what
-// XML cannot hold.
+// XML cannot hold. CDATA sections are text.
 TEST_F(PropertyLists, XMLReadsBackslashesAsText) {
   const struct {
     const char *inFile;
@@ -212,6 +212,9 @@ TEST_F(PropertyLists, XMLReadsBackslashesAsText) {
       {"\\UFFFF", [NSString stringWithFormat:@"%C", (unichar)0xFFFF]},
       // Tab, line feed and return it wrote as they are.
       {"\\U0009", @"\\U0009"},
+      // CDATA sections are text as they stand.
+      {"<![CDATA[C:\\U0041 & <b>\\U0001]]>", @"C:\\U0041 & <b>\\U0001"},
+      {"a<![CDATA[]]>b<![CDATA[c]]>&amp;", @"abc&"},
   };
   for (const auto &c : cases) {
     const std::string xml = std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>") + c.inFile +
