@@ -23,6 +23,7 @@
 #import "TessikReplaceMethod.h"
 #import "TessikPlatform/NSPropertyListSerialization+Tessik.h"
 
+#include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -100,7 +101,8 @@ static id ReadCollection(BinaryReader *reader, unsigned type, uint64_t at, uint6
   if (count > UINT64_MAX / 2 || !Fits(reader, at, refs, reader->refWidth))
     return Fail(reader, @"a collection runs past the end of the objects");
   const BOOL mutable = reader->options != NSPropertyListImmutable;
-  id *members = refs ? malloc(refs * sizeof(id)) : NULL;
+  // Autoreleased, so that an exception of the platform's takes it too.
+  id *members = refs ? (id *)[[NSMutableData dataWithLength:refs * sizeof(id)] mutableBytes] : NULL;
   if (refs && !members) return Fail(reader, @"no memory for a collection");
   id result = nil;
   if (ReadReferences(reader, at, refs, depth, members)) {
@@ -116,7 +118,6 @@ static id ReadCollection(BinaryReader *reader, unsigned type, uint64_t at, uint6
             dictionaryWithObjects:members + count forKeys:members count:count];
     }
   }
-  free(members);
   return result;
 }
 
@@ -130,12 +131,10 @@ static id ReadString(BinaryReader *reader, unsigned type, uint64_t at, uint64_t 
     return text ? text : Fail(reader, @"an ASCII string holds other bytes");
   }
   if (!Fits(reader, at, count, 2)) return Fail(reader, @"a string runs past the end of the objects");
-  unichar *units = count ? malloc(count * sizeof(unichar)) : NULL;
+  unichar *units = count ? (unichar *)[[NSMutableData dataWithLength:count * sizeof(unichar)] mutableBytes] : NULL;
   if (count && !units) return Fail(reader, @"no memory for a string");
   for (uint64_t i = 0; i < count; i++) units[i] = (unichar)BigEndian(reader->bytes + at + 2 * i, 2);
-  id text = [[[class alloc] initWithCharacters:units length:count] autorelease];
-  free(units);
-  return text;
+  return [[[class alloc] initWithCharacters:units length:count] autorelease];
 }
 
 static id ReadObjectAt(BinaryReader *reader, uint64_t offset, unsigned depth) {
@@ -174,6 +173,8 @@ static id ReadObjectAt(BinaryReader *reader, uint64_t offset, unsigned depth) {
       const uint64_t bits = BigEndian(reader->bytes + at, 8);
       double value;
       memcpy(&value, &bits, sizeof value);
+      // The platform makes no date of a time that is not a number.
+      if (type == 0x3 && isnan(value)) return Fail(reader, @"a date that is not a number");
       return type == 0x3 ? (id)[NSDate dateWithTimeIntervalSinceReferenceDate:value]
                          : (id)[NSNumber numberWithDouble:value];
     }
@@ -254,7 +255,14 @@ static id ReadBinaryPropertyList(NSData *data, NSPropertyListReadOptions options
   reader.reading = calloc(reader.count, 1);
   id result = nil;
   if (reader.read && reader.reading) {
-    result = [[ReadObject(&reader, top, 0) retain] autorelease];
+    // What the platform refuses while objects are made refuses the list,
+    // and the tables still go.
+    @try {
+      result = [[ReadObject(&reader, top, 0) retain] autorelease];
+    } @catch (NSException *exception) {
+      result = nil;
+      Fail(&reader, [exception reason] ? [exception reason] : [exception name]);
+    }
   } else {
     reader.failure = @"no memory for the object table";
   }

@@ -129,6 +129,8 @@ TEST_F(PropertyLists, BadBinaryListsAreRefusedWithAReason) {
       {"a top object past the count", Binary({"\x08"}, 1, 1, 3)},
       {"a marker of no kind", Binary({"\x70"})},
       {"a UID of 9 bytes", Binary({"\x88" + std::string(9, '\x01')})},
+      // The platform makes no such date: refused, with the array's members.
+      {"a date that is not a number", Binary({"\xA1\x01", "\x33" + BigEndian(0x7FF8000000000000ull, 8)})},
   };
   for (const auto &c : cases) {
     NSError *error = nil;
