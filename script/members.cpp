@@ -369,7 +369,8 @@ xhost::Obj host_variant(Interpreter &in, const Value &v) {
   switch (v.kind) {
     case Value::Nil: return xhost::Obj();
     case Value::Integer:
-      if (v.is_unsigned) return xhost::Obj::adopt(host_entry<REALobject (*)(uint64_t)>(in, "XHNewVariantUInt64")(uint64_t(v.i)));
+      if (v.is_unsigned)
+        return xhost::Obj::adopt(host_entry<REALobject (*)(uint64_t)>(in, "XHNewVariantUInt64")(uint64_t(v.i)));
       return h.variant_integer(v.i);
     case Value::Double: return h.variant_double(v.d);
     case Value::Boolean: return h.variant_boolean(v.b);

@@ -401,27 +401,28 @@ static void ForgetEarlierValue(NSKeyedArchiver *archiver, NSString *key) {
   [encoded removeObjectForKey:kept];
 }
 
-#define TESSIK_ENCODING_AGAIN(name, selector, type)                                             \
-  static IMP GNUstep##name;                                                                    \
-  static void name(NSKeyedArchiver *self, SEL _cmd, type value, NSString *key) {               \
-    ForgetEarlierValue(self, key);                                                             \
-    ((void (*)(id, SEL, type, NSString *))(void (*)(void))GNUstep##name)(self, _cmd, value, key);               \
+#define TESSIK_ENCODING_AGAIN(name, type)                                              \
+  static IMP GNUstep##name;                                                           \
+  static void name(NSKeyedArchiver *self, SEL _cmd, type value, NSString *key) {      \
+    ForgetEarlierValue(self, key);                                                    \
+    ((void (*)(id, SEL, type, NSString *))(void (*)(void))GNUstep##name)(self, _cmd, value, key); \
   }
-TESSIK_ENCODING_AGAIN(EncodeObjectAgain, encodeObject:forKey:, id)
-TESSIK_ENCODING_AGAIN(EncodeConditionalObjectAgain, encodeConditionalObject:forKey:, id)
-TESSIK_ENCODING_AGAIN(EncodeBoolAgain, encodeBool:forKey:, BOOL)
-TESSIK_ENCODING_AGAIN(EncodeDoubleAgain, encodeDouble:forKey:, double)
-TESSIK_ENCODING_AGAIN(EncodeFloatAgain, encodeFloat:forKey:, float)
-TESSIK_ENCODING_AGAIN(EncodeIntAgain, encodeInt:forKey:, int)
-TESSIK_ENCODING_AGAIN(EncodeInt32Again, encodeInt32:forKey:, int32_t)
-TESSIK_ENCODING_AGAIN(EncodeInt64Again, encodeInt64:forKey:, int64_t)
-TESSIK_ENCODING_AGAIN(EncodeIntegerAgain, encodeInteger:forKey:, NSInteger)
+TESSIK_ENCODING_AGAIN(EncodeObjectAgain, id)
+TESSIK_ENCODING_AGAIN(EncodeConditionalObjectAgain, id)
+TESSIK_ENCODING_AGAIN(EncodeBoolAgain, BOOL)
+TESSIK_ENCODING_AGAIN(EncodeDoubleAgain, double)
+TESSIK_ENCODING_AGAIN(EncodeFloatAgain, float)
+TESSIK_ENCODING_AGAIN(EncodeIntAgain, int)
+TESSIK_ENCODING_AGAIN(EncodeInt32Again, int32_t)
+TESSIK_ENCODING_AGAIN(EncodeInt64Again, int64_t)
+TESSIK_ENCODING_AGAIN(EncodeIntegerAgain, NSInteger)
 #undef TESSIK_ENCODING_AGAIN
 
 static IMP GNUstepEncodeBytesAgain;
 static void EncodeBytesAgain(NSKeyedArchiver *self, SEL _cmd, const uint8_t *bytes, NSUInteger length, NSString *key) {
   ForgetEarlierValue(self, key);
-  ((void (*)(id, SEL, const uint8_t *, NSUInteger, NSString *))(void (*)(void))GNUstepEncodeBytesAgain)(self, _cmd, bytes, length, key);
+  typedef void (*EncodeBytesIMP)(id, SEL, const uint8_t *, NSUInteger, NSString *);
+  ((EncodeBytesIMP)(void (*)(void))GNUstepEncodeBytesAgain)(self, _cmd, bytes, length, key);
 }
 
 @interface NSKeyedArchiver (TessikEncodingAgain)
@@ -449,9 +450,7 @@ static void EncodeBytesAgain(NSKeyedArchiver *self, SEL _cmd, const uint8_t *byt
       {&GNUstepEncodeIntegerAgain, @selector(encodeInteger:forKey:), TESSIK_IMP(EncodeIntegerAgain)},
       {&GNUstepEncodeBytesAgain, @selector(encodeBytes:length:forKey:), TESSIK_IMP(EncodeBytesAgain)},
   };
-  // All or none: a method GNUstep lacks leaves its duplicates to GNUstep.
-  for (size_t i = 0; i < sizeof methods / sizeof methods[0]; i++)
-    if (!class_getInstanceMethod(self, methods[i].selector)) return;
+  // A method the archiver does not define itself is left as it is.
   for (size_t i = 0; i < sizeof methods / sizeof methods[0]; i++)
     *methods[i].kept = TessikReplaceMethod(self, NO, methods[i].selector, methods[i].replacement);
 }
