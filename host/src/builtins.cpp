@@ -300,7 +300,8 @@ int64_t XHVariantInteger(REALobject v) {
 double XHVariantDouble(REALobject v) {
   const Value &x = *variant_value(v);
   switch (x.kind) {
-    case Value::Integer: return XHVariantIsUnsigned(v) ? static_cast<double>(uint64_t(x.i)) : static_cast<double>(x.i);
+    case Value::Integer:
+      return XHVariantIsUnsigned(v) ? static_cast<double>(uint64_t(x.i)) : static_cast<double>(x.i);
     case Value::Double: return x.d;
     case Value::Boolean: return x.b ? 1 : 0;
     case Value::String: return std::strtod(Host::get().utf8(x.s).c_str(), nullptr);
