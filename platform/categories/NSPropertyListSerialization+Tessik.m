@@ -101,22 +101,26 @@ static id ReadCollection(BinaryReader *reader, unsigned type, uint64_t at, uint6
   if (count > UINT64_MAX / 2 || !Fits(reader, at, refs, reader->refWidth))
     return Fail(reader, @"a collection runs past the end of the objects");
   const BOOL mutable = reader->options != NSPropertyListImmutable;
-  // Autoreleased, so that an exception of the platform's takes it too.
-  id *members = refs ? (id *)[[NSMutableData dataWithLength:refs * sizeof(id)] mutableBytes] : NULL;
+  id *members = refs ? malloc(refs * sizeof(id)) : NULL;
   if (refs && !members) return Fail(reader, @"no memory for a collection");
   id result = nil;
-  if (ReadReferences(reader, at, refs, depth, members)) {
-    if (type == 0xA) {
-      result = [(mutable ? [NSMutableArray class] : [NSArray class]) arrayWithObjects:members count:count];
-    } else if (type == 0xC) {
-      result = [(mutable ? [NSMutableSet class] : [NSSet class]) setWithObjects:members count:count];
-    } else {
-      for (uint64_t i = 0; i < count && !reader->failure; i++)
-        if (![members[i] isKindOfClass:[NSString class]]) Fail(reader, @"a dictionary key is no string");
-      if (!reader->failure)
-        result = [(mutable ? [NSMutableDictionary class] : [NSDictionary class])
-            dictionaryWithObjects:members + count forKeys:members count:count];
+  // The members go also when the platform raises while they are read.
+  @try {
+    if (ReadReferences(reader, at, refs, depth, members)) {
+      if (type == 0xA) {
+        result = [(mutable ? [NSMutableArray class] : [NSArray class]) arrayWithObjects:members count:count];
+      } else if (type == 0xC) {
+        result = [(mutable ? [NSMutableSet class] : [NSSet class]) setWithObjects:members count:count];
+      } else {
+        for (uint64_t i = 0; i < count && !reader->failure; i++)
+          if (![members[i] isKindOfClass:[NSString class]]) Fail(reader, @"a dictionary key is no string");
+        if (!reader->failure)
+          result = [(mutable ? [NSMutableDictionary class] : [NSDictionary class])
+              dictionaryWithObjects:members + count forKeys:members count:count];
+      }
     }
+  } @finally {
+    free(members);
   }
   return result;
 }
@@ -131,10 +135,12 @@ static id ReadString(BinaryReader *reader, unsigned type, uint64_t at, uint64_t 
     return text ? text : Fail(reader, @"an ASCII string holds other bytes");
   }
   if (!Fits(reader, at, count, 2)) return Fail(reader, @"a string runs past the end of the objects");
-  unichar *units = count ? (unichar *)[[NSMutableData dataWithLength:count * sizeof(unichar)] mutableBytes] : NULL;
+  unichar *units = count ? malloc(count * sizeof(unichar)) : NULL;
   if (count && !units) return Fail(reader, @"no memory for a string");
   for (uint64_t i = 0; i < count; i++) units[i] = (unichar)BigEndian(reader->bytes + at + 2 * i, 2);
-  return [[[class alloc] initWithCharacters:units length:count] autorelease];
+  id text = [[[class alloc] initWithCharacters:units length:count] autorelease];
+  free(units);
+  return text;
 }
 
 static id ReadObjectAt(BinaryReader *reader, uint64_t offset, unsigned depth) {
