@@ -405,6 +405,25 @@ static NSUInteger CDATAEndAt(const uint8_t *bytes, NSUInteger at, NSUInteger len
   return 0;
 }
 
+// Where the character reference to a backslash that begins at the bytes
+// ("&#92;", "&#x5C;") ends, 0 when none begins there. The parser reads the
+// reference as a backslash and then the U and hex digits after it as one.
+static NSUInteger BackslashReferenceEndAt(const uint8_t *bytes, NSUInteger at, NSUInteger length) {
+  if (at + 2 >= length || bytes[at] != '&' || bytes[at + 1] != '#') return 0;
+  NSUInteger i = at + 2;
+  const BOOL hex = bytes[i] == 'x';
+  if (hex) i++;
+  unsigned value = 0, digits = 0;
+  for (; i < length && digits < 8; i++, digits++) {
+    const uint8_t c = bytes[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : !hex ? -1 : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) break;
+    value = value * (hex ? 16 : 10) + (unsigned)digit;
+  }
+  return digits && value == '\\' && i < length && bytes[i] == ';' ? i + 1 : 0;
+}
+
 static NSData *XMLEscapesMended(NSData *data) {
   const uint8_t *bytes = [data bytes];
   const NSUInteger length = [data length];
@@ -418,6 +437,16 @@ static NSData *XMLEscapesMended(NSData *data) {
       AppendCDATAText(out, bytes + i + 9, sectionEnd - 3 - (i + 9));
       copied = sectionEnd;
       i = sectionEnd - 1;
+      continue;
+    }
+    const NSUInteger referenceEnd = bytes[i] == '&' ? BackslashReferenceEndAt(bytes, i, length) : 0;
+    if (referenceEnd && referenceEnd + 5 <= length && bytes[referenceEnd] == 'U' &&
+        HexValue(bytes + referenceEnd + 1) >= 0) {
+      if (!out) out = [NSMutableData dataWithCapacity:length + 16];
+      [out appendBytes:bytes + copied length:i - copied];
+      [out appendBytes:"\\U005C" length:6];
+      copied = referenceEnd;
+      i = referenceEnd - 1;
       continue;
     }
     const int value = EscapeAt(bytes, i, length);

@@ -214,6 +214,8 @@ TEST_F(PropertyLists, XMLReadsBackslashesAsText) {
       {"\\UFFFF", [NSString stringWithFormat:@"%C", (unichar)0xFFFF]},
       // Tab, line feed and return it wrote as they are.
       {"\\U0009", @"\\U0009"},
+      // So is a backslash written as a character reference.
+      {"&#92;U0041 &#x5c;U0042 &#x5C;u0043 &#92;", @"\\U0041 \\U0042 \\u0043 \\"},
       // CDATA sections are text as they stand.
       {"<![CDATA[C:\\U0041 & <b>\\U0001]]>", @"C:\\U0041 & <b>\\U0001"},
       {"a<![CDATA[]]>b<![CDATA[c]]>&amp;", @"abc&"},
