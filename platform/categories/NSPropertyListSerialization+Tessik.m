@@ -509,6 +509,10 @@ static id BoundedPropertyListWithData(id self, SEL _cmd, NSData *data, NSPropert
     failure = @"data in the old serialized form is not read";
   } else if (TextNesting(data) > TessikPropertyListDepthLimit) {
     failure = @"the property list nests too deep";
+  } else if (length >= 2 && bytes[length - 2] == '&' && bytes[length - 1] == '#') {
+    // No property list ends so, and the platform's parser ends the process
+    // (a copy of a negative length) when a processing instruction does.
+    failure = @"the data ends inside a character reference";
   } else {
     NSData *unescaped = IsXML(bytes, bytes + length) ? XMLEscapesMended(data) : nil;
     return ((id(*)(id, SEL, NSData *, NSPropertyListReadOptions, NSPropertyListFormat *, NSError **))

@@ -177,9 +177,9 @@ int main(int argc, char **argv) {
     h.seeds = seeds();
   }
   h.tokens = {"bplist00", "<dict>", "<array>", "<key>", "</dict>", "<string>", "<data>", "(", "{", "\"", "\\U",
-              "\\UD83D\\UDE00", "\\U0001", "<![CDATA[", "]]>", "/*", "=", ";", std::string(8, '\xff'),
-              std::string(8, '\0'), "\x7f\xff\xff\xff", std::string("\x01\x05\x02", 3), "GNUstep archive",
-              "typedstream"};
+              "\\UD83D\\UDE00", "\\U0001", "&#92;", "&#x5c;", "<![CDATA[", "]]>", "/*", "=", ";",
+              std::string(8, '\xff'), std::string(8, '\0'), "\x7f\xff\xff\xff", std::string("\x01\x05\x02", 3),
+              "GNUstep archive", "typedstream"};
   h.run = run;
   return fuzz::main(argc, argv, std::move(h));
 }

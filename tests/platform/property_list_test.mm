@@ -179,6 +179,18 @@ TEST_F(PropertyLists, TheOldSerializedFormIsNotRead) {
   }
 }
 
+// Text that ends inside a character reference is no property list; the
+// platform's parser stopped the process on some of it.
+TEST_F(PropertyLists, TextEndingInsideACharacterReferenceIsRefused) {
+  for (const std::string &bytes : {std::string("<?xml encoding=&#"), std::string("  <?xml a&#"),
+                                   std::string("<?xml version=\"1.0\"?><plist><?pi &#"),
+                                   std::string("<?xml version=\"1.\0" "0\" encoding=&#", 32)}) {
+    NSError *error = nil;
+    EXPECT_EQ(Read(bytes, NSPropertyListImmutable, &error), nil) << bytes;
+    EXPECT_EQ([error code], 3840) << bytes;
+  }
+}
+
 TEST_F(PropertyLists, XMLKeepsCharactersAboveUFFFF) {
   NSDictionary *values = [NSDictionary dictionaryWithObjectsAndKeys:@"hi \U0001F600 there", @"key \U0001F600", @"C:\\Users\\me", @"path", nil];
   NSData *xml = [NSPropertyListSerialization dataWithPropertyList:values
