@@ -307,6 +307,9 @@ void Interpreter::init_fields(const ClassDecl &c, Scope &fields, bool shared) {
 // ---------------------------------------------------------------- objects
 
 Value Interpreter::new_script_object(const ClassDecl &c, std::vector<Arg> &args, bool construct) {
+  // A property whose first value is a New of its own class makes objects
+  // without end, in no call of the script's.
+  check_stack();
   int at = line;
   Value self;
   try {

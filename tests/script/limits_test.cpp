@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeepCase{"PlusSigns", "Var x As Integer = " + repeat("+", 15000) + "1\n",
                  "expected fewer nested parentheses and operators\n"},
         DeepCase{"NestedIfs", repeat("If True Then\n", 100000) + "Print 1\n" + repeat("End If\n", 100000), kTooDeep},
-        DeepCase{"NestedLoops", repeat("While False\n", 100000) + repeat("Wend\n", 100000), kTooDeep}),
+        DeepCase{"NestedLoops", repeat("While False\n", 100000) + repeat("Wend\n", 100000), kTooDeep},
+        DeepCase{"APropertyMakingItsOwnClass", "Class Node\n  Var child As New Node\nEnd Class\nVar n As New Node\n",
+                 kTooDeep}),
     [](const ::testing::TestParamInfo<DeepCase> &info) { return std::string(info.param.name); });
 
 // Runs scripts on a thread of a small stack.
