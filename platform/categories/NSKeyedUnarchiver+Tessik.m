@@ -24,18 +24,6 @@
 #import "TessikPlatform/NSPropertyListSerialization+Tessik.h"
 
 #include <objc/runtime.h>
-#include <stdlib.h>
-#include <string.h>
-
-// A copy of the bytes with a NUL after them, which the given length leaves out.
-static NSData *TerminatedCopy(NSData *data) {
-  const NSUInteger length = [data length];
-  char *bytes = malloc(length + 1);
-  if (!bytes) [NSException raise:NSMallocException format:@"no memory for %lu bytes", (unsigned long)length + 1];
-  if (length) memcpy(bytes, [data bytes], length);
-  bytes[length] = '\0';
-  return [NSData dataWithBytesNoCopy:bytes length:length freeWhenDone:YES];
-}
 
 // ---------------------------------------------------------------- the archive
 
@@ -192,7 +180,7 @@ static void DecodeInOwnWords(Class unarchiver) {
 // answers nil and keeps it when it raises, so it is kept here across that
 // call.
 - (instancetype)tessik_initForReadingWithData:(NSData *)data {
-  NSData *terminated = TerminatedCopy(data);
+  NSData *terminated = TessikCopyWithZerosAfterTheEnd(data);
   if ([terminated length] && IsKeyedArchive(terminated)) {
     [self retain];
     id opened = nil;

@@ -478,16 +478,12 @@ static NSData *XMLEscapesMended(NSData *data) {
   return out;
 }
 
-// The platform's parser of the text forms compares markers of several bytes
-// at the end of short data, reading past its last byte ("<?" and four more
-// bytes read six). It is given the bytes with zero bytes allocated after
-// them, which end every such comparison.
-static NSData *WithZerosAfterTheEnd(NSData *data) {
+NSData *TessikCopyWithZerosAfterTheEnd(NSData *data) {
   enum { kZeros = 16 };
   const NSUInteger length = [data length];
   uint8_t *bytes = malloc(length + kZeros);
-  if (!bytes) return data;
-  memcpy(bytes, [data bytes], length);
+  if (!bytes) [NSException raise:NSMallocException format:@"no memory for %lu bytes", (unsigned long)length + kZeros];
+  if (length) memcpy(bytes, [data bytes], length);
   memset(bytes + length, 0, kZeros);
   return [NSData dataWithBytesNoCopy:bytes length:length freeWhenDone:YES];
 }
@@ -516,8 +512,8 @@ static id BoundedPropertyListWithData(id self, SEL _cmd, NSData *data, NSPropert
   } else {
     NSData *unescaped = IsXML(bytes, bytes + length) ? XMLEscapesMended(data) : nil;
     return ((id(*)(id, SEL, NSData *, NSPropertyListReadOptions, NSPropertyListFormat *, NSError **))
-                GNUstepPropertyListWithData)(self, _cmd, WithZerosAfterTheEnd(unescaped ? unescaped : data), options,
-                                             format, error);
+                GNUstepPropertyListWithData)(self, _cmd, TessikCopyWithZerosAfterTheEnd(unescaped ? unescaped : data),
+                                             options, format, error);
   }
   if (error) *error = ReadError(failure);
   return nil;

@@ -13,3 +13,9 @@ enum { TessikPropertyListDepthLimit = 512 };
 // The XML form of a property list (NSKeyedArchiver+Tessik.m); raises
 // NSInvalidArgumentException for a value that is no property list value.
 NSData *TessikXMLPropertyList(id root);
+
+// A copy of the bytes with zero bytes allocated after them, which the length
+// leaves out: the platform's readers of the text forms and of keyed archives
+// compare markers of several bytes past the end of short data, and the zeros
+// end every such comparison. Raises NSMallocException when memory runs out.
+NSData *TessikCopyWithZerosAfterTheEnd(NSData *data);
